@@ -1,0 +1,136 @@
+/*
+ * quilvane: driver library for ESC/POS thermal receipt printers.
+ *
+ * Two families of the same 37 functions, VEK_ and ZAL_, take plain C types
+ * and return an int: 1 for done, 0 for not done (the status functions return
+ * codes of their own). Texts are zero-terminated byte strings passed to the
+ * printer unchanged; buffers belong to the caller.
+ *
+ * The library keeps one process-wide printer connection and takes no lock:
+ * call it from one thread at a time.
+ */
+#ifndef QUILVANE_H
+#define QUILVANE_H
+
+#if defined(_WIN32)
+#  define QUILVANE_CALL __stdcall
+#  if defined(QUILVANE_BUILDING)
+#    define QUILVANE_API
+#  else
+#    define QUILVANE_API __declspec(dllimport)
+#  endif
+#else
+#  define QUILVANE_CALL
+#  if defined(QUILVANE_BUILDING)
+#    define QUILVANE_API __attribute__((visibility("default")))
+#  else
+#    define QUILVANE_API
+#  endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Port, printer identification and plain text. */
+QUILVANE_API int QUILVANE_CALL VEK_ConfiguraTaxaSerial(int baud);
+QUILVANE_API int QUILVANE_CALL VEK_IniciaPorta(const char* port);
+QUILVANE_API int QUILVANE_CALL VEK_FechaPorta(void);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeTexto(const char* text);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeTextoTag(const char* taggedText);
+QUILVANE_API int QUILVANE_CALL VEK_FormataTX(const char* text, int font, int reserved, int underline,
+                                             int expanded, int emphasized);
+QUILVANE_API int QUILVANE_CALL VEK_AcionaGuilhotina(int cutMode);
+QUILVANE_API int QUILVANE_CALL VEK_ComandoTX(const char* bytes, int count);
+QUILVANE_API int QUILVANE_CALL VEK_Le_Status(void);
+QUILVANE_API int QUILVANE_CALL VEK_Le_Status_Gaveta(void);
+QUILVANE_API int QUILVANE_CALL VEK_LinhasGuilhotina(const char* feedLines);
+QUILVANE_API int QUILVANE_CALL VEK_ConfigurarGuilhotina(int enable, int feedLines);
+QUILVANE_API int QUILVANE_CALL VEK_StatusGuilhotina(void);
+QUILVANE_API int QUILVANE_CALL VEK_ModoGaveta(int drawerMode);
+QUILVANE_API int QUILVANE_CALL VEK_ConfiguraCodigoBarras(int barHeight, int widthCode,
+                                                         int hriPosition, int hriFont,
+                                                         int leftMargin);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasCODABAR(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasCODE128(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasCODE128C(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasCODE39(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasCODE93(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasEAN13(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasEAN8(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasITF(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasUPCA(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasUPCE(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasPDF417(const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasQRCODE(int errorCorrectionLevel,
+                                                             int moduleSize, int extra1,
+                                                             int extra2, int extra3,
+                                                             const char* data);
+QUILVANE_API int QUILVANE_CALL VEK_GerarQRCodeArquivo(const char* filePath, const char* text);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeBitmap(const char* imagePath);
+/* The three identification reads fill a buffer of at least 51 bytes. */
+QUILVANE_API int QUILVANE_CALL VEK_LeModelo(char* model);
+QUILVANE_API int QUILVANE_CALL VEK_LeVersaoFirmware(char* firmwareVersion);
+QUILVANE_API int QUILVANE_CALL VEK_LeDataVersaoFirmware(char* firmwareDate);
+QUILVANE_API int QUILVANE_CALL VEK_AcionaGaveta(void);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeSAT(const char* xmlPath, int receiptType);
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeSAT_Cancelamento(const char* xmlPath,
+                                                           const char* note,
+                                                           const char* testDocument);
+/* Fills a buffer of at least 9 bytes with "01.00.00". */
+QUILVANE_API int QUILVANE_CALL VEK_VersaoLib(char* version);
+QUILVANE_API int QUILVANE_CALL VEK_HabilitarLog(int enable);
+
+QUILVANE_API int QUILVANE_CALL ZAL_ConfiguraTaxaSerial(int baud);
+QUILVANE_API int QUILVANE_CALL ZAL_IniciaPorta(const char* port);
+QUILVANE_API int QUILVANE_CALL ZAL_FechaPorta(void);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeTexto(const char* text);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeTextoTag(const char* taggedText);
+QUILVANE_API int QUILVANE_CALL ZAL_FormataTX(const char* text, int font, int reserved, int underline,
+                                             int expanded, int emphasized);
+QUILVANE_API int QUILVANE_CALL ZAL_AcionaGuilhotina(int cutMode);
+QUILVANE_API int QUILVANE_CALL ZAL_ComandoTX(const char* bytes, int count);
+QUILVANE_API int QUILVANE_CALL ZAL_Le_Status(void);
+QUILVANE_API int QUILVANE_CALL ZAL_Le_Status_Gaveta(void);
+QUILVANE_API int QUILVANE_CALL ZAL_LinhasGuilhotina(const char* feedLines);
+QUILVANE_API int QUILVANE_CALL ZAL_ConfigurarGuilhotina(int enable, int feedLines);
+QUILVANE_API int QUILVANE_CALL ZAL_StatusGuilhotina(void);
+QUILVANE_API int QUILVANE_CALL ZAL_ModoGaveta(int drawerMode);
+QUILVANE_API int QUILVANE_CALL ZAL_ConfiguraCodigoBarras(int barHeight, int widthCode,
+                                                         int hriPosition, int hriFont,
+                                                         int leftMargin);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasCODABAR(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasCODE128(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasCODE128C(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasCODE39(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasCODE93(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasEAN13(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasEAN8(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasITF(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasUPCA(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasUPCE(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasPDF417(const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasQRCODE(int errorCorrectionLevel,
+                                                             int moduleSize, int extra1,
+                                                             int extra2, int extra3,
+                                                             const char* data);
+QUILVANE_API int QUILVANE_CALL ZAL_GerarQRCodeArquivo(const char* filePath, const char* text);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeBitmap(const char* imagePath);
+/* As VEK_LeModelo; the model "_GP-80300" reads as "Halvo-90". */
+QUILVANE_API int QUILVANE_CALL ZAL_LeModelo(char* model);
+QUILVANE_API int QUILVANE_CALL ZAL_LeVersaoFirmware(char* firmwareVersion);
+QUILVANE_API int QUILVANE_CALL ZAL_LeDataVersaoFirmware(char* firmwareDate);
+QUILVANE_API int QUILVANE_CALL ZAL_AcionaGaveta(void);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeSAT(const char* xmlPath, int receiptType);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeSAT_Cancelamento(const char* xmlPath,
+                                                           const char* note,
+                                                           const char* testDocument);
+QUILVANE_API int QUILVANE_CALL ZAL_VersaoLib(char* version);
+/* The same function as VEK_HabilitarLog. */
+QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILVANE_H */

@@ -1,0 +1,30 @@
+// The printer connection as every printing function sees it.
+#pragma once
+
+namespace quilvane {
+
+// One printer connection. write and writeByte report 0 for success; read
+// returns at once with the bytes that have already arrived and adds no
+// terminating zero. Diagnostics go to standard output, never to the call log.
+class DeviceInterfaceCOM {
+public:
+    // The settings text: the framing ("8N1") for a serial port, the port
+    // number for TCP.
+    virtual int configure(const char* settings) { (void)settings; return 0; }
+    // 0 opened, 1 failed.
+    virtual int open(const char* name) { (void)name; return 0; }
+    // Sends the low 8 bits of b.
+    virtual int writeByte(int b) { (void)b; return 0; }
+    // 0 when every byte went out in order, non-zero otherwise.
+    virtual int write(const unsigned char* bytes, int count) { (void)bytes; (void)count; return 0; }
+    virtual int close() { return 0; }
+    // Number of bytes placed in the buffer, 0 when none.
+    virtual int read(unsigned char* buffer, int count) { (void)buffer; (void)count; return 0; }
+    // 0 serial port, 1 TCP client.
+    virtual int kind() { return 0; }
+    virtual ~DeviceInterfaceCOM() = default;
+};
+
+enum DeviceKind { kSerialDevice = 0, kTcpDevice = 1 };
+
+}  // namespace quilvane

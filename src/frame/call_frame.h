@@ -1,0 +1,85 @@
+// The frame every exported function runs in: the entry record, the port gate,
+// the work, the result record. Exported functions state only their work:
+//
+//   QUILVANE_EXPORT(ImprimeTexto, (const char* text), (text)) {
+//       return callFrame("ZAL_ImprimeTexto", Gate::Port, [&] { ... }, "%s", text);
+//   }
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "frame/call_log.h"
+#include "frame/library_state.h"
+#include "quilvane.h"
+
+namespace quilvane {
+
+enum class Gate { None, Port };
+
+// The parameter text, built with one of the library's own formats; host
+// texts are only ever arguments.
+std::string formatParameters(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "Funcao: <name>[, Parametro(s) <parameters>]" and the line end LF CR.
+std::string entryLine(const char* name, const std::string* parameters);
+
+namespace detail {
+inline const char* loggable(const char* text) { return text ? text : ""; }
+inline int loggable(int value) { return value; }
+
+template <typename Work>
+int runGuarded(const char* name, Gate gate, Work& work) noexcept {
+    int result = 0;
+    try {
+        if (gate == Gate::None || !libraryState().portClosed) result = work();
+    } catch (...) {
+        // Nothing may unwind into the host: a call that could not finish
+        // its work reports "not done".
+        result = 0;
+    }
+    try {
+        return logReturn(name, result);
+    } catch (...) {
+        return result;
+    }
+}
+}  // namespace detail
+
+// A function without parameters.
+template <typename Work>
+int callFrame(const char* name, Gate gate, Work&& work) noexcept {
+    try {
+        if (libraryState().logEnabled) logWrite(entryLine(name, nullptr));
+    } catch (...) {
+    }
+    return detail::runGuarded(name, gate, work);
+}
+
+// A function with parameters, formatted with the function's own format.
+template <typename Work, typename... Args>
+int callFrame(const char* name, Gate gate, Work&& work, const char* format,
+              Args... args) noexcept {
+    try {
+        if (libraryState().logEnabled) {
+            std::string parameters = formatParameters(format, detail::loggable(args)...);
+            logWrite(entryLine(name, &parameters));
+        }
+    } catch (...) {
+    }
+    return detail::runGuarded(name, gate, work);
+}
+
+// The length of a zero-terminated text of at most limit characters.
+std::size_t boundedLength(const char* text, std::size_t limit);
+
+}  // namespace quilvane
+
+// Defines an exported VEK_ function and its ZAL_ twin, which only calls it.
+// The body that follows is the VEK_ function's.
+#define QUILVANE_EXPORT(Name, Parameters, Arguments)                                   \
+    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters;                  \
+    extern "C" QUILVANE_API int QUILVANE_CALL ZAL_##Name Parameters {                 \
+        return VEK_##Name Arguments;                                                  \
+    }                                                                                 \
+    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters

@@ -1,0 +1,21 @@
+// The shared object's load and unload steps.
+#include "frame/library_state.h"
+
+namespace {
+
+// Nothing may escape into the loader, which would end the host process.
+__attribute__((constructor)) void onLoad() {
+    try {
+        quilvane::libraryLoad();
+    } catch (...) {
+    }
+}
+
+__attribute__((destructor)) void onUnload() {
+    try {
+        quilvane::libraryUnload();
+    } catch (...) {
+    }
+}
+
+}  // namespace

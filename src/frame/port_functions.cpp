@@ -1,0 +1,61 @@
+// Opening and closing the printer port, and the serial rate.
+#include <cstring>
+
+#include "device/select_port.h"
+#include "frame/call_frame.h"
+#include "frame/model_text.h"
+
+namespace quilvane {
+namespace {
+
+// Models with an 80 mm head that print 64 columns; all others print 48.
+bool isWideModel(const char* model) {
+    return std::strcmp(model, "_GP-80300") == 0 || std::strcmp(model, "_GP-L80160") == 0;
+}
+
+void setColumns(int columns) {
+    libraryState().lineColumns = columns;
+    libraryState().itemLineColumns = columns;
+}
+
+int openAndIdentify(const char* port) {
+    if (selectPort(port) != 0) return 0;
+    LibraryState& state = libraryState();
+    state.portClosed = 1;
+    setColumns(48);
+
+    char model[255] = {};
+    if (VEK_LeModelo(model) == 1 && VEK_LeVersaoFirmware(state.firmwareVersion) == 1 &&
+        VEK_LeDataVersaoFirmware(state.firmwareDate) == 1) {
+        keepFromUnderscore(model);
+        trimSpaces(model);
+        if (isWideModel(model)) setColumns(64);
+    }
+    state.portClosed = 0;
+    return 1;
+}
+
+}  // namespace
+}  // namespace quilvane
+
+using namespace quilvane;
+
+QUILVANE_EXPORT(ConfiguraTaxaSerial, (int baud), (baud)) {
+    // Checked at the next serial open; the open port keeps its speed.
+    return callFrame("ZAL_ConfiguraTaxaSerial", Gate::None,
+                     [&] { libraryState().baudRate = baud; return 1; }, "%d", baud);
+}
+
+QUILVANE_EXPORT(IniciaPorta, (const char* port), (port)) {
+    return callFrame("ZAL_IniciaPorta", Gate::None, [&] { return openAndIdentify(port); }, "%s",
+                     port);
+}
+
+QUILVANE_EXPORT(FechaPorta, (void), ()) {
+    // The gate stays open: later printing calls reach the closed device and
+    // report its failure.
+    return callFrame("ZAL_FechaPorta", Gate::None, [] {
+        if (DeviceInterfaceCOM* device = libraryState().currentDevice.get()) device->close();
+        return 1;
+    });
+}
