@@ -9,11 +9,16 @@
 
 namespace quilvane {
 
+namespace {
+// Made at load and destroyed at unload, explicitly: its life must not depend
+// on the order in which the run time destroys statics, and a host that
+// loads and unloads the library many times must not leak it.
+LibraryState* gState = nullptr;
+}  // namespace
+
 LibraryState& libraryState() {
-    // Never destroyed by the run time: unloading ends the device's life
-    // explicitly, whatever order the statics of the process go in.
-    static LibraryState* state = new LibraryState();
-    return *state;
+    if (!gState) gState = new LibraryState();
+    return *gState;
 }
 
 void libraryLoad() {
@@ -29,6 +34,8 @@ void libraryUnload() {
     VEK_FechaPorta();
     libraryState().currentDevice.reset();
     destroyBarcodeBuilder();
+    delete gState;
+    gState = nullptr;
 }
 
 }  // namespace quilvane

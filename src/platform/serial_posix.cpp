@@ -170,7 +170,11 @@ int serialRead(SerialHandle handle, unsigned char* buffer, int count) {
 }
 
 void serialClose(SerialHandle handle) {
-    if (handle != kNoSerialHandle) ::close(static_cast<int>(handle));
+    if (handle == kNoSerialHandle) return;
+    // The exclusive flag outlives this handle while anything else keeps the
+    // terminal open; clear it so the port can be opened again.
+    ::ioctl(static_cast<int>(handle), TIOCNXCL);
+    ::close(static_cast<int>(handle));
 }
 
 }  // namespace quilvane::platform

@@ -1,0 +1,199 @@
+// The TCP device against a printer double on a loopback listener. Port 9100
+// is fixed, so every test listens on an address of its own.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "device/device_tcp_client.h"
+#include "library_fixture.h"
+#include "printer_double.h"
+#include "quilvane.h"
+
+namespace quilvane::testing {
+namespace {
+
+class TcpTest : public LibraryTest {
+protected:
+    DeviceTCPClient& tcpDevice() {
+        auto device = std::make_unique<DeviceTCPClient>();
+        DeviceTCPClient& tcp = *device;
+        libraryState().currentDevice = std::move(device);
+        tcp.configure("9100");
+        return tcp;
+    }
+    PrinterDouble printer_;
+};
+
+TEST_F(TcpTest, ConnectsToPort9100AndSendsInOrder) {
+    TcpPrinter server(printer_, "127.0.0.11");
+    ASSERT_TRUE(server.listening());
+    DeviceTCPClient& tcp = tcpDevice();
+    EXPECT_EQ(tcp.kind(), 1);
+    ASSERT_EQ(tcp.open("127.0.0.11"), 0);
+    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    const unsigned char bytes[] = {'o', 'k', 0x00, 0xFF};
+    EXPECT_EQ(tcp.write(bytes, 4), 0);
+    EXPECT_EQ(tcp.writeByte('\n'), 0);
+    EXPECT_EQ(tcp.write(bytes, 0), 0);
+    ASSERT_TRUE(printer_.waitForBytes(5, 2000));
+    EXPECT_EQ(printer_.received(), std::string("ok\0\xFF\n", 5));
+    EXPECT_EQ(server.connections(), 1);
+}
+
+TEST_F(TcpTest, APortAfterTheAddressIsIgnored) {
+    TcpPrinter server(printer_, "127.0.0.12");
+    DeviceTCPClient& tcp = tcpDevice();
+    EXPECT_EQ(tcp.open("127.0.0.12:4000"), 0);
+    EXPECT_TRUE(server.waitForConnections(1, 2000));
+}
+
+TEST_F(TcpTest, RefusedAddressesFailWithoutAMessage) {
+    for (const char* address : {"printer.local", "localhost", "127.0.0.13:", "127.0.0.13:x", ""}) {
+        DeviceTCPClient& tcp = tcpDevice();
+        StdoutCapture out;
+        EXPECT_EQ(tcp.open(address), 1) << address;
+        EXPECT_EQ(out.text(), "") << address;
+    }
+    StdoutCapture out;
+    EXPECT_EQ(VEK_IniciaPorta("printer.local"), 0);
+}
+
+TEST_F(TcpTest, AddressOfFiftyCharactersIsRefused) {
+    std::string address = "127.0.0.14:" + std::string(39, '0');  // 50 characters
+    DeviceTCPClient& tcp = tcpDevice();
+    EXPECT_EQ(tcp.open(address.c_str()), 1);
+    EXPECT_EQ(VEK_IniciaPorta(address.c_str()), 0);
+}
+
+TEST_F(TcpTest, NoListenerFailsTheOpenAndLaterWritesFailAtTheSend) {
+    StdoutCapture out;
+    EXPECT_EQ(VEK_IniciaPorta("127.0.0.15"), 0);
+    EXPECT_EQ(out.text(), "Failed to establish connection with server\r\n");
+    libraryState().portClosed = 0;  // as after an earlier successful open
+    StdoutCapture more;
+    EXPECT_EQ(VEK_ImprimeTexto("x"), 0);
+    EXPECT_EQ(more.text(), "Send failed\n");
+}
+
+TEST_F(TcpTest, AfterCloseWritesAndReadsFail) {
+    TcpPrinter server(printer_, "127.0.0.16");
+    DeviceTCPClient& tcp = tcpDevice();
+    ASSERT_EQ(tcp.open("127.0.0.16"), 0);
+    EXPECT_EQ(tcp.close(), 1);
+    EXPECT_TRUE(server.waitForDisconnect(2000));
+    StdoutCapture out;
+    const unsigned char byte = 'x';
+    EXPECT_EQ(tcp.write(&byte, 1), 1);
+    EXPECT_EQ(tcp.writeByte('x'), 1);
+    unsigned char buffer[8];
+    EXPECT_EQ(tcp.read(buffer, 8), 0);
+    EXPECT_EQ(out.text(),
+              "Unable to connect to server!\nUnable to connect to server!\nrecv failed\n");
+    EXPECT_EQ(tcp.close(), 1);
+}
+
+TEST_F(TcpTest, ReadBeforeTheAnswerReturnsZeroThenTheReplyArrives) {
+    TcpPrinter server(printer_, "127.0.0.17");
+    DeviceTCPClient& tcp = tcpDevice();
+    ASSERT_EQ(tcp.open("127.0.0.17"), 0);
+    unsigned char buffer[64];
+    {
+        StdoutCapture out;
+        EXPECT_EQ(tcp.read(buffer, 64), 0);
+        EXPECT_EQ(out.text(), "recv failed\n");
+    }
+    const unsigned char request[] = {0x1D, 0x49, 0x43};
+    ASSERT_EQ(tcp.write(request, 3), 0);
+    ASSERT_TRUE(printer_.waitForBytes(3, 2000));
+    std::string reply;
+    for (int tries = 0; tries < 200 && reply.size() < 10; ++tries) {
+        StdoutCapture out;  // "recv failed" until it arrives
+        int n = tcp.read(buffer, 64);
+        reply.append(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
+        if (n == 0) platform::sleepMilliseconds(5);
+    }
+    EXPECT_EQ(reply, std::string("_GP-80300\0", 10));
+}
+
+TEST_F(TcpTest, OpeningAgainClosesTheFirstConnection) {
+    TcpPrinter first(printer_, "127.0.0.18");
+    PrinterDouble otherPrinter;
+    TcpPrinter second(otherPrinter, "127.0.0.19");
+    ASSERT_EQ(tcpDevice().open("127.0.0.18"), 0);
+    ASSERT_TRUE(first.waitForConnections(1, 2000));
+    ASSERT_EQ(tcpDevice().open("127.0.0.19"), 0);
+    EXPECT_TRUE(first.waitForDisconnect(2000));
+    EXPECT_TRUE(second.waitForConnections(1, 2000));
+}
+
+TEST_F(TcpTest, ALargeWriteWaitsUntilThePrinterHasTakenEveryByte) {
+    TcpPrinter server(printer_, "127.0.0.20");
+    DeviceTCPClient& tcp = tcpDevice();
+    ASSERT_EQ(tcp.open("127.0.0.20"), 0);
+    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    server.setReading(false);  // the socket buffers fill up
+    std::string data(8 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4096);
+    std::thread resume([&] {
+        platform::sleepMilliseconds(300);
+        server.setReading(true);
+    });
+    int result = tcp.write(reinterpret_cast<const unsigned char*>(data.data()),
+                           static_cast<int>(data.size()));
+    resume.join();
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(printer_.waitForBytes(data.size(), 10000));
+    EXPECT_TRUE(printer_.received() == data);
+}
+
+TEST_F(TcpTest, APrinterThatTakesNothingFailsTheWriteAfterTheTimeOut) {
+    TcpPrinter server(printer_, "127.0.0.21");
+    libraryState().tcpSendTimeoutMs = 200;
+    DeviceTCPClient& tcp = tcpDevice();
+    ASSERT_EQ(tcp.open("127.0.0.21"), 0);
+    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    server.setReading(false);
+    std::string data(32 * 1024 * 1024, 'x');
+    StdoutCapture out;
+    EXPECT_EQ(tcp.write(reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size())),
+              1);
+    EXPECT_EQ(out.text(), "Send failed\n");
+}
+
+TEST_F(TcpTest, AConnectionClosedByThePrinterFailsWritesWithoutASignal) {
+    // SIGPIPE at its default would end this test process.
+    ASSERT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL);
+    TcpPrinter server(printer_, "127.0.0.22");
+    DeviceTCPClient& tcp = tcpDevice();
+    ASSERT_EQ(tcp.open("127.0.0.22"), 0);
+    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    server.dropConnection();
+    ASSERT_TRUE(server.waitForDisconnect(2000));
+    std::string data(64 * 1024, 'x');
+    int result = 0;
+    StdoutCapture out;
+    for (int i = 0; i < 50 && result == 0; ++i) {
+        result = tcp.write(reinterpret_cast<const unsigned char*>(data.data()),
+                           static_cast<int>(data.size()));
+        platform::sleepMilliseconds(10);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out.text(), "Send failed\n");
+}
+
+TEST_F(TcpTest, IniciaPortaIdentifiesANetworkPrinter) {
+    PrinterDouble printer("_GP-L80160");
+    TcpPrinter server(printer, "127.0.0.23");
+    StdoutCapture out;  // the queries' reads may print "recv failed"
+    ASSERT_EQ(VEK_IniciaPorta("127.0.0.23"), 1);
+    EXPECT_EQ(libraryState().currentDevice->kind(), 1);
+    EXPECT_EQ(libraryState().lineColumns, 64);
+    EXPECT_EQ(VEK_ImprimeTexto("network\n"), 1);
+    EXPECT_TRUE(printer.waitForText("network\n", 2000));
+    EXPECT_EQ(VEK_FechaPorta(), 1);
+    EXPECT_TRUE(server.waitForDisconnect(2000));
+}
+
+}  // namespace
+}  // namespace quilvane::testing

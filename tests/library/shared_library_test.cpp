@@ -1,0 +1,103 @@
+// The shared library as a host sees it: loaded with dlopen, so its own load
+// and unload steps run, talking to a printer double on a pseudo-terminal.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "printer_double.h"
+
+namespace {
+
+using TextFunction = int (*)(const char*);
+using BufferFunction = int (*)(char*);
+using VoidFunction = int (*)();
+
+class SharedLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quilvane-host-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        if (library_) ::dlclose(library_);
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+    }
+    void load() {
+        library_ = ::dlopen(QUILVANE_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << ::dlerror();
+    }
+    void unload() {
+        ASSERT_EQ(::dlclose(library_), 0);
+        library_ = nullptr;
+    }
+    template <typename F>
+    F function(const char* name) {
+        void* symbol = ::dlsym(library_, name);
+        EXPECT_NE(symbol, nullptr) << name;
+        return reinterpret_cast<F>(symbol);
+    }
+    std::string log() {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            if (entry.path().extension() != ".log") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            all += text.str();
+        }
+        return all;
+    }
+
+    std::string directory_;
+    std::filesystem::path previous_;
+    void* library_ = nullptr;
+};
+
+TEST_F(SharedLibraryTest, HostOpensAWidePrinterPrintsAndEveryCallIsLogged) {
+    std::ofstream(directory_ + "/config.ini") << "GeraArqLog = 1\r\n";
+    quilvane::testing::PrinterDouble printer("_GP-80300");
+    quilvane::testing::PtyPrinter pty(printer, directory_ + "/ttyPRINTER");
+    load();
+
+    ASSERT_EQ(function<TextFunction>("VEK_IniciaPorta")(pty.portName().c_str()), 1);
+    char model[64] = {};
+    EXPECT_EQ(function<BufferFunction>("VEK_LeModelo")(model), 1);
+    EXPECT_STREQ(model, "_GP-80300");
+    char zalModel[64] = {};
+    EXPECT_EQ(function<BufferFunction>("ZAL_LeModelo")(zalModel), 1);
+    EXPECT_STREQ(zalModel, "Halvo-90");
+    EXPECT_EQ(function<TextFunction>("ZAL_ImprimeTexto")("Linha 1\n"), 1);
+    EXPECT_TRUE(printer.waitForText("Linha 1\n", 2000));
+    unload();  // closes the port as the host would, and logs it
+
+    std::string text = log();
+    for (const char* record :
+         {"Funcao: ZAL_IniciaPorta, Parametro(s) ", "Funcao: ZAL_IniciaPorta, Retorno: 1\r\n\r",
+          "Funcao: ZAL_ImprimeTexto, Parametro(s) Linha 1\r\n\r\n\r",
+          "Funcao: ZAL_ImprimeTexto, Retorno: 1\r\n\r", "Funcao: ZAL_FechaPorta\r\n\r",
+          "Funcao: ZAL_FechaPorta, Retorno: 1\r\n\r"})
+        EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
+}
+
+TEST_F(SharedLibraryTest, WithoutConfigurationNothingIsLoggedAndTheGateIsShut) {
+    load();
+    EXPECT_EQ(function<TextFunction>("VEK_ImprimeTexto")("x"), 0);
+    EXPECT_EQ(function<VoidFunction>("VEK_FechaPorta")(), 1);
+    EXPECT_EQ(function<int (*)(int)>("ZAL_HabilitarLog"),
+              function<int (*)(int)>("VEK_HabilitarLog"));
+    unload();
+    EXPECT_EQ(log(), "");
+}
+
+}  // namespace
