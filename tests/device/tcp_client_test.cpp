@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 #include "device/device_tcp_client.h"
 #include "library_fixture.h"
-#include "printer_double.h"
+#include "tcp_printer.h"
 #include "quilvane.h"
 
 namespace quilvane::testing {
@@ -161,9 +162,11 @@ TEST_F(TcpTest, APrinterThatTakesNothingFailsTheWriteAfterTheTimeOut) {
     EXPECT_EQ(out.text(), "Send failed\n");
 }
 
-TEST_F(TcpTest, AConnectionClosedByThePrinterFailsWritesWithoutASignal) {
+TEST_F(TcpTest, AConnectionClosedByThePrinterFailsWrites) {
+#ifdef SIGPIPE
     // SIGPIPE at its default would end this test process.
     ASSERT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL);
+#endif
     TcpPrinter server(printer_, "127.0.0.22");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.22"), 0);

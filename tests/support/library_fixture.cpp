@@ -1,32 +1,32 @@
 #include "library_fixture.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 
 namespace quilvane::testing {
 
 TemporaryDirectory::TemporaryDirectory() {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd)) previous_ = cwd;
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/quilvane-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = name.data();
-    if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    previous_ = std::filesystem::current_path().string();
+    std::random_device random;
+    for (;;) {
+        std::filesystem::path candidate = std::filesystem::temp_directory_path() /
+                                          ("quilvane-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate.string();
+            break;
+        }
+    }
+    std::filesystem::current_path(path_);
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
-    }
     std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 

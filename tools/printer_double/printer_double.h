@@ -1,7 +1,7 @@
 // A stand-in for a receipt printer: it records every byte it is sent and
 // answers the identification (GS I) and status (DLE EOT) requests from a
-// reply table. The reply logic is plain code; the runners below serve it on
-// a pseudo-terminal or on a TCP listener.
+// reply table. The reply logic is plain code; PtyPrinter and TcpPrinter serve
+// it on a pseudo-terminal or on a TCP listener.
 #pragma once
 
 #include <condition_variable>
@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace quilvane::testing {
 
@@ -43,64 +42,6 @@ private:
     mutable std::condition_variable arrived_;
     std::map<std::string, std::string> replies_;
     std::string received_;
-};
-
-// Serves a printer double on the master side of a new pseudo-terminal.
-class PtyPrinter {
-public:
-    // With a link path, a symbolic link of that name points at the terminal
-    // (serial port names must hold "COM" or "TTY").
-    explicit PtyPrinter(PrinterDouble& printer, const std::string& linkPath = "");
-    ~PtyPrinter();
-    PtyPrinter(const PtyPrinter&) = delete;
-    PtyPrinter& operator=(const PtyPrinter&) = delete;
-
-    // The name a host opens: the link when there is one, else the terminal.
-    const std::string& portName() const { return linkPath_.empty() ? slavePath_ : linkPath_; }
-    const std::string& terminalPath() const { return slavePath_; }
-
-private:
-    void serve();
-    PrinterDouble& printer_;
-    std::string slavePath_;
-    std::string linkPath_;
-    int master_ = -1;
-    int keepOpen_ = -1;  // a slave handle, so the master sees no hang-up between opens
-    int stopPipe_[2] = {-1, -1};
-    std::thread thread_;
-};
-
-// Serves a printer double on address:port over TCP, one connection at a time.
-class TcpPrinter {
-public:
-    TcpPrinter(PrinterDouble& printer, const std::string& address, int port = 9100);
-    ~TcpPrinter();
-    TcpPrinter(const TcpPrinter&) = delete;
-    TcpPrinter& operator=(const TcpPrinter&) = delete;
-
-    bool listening() const { return listener_ >= 0; }
-    int connections() const;
-    // Waits until count connections were accepted.
-    bool waitForConnections(int count, int timeoutMs) const;
-    // Waits until the current connection was closed by the client.
-    bool waitForDisconnect(int timeoutMs) const;
-    // Stops or resumes reading from the connection (to let the socket fill).
-    void setReading(bool reading);
-    // Closes the current connection from the printer's side.
-    void dropConnection();
-
-private:
-    void serve();
-    PrinterDouble& printer_;
-    int listener_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    int connections_ = 0;
-    bool connected_ = false;
-    bool reading_ = true;
-    bool dropRequested_ = false;
-    std::thread thread_;
 };
 
 }  // namespace quilvane::testing

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <string>
 
-#include "printer_double.h"
+#include "pty_printer.h"
 
 int main(int argc, char** argv) {
     std::string link = "/tmp/ttyQUILVANE";

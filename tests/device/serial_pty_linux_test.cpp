@@ -1,76 +1,25 @@
-// The serial device: its definition text, and real I/O on a pseudo-terminal
-// with the printer double on the other side.
+// The serial device doing real I/O on a pseudo-terminal, with the printer
+// double on the other side.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "device/device_serial_port.h"
 #include "library_fixture.h"
-#include "printer_double.h"
+#include "pty_printer.h"
 #include "quilvane.h"
 
 namespace quilvane::testing {
 namespace {
 
-struct DefinitionCase {
-    const char* name;
-    int baud;
-    const char* mode;
-    const char* message;     // standard output of the open
-    const char* definition;  // the built text, when the definition is valid
-};
-
-class SerialDefinitionTest : public ::testing::TestWithParam<DefinitionCase> {};
-
-TEST_P(SerialDefinitionTest, BuildsOrRefusesTheDefinition) {
-    const DefinitionCase& c = GetParam();
-    DeviceSerialPort port;
-    port.setBaud(c.baud);
-    port.configure(c.mode);
-    StdoutCapture out;
-    EXPECT_EQ(port.open("/nonexistent/ttyS0"), 1);
-    EXPECT_EQ(out.text(), c.message);
-    EXPECT_STREQ(port.settings().dcbText, c.definition);
-    EXPECT_EQ(port.settings().handle, platform::kNoSerialHandle);
-}
-
-constexpr const char* kNoPort = "unable to open comport\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Settings, SerialDefinitionTest,
-    ::testing::Values(
-        DefinitionCase{"Default", 19200, "8N1", kNoPort,
-                       "baud=19200 data=8 parity=n stop=1 dtr=on rts=on"},
-        DefinitionCase{"Megabaud", 1000000, "8N1", kNoPort,
-                       "baud=1000000 data=8 parity=n stop=1 dtr=on rts=on"},
-        DefinitionCase{"SevenEvenTwo", 9600, "7e2", kNoPort,
-                       "baud=9600 data=7 parity=e stop=2 dtr=on rts=on"},
-        DefinitionCase{"FiveOddOne", 110, "5O1", kNoPort,
-                       "baud=110 data=5 parity=o stop=1 dtr=on rts=on"},
-        DefinitionCase{"RateNotInTable", 14400, "8N1", "invalid baudrate\n", ""},
-        DefinitionCase{"ModeTooShort", 9600, "8N", "invalid mode \"8N\"\n", ""},
-        DefinitionCase{"ModeTooLong", 9600, "8N1X", "invalid mode \"8N1X\"\n", ""},
-        DefinitionCase{"ModeCutAtSevenCharacters", 9600, "8N1-and-more", "invalid mode \"8N1-and\"\n", ""},
-        DefinitionCase{"NineDataBits", 9600, "9N1", "invalid number of data-bits '9'\n", ""},
-        DefinitionCase{"ParityX", 9600, "8X1", "invalid parity 'X'\n", ""},
-        DefinitionCase{"ThreeStopBits", 9600, "8N3", "invalid number of stop bits '3'\n", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SerialPort, EmptyNameFailsWithoutAMessage) {
-    DeviceSerialPort port;
-    StdoutCapture out;
-    EXPECT_EQ(port.open(""), 1);
-    EXPECT_EQ(out.text(), "");
-}
-
-class SerialPtyTest : public ::testing::Test {
+class SerialPtyLinuxTest : public ::testing::Test {
 protected:
     TemporaryDirectory directory_;
     PrinterDouble printer_;
     PtyPrinter pty_{printer_, directory_.file("ttyPRINTER")};
 };
 
-TEST_F(SerialPtyTest, WritesBytesInOrderAndReadsTheReplyWithoutWaiting) {
+TEST_F(SerialPtyLinuxTest, WritesBytesInOrderAndReadsTheReplyWithoutWaiting) {
     DeviceSerialPort port;
     port.setBaud(19200);
     ASSERT_EQ(port.open(pty_.portName().c_str()), 0);
@@ -93,7 +42,7 @@ TEST_F(SerialPtyTest, WritesBytesInOrderAndReadsTheReplyWithoutWaiting) {
     EXPECT_EQ(port.close(), 1);
 }
 
-TEST_F(SerialPtyTest, PortInUseIsRefused) {
+TEST_F(SerialPtyLinuxTest, PortInUseIsRefused) {
     DeviceSerialPort first;
     DeviceSerialPort second;
     ASSERT_EQ(first.open(pty_.portName().c_str()), 0);
@@ -104,7 +53,7 @@ TEST_F(SerialPtyTest, PortInUseIsRefused) {
     EXPECT_EQ(second.open(pty_.portName().c_str()), 0);
 }
 
-TEST_F(SerialPtyTest, OpeningAgainWithoutCloseReleasesTheEarlierHandle) {
+TEST_F(SerialPtyLinuxTest, OpeningAgainWithoutCloseReleasesTheEarlierHandle) {
     DeviceSerialPort port;
     ASSERT_EQ(port.open(pty_.portName().c_str()), 0);
     ASSERT_EQ(port.open(pty_.portName().c_str()), 0);
@@ -113,7 +62,7 @@ TEST_F(SerialPtyTest, OpeningAgainWithoutCloseReleasesTheEarlierHandle) {
     EXPECT_EQ(other.open(pty_.portName().c_str()), 0);
 }
 
-TEST_F(SerialPtyTest, ClosedPortFailsWritesAndReadsNothing) {
+TEST_F(SerialPtyLinuxTest, ClosedPortFailsWritesAndReadsNothing) {
     DeviceSerialPort port;
     ASSERT_EQ(port.open(pty_.portName().c_str()), 0);
     EXPECT_EQ(port.close(), 1);
@@ -125,7 +74,7 @@ TEST_F(SerialPtyTest, ClosedPortFailsWritesAndReadsNothing) {
     EXPECT_EQ(port.read(buffer, 4), 0);
 }
 
-TEST_F(SerialPtyTest, RatesWithoutATermiosConstantStillOpen) {
+TEST_F(SerialPtyLinuxTest, RatesWithoutATermiosConstantStillOpen) {
     for (int rate : {128000, 256000, 500000, 1000000, 110}) {
         DeviceSerialPort port;
         port.setBaud(rate);
@@ -133,7 +82,7 @@ TEST_F(SerialPtyTest, RatesWithoutATermiosConstantStillOpen) {
     }
 }
 
-class SerialLibraryTest : public LibraryTest {
+class SerialLibraryLinuxTest : public LibraryTest {
 protected:
     PrinterDouble printer_;
     std::unique_ptr<PtyPrinter> pty_;
@@ -147,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(SerialLibraryTest, OpensIdentifiesPrintsAndLogsOverARealTerminal) {
+TEST_F(SerialLibraryLinuxTest, OpensIdentifiesPrintsAndLogsOverARealTerminal) {
     VEK_HabilitarLog(1);
     ASSERT_EQ(VEK_IniciaPorta(pty_->portName().c_str()), 1);
     EXPECT_EQ(libraryState().lineColumns, 64);

@@ -1,0 +1,28 @@
+// The DLL's load and unload steps. The run time constructs this object when
+// the DLL is attached to the process, before any export can be called, and
+// destroys it when the DLL is detached. Both run under the loader lock, so
+// they do only what is safe there: memory, one read of config.ini through
+// the C run time, and at unload the closing of a serial handle or of a
+// non-blocking socket; nothing loads a library, starts or waits for a thread.
+#include "frame/library_state.h"
+
+namespace {
+
+struct LibraryLifetime {
+    LibraryLifetime() noexcept {
+        try {
+            quilvane::libraryLoad();
+        } catch (...) {
+        }
+    }
+    ~LibraryLifetime() {
+        try {
+            quilvane::libraryUnload();
+        } catch (...) {
+        }
+    }
+};
+
+LibraryLifetime gLifetime;
+
+}  // namespace
