@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "printer_double.h"
+#include "pty_printer.h"
 
 namespace {
 
