@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, from Debian's packages, when it
-# is missing. Debian 12; run as root or with sudo available.
+# Installs what the builds and the tests need, from Debian's packages, when it
+# is missing; then the Windows dependencies built from Debian's sources.
+# Debian 12; run as root or with sudo available.
+#
+#   scripts/setup.sh          Linux and Windows targets
+#   scripts/setup.sh linux    Linux target only
 set -euo pipefail
+cd "$(dirname "$0")/.."
+targets=${1:-all}
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtinyxml2-dev libqrencode-dev libstb-dev
-  binutils
 )
+if [[ $targets != linux ]]; then
+  packages+=(
+    g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
+    wine wine32:i386 dpkg-dev ninja-build bc
+  )
+fi
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+
+update=0
+if [[ $targets != linux ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  # Wine runs the 32-bit test programs with its i386 build.
+  $sudo dpkg --add-architecture i386
+  update=1
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,9 +39,16 @@ for package in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
   echo "Installing: ${missing[*]}"
+  update=1
+fi
+if ((update)); then
   $sudo apt-get update
+fi
+if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [[ $targets != linux ]]; then
+  scripts/win32-deps.sh .
 fi

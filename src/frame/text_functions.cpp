@@ -30,8 +30,12 @@ extern "C" QUILVANE_API int QUILVANE_CALL VEK_HabilitarLog(int enable) {
     return 1;
 }
 
-#ifndef _WIN32
-// One function under both names; the Windows module definition does the same.
-extern "C" QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable)
-    __attribute__((alias("VEK_HabilitarLog")));
+// One function under both names. The alias names the assembler symbol,
+// which carries the stdcall decoration on 32-bit Windows.
+#ifdef _WIN32
+#define QUILVANE_HABILITAR_LOG_SYMBOL "VEK_HabilitarLog@4"
+#else
+#define QUILVANE_HABILITAR_LOG_SYMBOL "VEK_HabilitarLog"
 #endif
+extern "C" QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable)
+    __attribute__((alias(QUILVANE_HABILITAR_LOG_SYMBOL)));

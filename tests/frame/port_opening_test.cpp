@@ -111,7 +111,7 @@ TEST_F(PortOpeningTest, LogsTheOpenWithItsQueriesInside) {
 
 struct QueryCase {
     const char* name;
-    int (*function)(char*);
+    int(QUILVANE_CALL* function)(char*);
     std::string reply;
     std::string expected;
 };

@@ -23,10 +23,16 @@ void PrinterDouble::setReply(const std::string& request, const std::string& repl
         replies_[request] = reply;
 }
 
+void PrinterDouble::setObserver(std::function<void(const char*, std::size_t)> observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer_ = std::move(observer);
+}
+
 std::string PrinterDouble::receive(const char* bytes, std::size_t count) {
     std::string answer;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (observer_) observer_(bytes, count);
         for (std::size_t i = 0; i < count; ++i) {
             received_ += bytes[i];
             // Every request is three bytes long.

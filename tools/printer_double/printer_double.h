@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // Takes bytes sent to the printer; returns what the printer answers.
     std::string receive(const char* bytes, std::size_t count);
 
+    // Called with every chunk of bytes as it arrives.
+    void setObserver(std::function<void(const char*, std::size_t)> observer);
+
     // Everything received so far.
     std::string received() const;
     // Waits until at least count bytes have been received; false on time-out.
@@ -41,6 +45,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::map<std::string, std::string> replies_;
+    std::function<void(const char*, std::size_t)> observer_;
     std::string received_;
 };
 

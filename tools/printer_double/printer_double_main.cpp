@@ -4,8 +4,9 @@
 //   quilvane-printer-double --link /tmp/ttyPRINTER [--model _GP-80300]
 //                           [--record received.bin]
 //
-// Prints "ready <port>" when the port can be opened; on SIGINT or SIGTERM it
-// writes everything it received to the record file (if any) and ends.
+// Prints "ready <port>" when the port can be opened and appends every byte it
+// receives to the record file (if any) as it arrives; ends on SIGINT or
+// SIGTERM.
 #include <signal.h>
 
 #include <cstdio>
@@ -37,15 +38,18 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // before the serving thread starts
 
     quilvane::testing::PrinterDouble printer(model);
+    std::ofstream out;
+    if (!record.empty()) {
+        out.open(record, std::ios::binary | std::ios::trunc);
+        printer.setObserver([&out](const char* bytes, std::size_t count) {
+            out.write(bytes, static_cast<std::streamsize>(count));
+            out.flush();
+        });
+    }
     quilvane::testing::PtyPrinter port(printer, link);
     std::cout << "ready " << port.portName() << std::endl;
 
     int signal = 0;
     sigwait(&stop, &signal);
-    if (!record.empty()) {
-        std::ofstream out(record, std::ios::binary);
-        std::string bytes = printer.received();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
     return 0;
 }

@@ -19,7 +19,7 @@ using TextFunction = int (*)(const char*);
 using BufferFunction = int (*)(char*);
 using VoidFunction = int (*)();
 
-class SharedLibraryTest : public ::testing::Test {
+class SharedLibraryLinuxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/quilvane-host-XXXXXX";
@@ -64,7 +64,7 @@ protected:
     void* library_ = nullptr;
 };
 
-TEST_F(SharedLibraryTest, HostOpensAWidePrinterPrintsAndEveryCallIsLogged) {
+TEST_F(SharedLibraryLinuxTest, HostOpensAWidePrinterPrintsAndEveryCallIsLogged) {
     std::ofstream(directory_ + "/config.ini") << "GeraArqLog = 1\r\n";
     quilvane::testing::PrinterDouble printer("_GP-80300");
     quilvane::testing::PtyPrinter pty(printer, directory_ + "/ttyPRINTER");
@@ -90,7 +90,7 @@ TEST_F(SharedLibraryTest, HostOpensAWidePrinterPrintsAndEveryCallIsLogged) {
         EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
 }
 
-TEST_F(SharedLibraryTest, WithoutConfigurationNothingIsLoggedAndTheGateIsShut) {
+TEST_F(SharedLibraryLinuxTest, WithoutConfigurationNothingIsLoggedAndTheGateIsShut) {
     load();
     EXPECT_EQ(function<TextFunction>("VEK_ImprimeTexto")("x"), 0);
     EXPECT_EQ(function<VoidFunction>("VEK_FechaPorta")(), 1);

@@ -1,0 +1,82 @@
+#!/bin/bash
+# Run a Windows (i686) executable under Wine; used as CMAKE_CROSSCOMPILING_EMULATOR.
+#
+#   wine-run.sh <prog.exe> [args...]     -> exit code of the program
+#
+# Wine prefix selection (first match):
+#   1. $QUILVANE_WINEPREFIX
+#   2. <build dir>/wineprefix, where <build dir> is the nearest ancestor of the
+#      exe (then of $PWD) containing CMakeCache.txt
+#   3. ${TMPDIR:-/tmp}/quilvane-wineprefix-$UID
+# The prefix is created on first use (wineboot -i, no GUI dialogs), serialised
+# with flock so parallel ctest jobs don't initialise it concurrently.
+# A detached wineserver is kept alive $QUILVANE_WINESERVER_PERSIST seconds
+# (default 10) after the last program exits; stop it early with
+# `WINEPREFIX=<prefix> wineserver -k`.
+set -u
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 <program.exe> [args...]" >&2
+  exit 2
+fi
+
+find_build_dir() {
+  local d
+  d=$(cd "$1" 2>/dev/null && pwd -P) || return 1
+  while [ -n "$d" ]; do
+    if [ -f "$d/CMakeCache.txt" ]; then echo "$d"; return 0; fi
+    [ "$d" = / ] && break
+    d=$(dirname "$d")
+  done
+  return 1
+}
+
+prog=$1; shift
+if [ -z "${QUILVANE_WINEPREFIX:-}" ]; then
+  if bd=$(find_build_dir "$(dirname "$prog")") || bd=$(find_build_dir "$PWD"); then
+    QUILVANE_WINEPREFIX=$bd/wineprefix
+  else
+    QUILVANE_WINEPREFIX=${TMPDIR:-/tmp}/quilvane-wineprefix-$(id -u)
+  fi
+fi
+
+export WINEPREFIX=$QUILVANE_WINEPREFIX
+export WINEARCH=win32
+export WINEDEBUG=${QUILVANE_WINEDEBUG:--all}
+# No Mono/Gecko install dialogs, no winemenubuilder (desktop/menu files).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# Headless: never try to talk to an X server (Wine falls back to the null driver).
+unset DISPLAY WAYLAND_DISPLAY
+
+WINE=${QUILVANE_WINE:-wine}
+stamp=$WINEPREFIX/.quilvane-prefix-ready
+
+# Serialise prefix creation and wineserver start-up between parallel jobs.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [ ! -f "$stamp" ]; then
+  rm -rf "$WINEPREFIX"               # remove a half-initialised prefix
+  t0=$(date +%s.%N)
+  if ! wineboot -i </dev/null >"$WINEPREFIX.init.log" 2>&1; then
+    echo "wine-run.sh: wineboot -i failed for $WINEPREFIX (see $WINEPREFIX.init.log)" >&2
+    exit 125
+  fi
+  wineserver -w                      # wait until registry etc. is flushed
+  t1=$(date +%s.%N)
+  echo "prefix created in $(echo "$t1 - $t0" | bc) s" >>"$WINEPREFIX.init.log"
+  touch "$stamp"
+fi
+# Start wineserver (and, via a dummy process, services.exe/winedevice/plugplay/
+# explorer) with stdio on /dev/null. Otherwise the first test program's wine
+# spawns them and they inherit its stderr pipe: ctest then waits for them to
+# exit (~1.3 s per test, since Debian's wineserver wrapper uses -p0).
+# `wineserver -pN` exits 0 when it started a server, 2 if one is already running.
+if wineserver -p"${QUILVANE_WINESERVER_PERSIST:-10}" </dev/null >/dev/null 2>&1; then
+  "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
+flock -u 9
+exec 9>&-
+
+"$WINE" "$prog" "$@"
+exit $?

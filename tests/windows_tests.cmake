@@ -1,0 +1,50 @@
+# Tests of quilvane.dll as a Windows host loads it, run under Wine.
+set(QUILVANE_DLL_DEFINITIONS
+  QUILVANE_DLL="Z:$<TARGET_FILE:quilvane>"
+  QUILVANE_DEF="Z:${PROJECT_SOURCE_DIR}/src/quilvane.def"
+  QUILVANE_HEADER="Z:${PROJECT_SOURCE_DIR}/include/quilvane.h")
+
+# Links nothing of the library's code: everything goes through the DLL.
+function(quilvane_dll_test name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE library)
+  target_link_libraries(${name} PRIVATE printer_double GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ${QUILVANE_DLL_DEFINITIONS})
+  quilvane_warnings(${name})
+  add_dependencies(${name} quilvane)
+endfunction()
+
+quilvane_dll_test(dll_tests
+  library/export_table_windows_test.cpp
+  library/dll_tcp_host_windows_test.cpp)
+gtest_discover_tests(dll_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 90)
+
+# The module definition, the header and the built DLL agree, and the DLL
+# needs nothing beyond the system's own DLLs.
+add_test(NAME dll_exports_and_imports_windows
+  COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:quilvane> -DDEF=${PROJECT_SOURCE_DIR}/src/quilvane.def
+          -DOBJDUMP=${CMAKE_OBJDUMP}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/library/check_dll_windows.cmake)
+
+# COM port end to end: needs the Linux printer double.
+set(QUILVANE_HOST_PRINTER_DOUBLE "" CACHE FILEPATH
+    "The Linux build's quilvane-printer-double, for the COM port tests under Wine")
+if(QUILVANE_HOST_PRINTER_DOUBLE)
+  set(record ${CMAKE_CURRENT_BINARY_DIR}/com7-received.bin)
+  set(prefix ${CMAKE_BINARY_DIR}/wineprefix)
+  quilvane_dll_test(dll_com_tests library/dll_com_host_windows_test.cpp)
+  target_compile_definitions(dll_com_tests PRIVATE
+    QUILVANE_COM_PORT="COM7" QUILVANE_COM_RECORD="Z:${record}")
+  gtest_discover_tests(dll_com_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT 90 FIXTURES_REQUIRED wine_com_printer RESOURCE_LOCK wine_com7)
+  add_test(NAME wine_com_printer_start
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/com_printer.sh start
+            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${prefix} com7
+            ${QUILVANE_HOST_PRINTER_DOUBLE} ${record})
+  add_test(NAME wine_com_printer_stop
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/com_printer.sh stop ${record})
+  set_tests_properties(wine_com_printer_start PROPERTIES FIXTURES_SETUP wine_com_printer)
+  set_tests_properties(wine_com_printer_stop PROPERTIES FIXTURES_CLEANUP wine_com_printer)
+else()
+  message(STATUS "QUILVANE_HOST_PRINTER_DOUBLE not set: no COM port tests under Wine")
+endif()
