@@ -22,11 +22,6 @@ LocalTime localTimeNow() {
             parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-std::string environmentVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 char pathSeparator() { return '\\'; }
 
 bool appendTextRecord(const char* path, const std::string& prefix, const std::string& text) {
