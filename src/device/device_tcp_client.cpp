@@ -85,9 +85,7 @@ int DeviceTCPClient::send(const unsigned char* bytes, int count) {
         return 1;
     }
     std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0;
-    bool first = true;
-    while (left > 0 || first) {
-        first = false;
+    do {  // at least one send, also of nothing
         std::size_t sent = 0;
         platform::SendStatus status = platform::socketSend(gSocket, bytes, left, sent);
         if (status == platform::SendStatus::Sent && (sent > 0 || left == 0)) {
@@ -101,7 +99,7 @@ int DeviceTCPClient::send(const unsigned char* bytes, int count) {
             continue;
         report("Send failed\n");
         return 1;
-    }
+    } while (left > 0);
     return 0;
 }
 

@@ -27,15 +27,29 @@ std::string entryLine(const char* name, const std::string* parameters);
 namespace detail {
 inline const char* loggable(const char* text) { return text ? text : ""; }
 inline int loggable(int value) { return value; }
+}  // namespace detail
 
-template <typename Work>
-int runGuarded(const char* name, Gate gate, Work& work) noexcept {
+// Runs an exported function's work in the frame. Without a format the entry
+// line has no parameter text. Nothing unwinds into the host: a call whose
+// work could not finish reports "not done".
+template <typename Work, typename... Args>
+int callFrame(const char* name, Gate gate, Work&& work, const char* format = nullptr,
+              Args... args) noexcept {
+    try {
+        if (libraryState().logEnabled) {
+            if (format) {
+                std::string parameters = formatParameters(format, detail::loggable(args)...);
+                logWrite(entryLine(name, &parameters));
+            } else {
+                logWrite(entryLine(name, nullptr));
+            }
+        }
+    } catch (...) {
+    }
     int result = 0;
     try {
         if (gate == Gate::None || !libraryState().portClosed) result = work();
     } catch (...) {
-        // Nothing may unwind into the host: a call that could not finish
-        // its work reports "not done".
         result = 0;
     }
     try {
@@ -43,31 +57,6 @@ int runGuarded(const char* name, Gate gate, Work& work) noexcept {
     } catch (...) {
         return result;
     }
-}
-}  // namespace detail
-
-// A function without parameters.
-template <typename Work>
-int callFrame(const char* name, Gate gate, Work&& work) noexcept {
-    try {
-        if (libraryState().logEnabled) logWrite(entryLine(name, nullptr));
-    } catch (...) {
-    }
-    return detail::runGuarded(name, gate, work);
-}
-
-// A function with parameters, formatted with the function's own format.
-template <typename Work, typename... Args>
-int callFrame(const char* name, Gate gate, Work&& work, const char* format,
-              Args... args) noexcept {
-    try {
-        if (libraryState().logEnabled) {
-            std::string parameters = formatParameters(format, detail::loggable(args)...);
-            logWrite(entryLine(name, &parameters));
-        }
-    } catch (...) {
-    }
-    return detail::runGuarded(name, gate, work);
 }
 
 // The length of a zero-terminated text of at most limit characters.
