@@ -15,14 +15,14 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/serial_rate_posix.h"
+#include "platform/serial_posix.h"
 
 namespace quilvane::platform {
 namespace {
 
-// "COMn" names the n-th serial port as Windows counts them; anything else is
-// taken as a device path (/dev/ttyUSB0, a pseudo-terminal, ...).
-std::string devicePath(const char* name) {
+}  // namespace
+
+std::string serialDevicePath(const char* name) {
     if ((name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
         (name[2] == 'M' || name[2] == 'm') && name[3] != '\0') {
         const char* digits = name + 3;
@@ -33,6 +33,8 @@ std::string devicePath(const char* name) {
     }
     return name;
 }
+
+namespace {
 
 struct Definition {
     long baud = -1;
@@ -95,7 +97,7 @@ tcflag_t dataBitsFlag(int bits) {
 }  // namespace
 
 SerialHandle serialOpen(const char* name) {
-    std::string path = devicePath(name);
+    std::string path = serialDevicePath(name);
     // O_NONBLOCK only for the open itself, so that a port without carrier
     // does not hold the caller; I/O is blocking afterwards, as on Windows.
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -1,4 +1,4 @@
-#include "platform/serial_rate_posix.h"
+#include "platform/serial_posix.h"
 
 namespace quilvane::platform {
 
