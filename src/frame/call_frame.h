@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 #include "frame/call_log.h"
 #include "frame/library_state.h"
@@ -23,6 +24,16 @@ std::string formatParameters(const char* format, ...) __attribute__((format(prin
 
 // "Funcao: <name>[, Parametro(s) <parameters>]" and the line end LF CR.
 std::string entryLine(const char* name, const std::string* parameters);
+
+// What a work returns when it may end by handing over to another exported
+// function, whose own result record then stands for the call's.
+struct WorkResult {
+    int value;
+    bool alreadyLogged;
+};
+
+inline WorkResult handedOver(int value) { return {value, true}; }
+inline WorkResult ownResult(int value) { return {value, false}; }
 
 namespace detail {
 inline const char* loggable(const char* text) { return text ? text : ""; }
@@ -47,11 +58,21 @@ int callFrame(const char* name, Gate gate, Work&& work, const char* format = nul
     } catch (...) {
     }
     int result = 0;
+    bool alreadyLogged = false;
     try {
-        if (gate == Gate::None || !libraryState().portClosed) result = work();
+        if (gate == Gate::None || !libraryState().portClosed) {
+            if constexpr (std::is_same_v<decltype(work()), WorkResult>) {
+                WorkResult outcome = work();
+                result = outcome.value;
+                alreadyLogged = outcome.alreadyLogged;
+            } else {
+                result = work();
+            }
+        }
     } catch (...) {
         result = 0;
     }
+    if (alreadyLogged) return result;
     try {
         return logReturn(name, result);
     } catch (...) {

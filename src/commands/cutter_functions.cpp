@@ -1,0 +1,36 @@
+// The paper cut and its settings.
+#include <cstdlib>
+
+#include "commands/printer_command.h"
+#include "frame/call_frame.h"
+
+using namespace quilvane;
+
+QUILVANE_EXPORT(AcionaGuilhotina, (int cutMode), (cutMode)) {
+    return callFrame("ZAL_AcionaGuilhotina", Gate::Port, [&] {
+        LibraryState& state = libraryState();
+        if (!state.cutterEnabled) return 1;
+        // Feed the last printed line past the blade: cutFeedLines + 1 line
+        // ends, none when the setting is negative.
+        for (int line = 0; line <= state.cutFeedLines; ++line) {
+            state.currentDevice->writeByte(0x0D);
+            state.currentDevice->writeByte(0x0A);
+        }
+        return sendCommand(cutMode == 1 ? command::kFullCut : command::kPartialCut) ? 1 : 0;
+    }, "%d", cutMode);
+}
+
+QUILVANE_EXPORT(LinhasGuilhotina, (const char* feedLines), (feedLines)) {
+    return callFrame("ZAL_LinhasGuilhotina", Gate::Port, [&] {
+        libraryState().cutFeedLines = feedLines ? std::atoi(feedLines) : 0;
+        return 1;
+    }, "%s", feedLines);
+}
+
+QUILVANE_EXPORT(ConfigurarGuilhotina, (int enable, int feedLines), (enable, feedLines)) {
+    return callFrame("ZAL_ConfigurarGuilhotina", Gate::Port, [&] {
+        libraryState().cutFeedLines = feedLines;
+        libraryState().cutterEnabled = enable == 1 ? 1 : 0;
+        return 1;
+    }, "%d, %d", enable, feedLines);
+}
