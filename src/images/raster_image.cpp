@@ -21,7 +21,9 @@ constexpr unsigned char kRasterCommand[4] = {0x1D, 0x76, 0x30, 0x00};
 // The printer takes rows and bytes per row as 16-bit numbers.
 constexpr std::int64_t kLargestRasterSize = 0xFFFF;
 
-std::int64_t roundUp32(std::int64_t value) { return (value + 31) / 32 * 32; }
+std::int64_t roundUp32(std::int64_t value) {
+    return (value + 31) / 32 * 32;
+}
 
 // Grey bytes, one per pixel, from a decoded image of channels bytes per
 // pixel; null for a channel count that holds no image.
@@ -35,9 +37,8 @@ std::unique_ptr<unsigned char[]> greyPixels(const unsigned char* decoded, std::s
         const unsigned char* pixel = decoded + i * step;
         // Grey and alpha: the alpha is not looked at. Colour: the plain mean
         // of red, green and blue, a fourth channel (alpha) ignored.
-        grey[i] = channels < 3
-                      ? pixel[0]
-                      : static_cast<unsigned char>((pixel[0] + pixel[1] + pixel[2]) / 3);
+        grey[i] = channels < 3 ? pixel[0]
+                               : static_cast<unsigned char>((pixel[0] + pixel[1] + pixel[2]) / 3);
     }
     return grey;
 }
@@ -99,9 +100,8 @@ int RasterImage::sendBand(const unsigned char* bits, int packedWidth, int packed
     }
     VEK_ComandoTX(reinterpret_cast<const char*>(kRasterCommand), sizeof kRasterCommand);
     VEK_ComandoTX(reinterpret_cast<const char*>(size), sizeof size);
-    return VEK_ComandoTX(reinterpret_cast<const char*>(bits), static_cast<int>(dataBytes)) == 1
-               ? 0
-               : 1;
+    int sent = VEK_ComandoTX(reinterpret_cast<const char*>(bits), static_cast<int>(dataBytes));
+    return sent == 1 ? 0 : 1;
 }
 
 int RasterImage::printPixels(const unsigned char* grey, int imageWidth, int imageHeight) {
@@ -135,9 +135,9 @@ int RasterImage::printPixels(const unsigned char* grey, int imageWidth, int imag
     int result = 0;
     for (int band = 0; band < bands; ++band) {
         const int rows = band == bands - 1 ? imageHeight - bandRows * band : bandRows;
-        const unsigned char* first =
-            grey + static_cast<std::size_t>(band) * static_cast<std::size_t>(bandRows) *
-                       static_cast<std::size_t>(imageWidth);
+        const unsigned char* first = grey + static_cast<std::size_t>(band) *
+                                                static_cast<std::size_t>(bandRows) *
+                                                static_cast<std::size_t>(imageWidth);
         int packedWidth = 0, packedRows = 0;
         packBand(first, imageWidth, rows, bits.get(), packedWidth, packedRows);
         result = sendBand(bits.get(), packedWidth, packedRows);

@@ -8,7 +8,7 @@
 namespace quilvane {
 
 class RasterImage {
-public:
+  public:
     // Decodes the file into grey pixels and prints "Largura: %d\n" and
     // "Altura: %d\n"; a file that cannot be opened or decoded leaves the
     // image empty (0 by 0).

@@ -1,10 +1,10 @@
 // Scaling a grey image down by area averaging.
+#include "images/grey_scaling.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
-
-#include "images/grey_scaling.h"
 
 namespace quilvane {
 namespace {
@@ -14,7 +14,8 @@ std::vector<unsigned char> scaled(const std::vector<unsigned char>& grey, int wi
     std::unique_ptr<unsigned char[]> out = scaleDown(grey.data(), width, height, targetWidth);
     if (!out) return {};
     int rows = scaledHeight(width, height, targetWidth);
-    return std::vector<unsigned char>(out.get(), out.get() + static_cast<std::size_t>(rows) * targetWidth);
+    return std::vector<unsigned char>(out.get(),
+                                      out.get() + static_cast<std::size_t>(rows) * targetWidth);
 }
 
 struct HeightCase {
@@ -54,9 +55,9 @@ TEST(GreyScalingTest, PartPixelsCountByTheAreaTheyCover) {
 }
 
 TEST(GreyScalingTest, MeansAreRoundedToTheNearestValue) {
-    EXPECT_EQ(scaled({0, 1, 1, 1}, 4, 1, 1), (std::vector<unsigned char>{1}));   // 0.75
-    EXPECT_EQ(scaled({0, 0, 0, 1}, 4, 1, 1), (std::vector<unsigned char>{0}));   // 0.25
-    EXPECT_EQ(scaled({0, 255}, 2, 1, 1), (std::vector<unsigned char>{128}));     // 127.5
+    EXPECT_EQ(scaled({0, 1, 1, 1}, 4, 1, 1), (std::vector<unsigned char>{1}));  // 0.75
+    EXPECT_EQ(scaled({0, 0, 0, 1}, 4, 1, 1), (std::vector<unsigned char>{0}));  // 0.25
+    EXPECT_EQ(scaled({0, 255}, 2, 1, 1), (std::vector<unsigned char>{128}));    // 127.5
 }
 
 TEST(GreyScalingTest, UniformImageKeepsItsValue) {

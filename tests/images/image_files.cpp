@@ -64,7 +64,8 @@ std::string storedZlib(const std::string& raw) {
 
 }  // namespace
 
-std::string pngFile(int width, int height, int channels, const std::vector<unsigned char>& samples) {
+std::string pngFile(int width, int height, int channels,
+                    const std::vector<unsigned char>& samples) {
     static const char kColourType[] = {0, 0, 4, 2, 6};
     std::string png = "\x89PNG\r\n\x1A\n";
     std::string header;
@@ -123,7 +124,8 @@ std::string bmpFile(int width, int height, const std::vector<unsigned char>& rgb
     return bmp;
 }
 
-std::string jpegFile(int width, int height, int channels, const std::vector<unsigned char>& samples) {
+std::string jpegFile(int width, int height, int channels,
+                     const std::vector<unsigned char>& samples) {
     std::string jpeg;
 #ifdef QUILVANE_HAVE_IMAGE_WRITER
     auto append = [](void* context, void* data, int size) {

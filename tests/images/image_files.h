@@ -18,6 +18,7 @@ std::string bmpFile(int width, int height, const std::vector<unsigned char>& rgb
 
 // A baseline JPEG of quality 90 (1 or 3 channels), where the image writer's
 // header is installed; empty otherwise.
-std::string jpegFile(int width, int height, int channels, const std::vector<unsigned char>& samples);
+std::string jpegFile(int width, int height, int channels,
+                     const std::vector<unsigned char>& samples);
 
 }  // namespace quilvane::testing

@@ -1,6 +1,5 @@
 // A bitmap whose bytes cannot all be stored leaves no file behind.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>

@@ -1,17 +1,17 @@
 // QR codes written as top-down 24-bit BMP files.
-#include <gtest/gtest.h>
+#include "images/qr_code_bitmap.h"
 
+#include <gtest/gtest.h>
 #include <qrencode.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <ostream>
+#include <random>
 #include <vector>
 
-#include "images/qr_code_bitmap.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 
@@ -69,7 +69,7 @@ std::string base64Signature() {
 }
 
 class QrCodeBitmapTest : public LibraryTest {
-protected:
+  protected:
     int write(const std::string& text, const std::string& path) {
         StdoutCapture capture;
         int result = writeQrCodeBitmap(text.c_str(), path.c_str());
@@ -91,9 +91,21 @@ TEST_F(QrCodeBitmapTest, Version1SymbolGivesTheHeadersOfA105PixelTopDownBitmap) 
         std::uint32_t value;
     };
     const Field fields[] = {
-        {2, 4, 33234}, {6, 2, 0},  {8, 2, 0},   {10, 4, 54}, {14, 4, 40},
-        {18, 4, 105},  {22, 4, static_cast<std::uint32_t>(-105)}, {26, 2, 1}, {28, 2, 24},
-        {30, 4, 0},    {34, 4, 0}, {38, 4, 0},  {42, 4, 0},  {46, 4, 0},  {50, 4, 0},
+        {2, 4, 33234},
+        {6, 2, 0},
+        {8, 2, 0},
+        {10, 4, 54},
+        {14, 4, 40},
+        {18, 4, 105},
+        {22, 4, static_cast<std::uint32_t>(-105)},
+        {26, 2, 1},
+        {28, 2, 24},
+        {30, 4, 0},
+        {34, 4, 0},
+        {38, 4, 0},
+        {42, 4, 0},
+        {46, 4, 0},
+        {50, 4, 0},
     };
     for (const Field& field : fields)
         EXPECT_EQ(little(bmp, field.at, field.size), field.value) << "offset " << field.at;
@@ -107,9 +119,12 @@ struct TextCase {
     const char* name;
     std::string text;
 };
-void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class ModuleMappingTest : public QrCodeBitmapTest, public ::testing::WithParamInterface<TextCase> {};
+class ModuleMappingTest : public QrCodeBitmapTest,
+                          public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(ModuleMappingTest, EveryModuleIsFivePixelsSquareAsTheEncoderDrewIt) {
     const std::string& text = GetParam().text;
@@ -131,7 +146,8 @@ TEST_P(ModuleMappingTest, EveryModuleIsFivePixelsSquareAsTheEncoderDrewIt) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ModuleMappingTest,
     ::testing::Values(TextCase{"Digits", "35150811111111111111591234567890001234567890"},
-                      TextCase{"LowerCaseUrl", "https://www.fazenda.sp.gov.br/sat/consulta?chave=abc"},
+                      TextCase{"LowerCaseUrl",
+                               "https://www.fazenda.sp.gov.br/sat/consulta?chave=abc"},
                       TextCase{"Base64Signature", base64Signature()},
                       TextCase{"HighBytes", "a\xE7\xE3o \xC9 caf\xE9"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QrCodeBitmapTest, LettersKeepTheirCase) {
     const std::string text = "abc|" + base64Signature();
     ASSERT_EQ(write(text, "qr.bmp"), 0);
-    ModuleGrid written = gridFromBitmap(readFile("qr.bmp"), static_cast<int>(gridOf(text.c_str(), 1).size()));
+    ModuleGrid written =
+        gridFromBitmap(readFile("qr.bmp"), static_cast<int>(gridOf(text.c_str(), 1).size()));
     EXPECT_EQ(written, gridOf(text.c_str(), 1));
     // The case-insensitive mode would have encoded the capitals instead.
     EXPECT_NE(written, gridOf(text.c_str(), 0));
@@ -149,7 +166,9 @@ struct NotEncodedCase {
     const char* name;
     std::string text;
 };
-void PrintTo(const NotEncodedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NotEncodedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NotEncodedTest : public QrCodeBitmapTest,
                        public ::testing::WithParamInterface<NotEncodedCase> {};
@@ -161,12 +180,11 @@ TEST_P(NotEncodedTest, WritesNullReturnedAndLeavesThePathAlone) {
     EXPECT_EQ(readFile("qr.bmp"), "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, NotEncodedTest,
-    // Version 40 at level L holds 2953 bytes.
-    ::testing::Values(NotEncodedCase{"Empty", ""},
-                      NotEncodedCase{"TooLong", std::string(2954, '\xAB')}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, NotEncodedTest,
+                         // Version 40 at level L holds 2953 bytes.
+                         ::testing::Values(NotEncodedCase{"Empty", ""},
+                                           NotEncodedCase{"TooLong", std::string(2954, '\xAB')}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QrCodeBitmapTest, ReplacesAnExistingFile) {
     directory_->write("qr.bmp", std::string(50000, 'x'));
@@ -178,7 +196,9 @@ struct UnwritableCase {
     const char* name;
     const char* path;
 };
-void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UnwritablePathTest : public QrCodeBitmapTest,
                            public ::testing::WithParamInterface<UnwritableCase> {};

@@ -1,5 +1,7 @@
 // Image files printed as GS v 0 raster bands: conversion to grey, the
 // threshold, the band layout, wide images, file mode and the results.
+#include "images/raster_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "image_files.h"
-#include "images/raster_image.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 
@@ -59,7 +60,7 @@ std::vector<unsigned char> greyImage(int width, int height,
 }
 
 class RasterImageTest : public LibraryTest {
-protected:
+  protected:
     // Prints the file through the exported function with the port open.
     int print(const std::string& content, const char* name = "image") {
         directory_->write(name, content);
@@ -74,10 +75,11 @@ protected:
 TEST_F(RasterImageTest, SmallImageIsOneBandWithTheBitsAtTheLeftMostSignificantFirst) {
     RecordingDevice& device = openRecordingDevice();
     // Row 0: dark, light, ... and the last two dark; row 1: only the last dark.
-    std::vector<unsigned char> grey = {0, 255, 0,   255, 0,   255, 0,   255, 0,   0,
+    std::vector<unsigned char> grey = {0,   255, 0,   255, 0,   255, 0,   255, 0,   0,
                                        255, 255, 255, 255, 255, 255, 255, 255, 255, 0};
     EXPECT_EQ(print(pgmFile(10, 2, grey)), 1);
-    std::string data = std::string("\xAA\xC0\x00\x00\x00\x40\x00\x00", 8) + std::string(30 * 4, '\0');
+    std::string data =
+        std::string("\xAA\xC0\x00\x00\x00\x40\x00\x00", 8) + std::string(30 * 4, '\0');
     std::vector<std::string> expected = {kRasterCommand, std::string("\x04\x00\x20\x00", 4), data};
     EXPECT_EQ(device.writes, expected);
     EXPECT_EQ(output_, "Largura: 10\nAltura: 2\n");
@@ -88,7 +90,9 @@ struct DotCase {
     std::string file;
     bool dot;
 };
-void PrintTo(const DotCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DotCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DotTest : public RasterImageTest, public ::testing::WithParamInterface<DotCase> {};
 
@@ -107,24 +111,24 @@ TEST_P(DotTest, GreyBelow128PrintsADot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pixels, DotTest,
-    ::testing::Values(
-        DotCase{"Grey127", pngFile(1, 1, 1, {127}), true},
-        DotCase{"Grey128", pngFile(1, 1, 1, {128}), false},
-        DotCase{"Grey0", pngFile(1, 1, 1, {0}), true},
-        DotCase{"Grey255", pngFile(1, 1, 1, {255}), false},
-        DotCase{"PgmGrey127", pgmFile(1, 1, {127}), true},
-        DotCase{"PgmGrey128", pgmFile(1, 1, {128}), false},
-        DotCase{"GreyAlphaTransparentBlack", pngFile(1, 1, 2, {0, 0}), true},
-        DotCase{"GreyAlphaOpaqueLight", pngFile(1, 1, 2, {200, 255}), false},
-        DotCase{"GreyAlpha127", pngFile(1, 1, 2, {127, 128}), true},
-        DotCase{"RgbRedIsGrey85", pngFile(1, 1, 3, {255, 0, 0}), true},
-        DotCase{"RgbMean127Point7RoundsDown", pngFile(1, 1, 3, {128, 128, 127}), true},
-        DotCase{"RgbMean128", pngFile(1, 1, 3, {129, 128, 127}), false},
-        DotCase{"RgbaTransparentRed", pngFile(1, 1, 4, {255, 0, 0, 0}), true},
-        DotCase{"RgbaOpaqueWhite", pngFile(1, 1, 4, {255, 255, 255, 255}), false},
-        DotCase{"RgbaAlphaIgnored", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
-        DotCase{"BmpRed", bmpFile(1, 1, {255, 0, 0}), true},
-        DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false}),
+    ::testing::Values(DotCase{"Grey127", pngFile(1, 1, 1, {127}), true},
+                      DotCase{"Grey128", pngFile(1, 1, 1, {128}), false},
+                      DotCase{"Grey0", pngFile(1, 1, 1, {0}), true},
+                      DotCase{"Grey255", pngFile(1, 1, 1, {255}), false},
+                      DotCase{"PgmGrey127", pgmFile(1, 1, {127}), true},
+                      DotCase{"PgmGrey128", pgmFile(1, 1, {128}), false},
+                      DotCase{"GreyAlphaTransparentBlack", pngFile(1, 1, 2, {0, 0}), true},
+                      DotCase{"GreyAlphaOpaqueLight", pngFile(1, 1, 2, {200, 255}), false},
+                      DotCase{"GreyAlpha127", pngFile(1, 1, 2, {127, 128}), true},
+                      DotCase{"RgbRedIsGrey85", pngFile(1, 1, 3, {255, 0, 0}), true},
+                      DotCase{"RgbMean127Point7RoundsDown", pngFile(1, 1, 3, {128, 128, 127}),
+                              true},
+                      DotCase{"RgbMean128", pngFile(1, 1, 3, {129, 128, 127}), false},
+                      DotCase{"RgbaTransparentRed", pngFile(1, 1, 4, {255, 0, 0, 0}), true},
+                      DotCase{"RgbaOpaqueWhite", pngFile(1, 1, 4, {255, 255, 255, 255}), false},
+                      DotCase{"RgbaAlphaIgnored", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
+                      DotCase{"BmpRed", bmpFile(1, 1, {255, 0, 0}), true},
+                      DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
@@ -133,20 +137,27 @@ struct LayoutCase {
     int height;
     std::vector<std::string> sizes;
 };
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LayoutTest : public RasterImageTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // Grey values either side of the threshold in a pattern that shows any
 // shifted, swapped or lost dot.
-bool patternDark(int x, int y) { return (x * 7 + y * 3) % 5 < 2; }
+bool patternDark(int x, int y) {
+    return (x * 7 + y * 3) % 5 < 2;
+}
 
 TEST_P(LayoutTest, BandsOfAtMost512RowsPaddedWhiteTo32) {
     const LayoutCase& c = GetParam();
     RecordingDevice& device = openRecordingDevice();
-    ASSERT_EQ(print(pgmFile(c.width, c.height, greyImage(c.width, c.height, [](int x, int y) {
-                  return static_cast<unsigned char>(patternDark(x, y) ? 127 : 128);
-              }))),
+    ASSERT_EQ(print(pgmFile(c.width, c.height,
+                            greyImage(c.width, c.height,
+                                      [](int x, int y) {
+                                          return static_cast<unsigned char>(
+                                              patternDark(x, y) ? 127 : 128);
+                                      }))),
               1);
     std::vector<Band> bands = bandsOf(device.writes);
     ASSERT_EQ(bands.size(), c.sizes.size());
@@ -157,7 +168,8 @@ TEST_P(LayoutTest, BandsOfAtMost512RowsPaddedWhiteTo32) {
         int wrong = 0;
         for (int r = 0; r < band.rows; ++r) {
             for (int x = 0; x < band.rowBytes * 8; ++x) {
-                bool expected = x < c.width && firstRow + r < c.height && patternDark(x, firstRow + r);
+                bool expected =
+                    x < c.width && firstRow + r < c.height && patternDark(x, firstRow + r);
                 if (band.dot(x, r) != expected) ++wrong;
             }
         }
@@ -173,12 +185,9 @@ std::string size(int rowBytes, int rows) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, LayoutTest,
     ::testing::Values(
-        LayoutCase{"OnePixel", 1, 1, {size(4, 32)}},
-        LayoutCase{"Rows31", 1, 31, {size(4, 32)}},
-        LayoutCase{"Rows32", 1, 32, {size(4, 32)}},
-        LayoutCase{"Rows33", 1, 33, {size(4, 64)}},
-        LayoutCase{"Width31", 31, 1, {size(4, 32)}},
-        LayoutCase{"Width32", 32, 1, {size(4, 32)}},
+        LayoutCase{"OnePixel", 1, 1, {size(4, 32)}}, LayoutCase{"Rows31", 1, 31, {size(4, 32)}},
+        LayoutCase{"Rows32", 1, 32, {size(4, 32)}}, LayoutCase{"Rows33", 1, 33, {size(4, 64)}},
+        LayoutCase{"Width31", 31, 1, {size(4, 32)}}, LayoutCase{"Width32", 32, 1, {size(4, 32)}},
         LayoutCase{"Width33", 33, 1, {size(8, 32)}},
         LayoutCase{"FullWidth576", 576, 40, {size(72, 64)}},
         LayoutCase{"Rows512", 8, 512, {size(4, 512)}},
@@ -222,9 +231,11 @@ TEST_F(RasterImageTest, JpegPrintsWithItsSizeAndBandLayout) {
 TEST_F(RasterImageTest, WideImageIsScaledTo576DotsKeepingItsShape) {
     RecordingDevice& device = openRecordingDevice();
     // 1000 x 2000, the left half dark: 576 x 1152 dots, dark up to dot 288.
-    ASSERT_EQ(print(pgmFile(1000, 2000, greyImage(1000, 2000, [](int x, int) {
-                  return static_cast<unsigned char>(x < 500 ? 0 : 255);
-              }))),
+    ASSERT_EQ(print(pgmFile(1000, 2000,
+                            greyImage(1000, 2000,
+                                      [](int x, int) {
+                                          return static_cast<unsigned char>(x < 500 ? 0 : 255);
+                                      }))),
               1);
     EXPECT_EQ(output_, "Largura: 1000\nAltura: 2000\n");
     std::vector<Band> bands = bandsOf(device.writes);
@@ -272,7 +283,9 @@ struct UnreadableCase {
     const char* name;
     std::string content;
 };
-void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UnreadableTest : public RasterImageTest,
                        public ::testing::WithParamInterface<UnreadableCase> {};
@@ -287,7 +300,9 @@ TEST_P(UnreadableTest, PrintsNothingAndReturnsZero) {
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableTest,
     ::testing::Values(UnreadableCase{"Empty", ""}, UnreadableCase{"NotAnImage", "hello, world"},
-                      UnreadableCase{"TruncatedPng", pngFile(8, 8, 1, std::vector<unsigned char>(64)).substr(0, 40)},
+                      UnreadableCase{
+                          "TruncatedPng",
+                          pngFile(8, 8, 1, std::vector<unsigned char>(64)).substr(0, 40)},
                       // Sizes whose byte count does not fit the decoder are refused.
                       UnreadableCase{"HugePgm", "P5\n100000 100000\n255\n\x01\x02"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -346,7 +361,9 @@ struct FailureCase {
     int result;
     std::size_t writes;
 };
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DeviceFailureTest : public RasterImageTest,
                           public ::testing::WithParamInterface<FailureCase> {};
@@ -360,18 +377,20 @@ TEST_P(DeviceFailureTest, OnlyAFailedDataWriteStopsTheImage) {
     EXPECT_EQ(device.writes.size(), GetParam().writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, DeviceFailureTest,
-    ::testing::Values(FailureCase{"None", 0, 1, 6}, FailureCase{"FirstCommand", 1, 1, 6},
-                      FailureCase{"FirstSize", 2, 1, 6}, FailureCase{"FirstData", 3, 0, 3},
-                      FailureCase{"SecondData", 6, 0, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writes, DeviceFailureTest,
+                         ::testing::Values(FailureCase{"None", 0, 1, 6},
+                                           FailureCase{"FirstCommand", 1, 1, 6},
+                                           FailureCase{"FirstSize", 2, 1, 6},
+                                           FailureCase{"FirstData", 3, 0, 3},
+                                           FailureCase{"SecondData", 6, 0, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterImageTest, FileModeAppendsCommandSizeAndDataOfEachBandAndSendsNothing) {
     RecordingDevice& device = openRecordingDevice();
-    directory_->write("tall.pgm", pgmFile(100, 600, greyImage(100, 600, [](int x, int y) {
-                          return static_cast<unsigned char>(patternDark(x, y) ? 0 : 255);
-                      })));
+    directory_->write("tall.pgm",
+                      pgmFile(100, 600, greyImage(100, 600, [](int x, int y) {
+                                  return static_cast<unsigned char>(patternDark(x, y) ? 0 : 255);
+                              })));
     StdoutCapture capture;
     ASSERT_EQ(VEK_ImprimeBitmap("tall.pgm"), 1);
     std::string printed = device.allBytes();
@@ -428,16 +447,20 @@ struct RefusedCase {
     int maxWidth;
     int bandRows;
 };
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class RefusedSizeTest : public RasterImageTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedSizeTest : public RasterImageTest,
+                        public ::testing::WithParamInterface<RefusedCase> {};
 
 // Sizes the raster command cannot state, or that hold no image, send
 // nothing and report failure.
 TEST_P(RefusedSizeTest, SendsNothing) {
     const RefusedCase& c = GetParam();
     RecordingDevice& device = openRecordingDevice();
-    std::size_t count = c.width > 0 && c.height > 0 ? static_cast<std::size_t>(c.width) * c.height : 1;
+    std::size_t count =
+        c.width > 0 && c.height > 0 ? static_cast<std::size_t>(c.width) * c.height : 1;
     std::vector<unsigned char> grey(count, 0);
     RasterImage job;
     job.maxWidth = c.maxWidth;
@@ -446,15 +469,15 @@ TEST_P(RefusedSizeTest, SendsNothing) {
     EXPECT_TRUE(device.writes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RefusedSizeTest,
-    ::testing::Values(RefusedCase{"ZeroWidth", 0, 5, 576, 512},
-                      RefusedCase{"NegativeWidth", -8, 5, 576, 512},
-                      RefusedCase{"ZeroHeight", 5, 0, 576, 512},
-                      RefusedCase{"NegativeHeight", 5, -1, 576, 512},
-                      RefusedCase{"RowBytesPast16Bits", 600000, 1, 600000, 512},
-                      RefusedCase{"BandRowsPast16Bits", 1, 70000, 576, 70000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedSizeTest,
+                         ::testing::Values(RefusedCase{"ZeroWidth", 0, 5, 576, 512},
+                                           RefusedCase{"NegativeWidth", -8, 5, 576, 512},
+                                           RefusedCase{"ZeroHeight", 5, 0, 576, 512},
+                                           RefusedCase{"NegativeHeight", 5, -1, 576, 512},
+                                           RefusedCase{"RowBytesPast16Bits", 600000, 1, 600000,
+                                                       512},
+                                           RefusedCase{"BandRowsPast16Bits", 1, 70000, 576, 70000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilvane::testing
