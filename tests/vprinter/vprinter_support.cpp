@@ -40,7 +40,7 @@ GreyImage decodePng(const std::string& path) {
 bool haveZbarimg() { return std::system("command -v zbarimg >/dev/null 2>&1") == 0; }
 
 std::vector<std::string> readSymbols(const std::string& png, const std::string& symbology) {
-    std::string command = "zbarimg --quiet --raw -Sbinary";
+    std::string command = "zbarimg --quiet --raw";
     // UPC-A is read through the EAN-13 decoder.
     if (!symbology.empty()) command += " -Sdisable -S" + symbology + ".enable";
     if (symbology == "upca") command += " -Sean13.enable";
@@ -53,7 +53,7 @@ std::vector<std::string> readSymbols(const std::string& png, const std::string& 
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     ::pclose(pipe);
-    // With -Sbinary each symbol's data comes out unchanged, followed by a line end.
+    // Each symbol's data is followed by a line end.
     std::size_t start = 0;
     while (start < output.size()) {
         std::size_t end = output.find('\n', start);
