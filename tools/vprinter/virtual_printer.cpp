@@ -12,6 +12,8 @@ std::string VirtualPrinter::receive(const char* bytes, std::size_t count) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.append(bytes, count);
+        receivedCount_ += count;
+        if (received_.size() > 2 * kKeptBytes) received_.erase(0, received_.size() - kKeptBytes);
         parser_.feed(bytes, count);
         reply = state_.takeReplies();
         cut = state_.takeReceipts();
@@ -91,7 +93,7 @@ std::string VirtualPrinter::received() const {
 bool VirtualPrinter::waitForBytes(std::size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return received_.size() >= count; });
+                             [&] { return receivedCount_ >= count; });
 }
 
 bool VirtualPrinter::waitForText(const std::string& text, int timeoutMs) const {

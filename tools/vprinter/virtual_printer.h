@@ -41,9 +41,12 @@ public:
 
     // The receipts printed so far (up to kKeptReceipts), oldest first.
     std::vector<Receipt> receipts() const;
-    // Everything received so far.
+    // What was received, at least its last kKeptBytes bytes: a printer that runs
+    // for days must not keep everything.
+    static constexpr std::size_t kKeptBytes = 16u << 20;
     std::string received() const;
-    // Each waits until the condition holds; false on time-out.
+    // Each waits until the condition holds; false on time-out. Counts are
+    // of all bytes ever received.
     bool waitForBytes(std::size_t count, int timeoutMs) const;
     bool waitForText(const std::string& text, int timeoutMs) const;
     bool waitForReceipts(std::size_t count, int timeoutMs) const;
@@ -55,6 +58,7 @@ private:
     PrinterState state_;
     Parser parser_;
     std::string received_;
+    std::size_t receivedCount_ = 0;  // every byte ever received
     std::deque<Receipt> receipts_;
     std::size_t receiptCount_ = 0;
     ReceiptSink sink_;
