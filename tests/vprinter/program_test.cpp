@@ -66,9 +66,12 @@ TEST(Program, NamesWhatFailed) {
     EXPECT_NE(usage.err.find("FILE"), std::string::npos) << usage.err;
 }
 
-// The TCP printer as a process: it answers status requests, and a line on
-// its standard input changes its state while it runs.
+// The TCP printer as a process: it answers status requests, a line on its
+// standard input changes its state while it runs, and the record file
+// holds every byte it received.
 TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
+    ScratchDirectory directory;
+    const std::string record = directory.file("received.bin");
     int in[2], out[2];
     ASSERT_EQ(::pipe(in), 0);
     ASSERT_EQ(::pipe(out), 0);
@@ -80,7 +83,8 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
         ::close(in[1]);
         ::close(out[0]);
         ::execl(QUILVANE_VPRINTER_PROGRAM, QUILVANE_VPRINTER_PROGRAM, "tcp", "--address",
-                "127.0.2.60:9100", "--wide", static_cast<char*>(nullptr));
+                "127.0.2.60:9100", "--wide", "--record", record.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(in[0]);
@@ -134,6 +138,9 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(in[1]);
     ::close(out[0]);
+    std::string received = readFile(record);
+    EXPECT_EQ(received.substr(0, 6), "\x1dIC\x10\x04\x04");
+    EXPECT_EQ(received.size() % 3, 0u);
 }
 
 }  // namespace

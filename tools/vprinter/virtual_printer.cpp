@@ -11,6 +11,7 @@ std::string VirtualPrinter::receive(const char* bytes, std::size_t count) {
     std::vector<Receipt> cut;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (inputSink_) inputSink_(bytes, count);
         received_.append(bytes, count);
         receivedCount_ += count;
         if (received_.size() > 2 * kKeptBytes) received_.erase(0, received_.size() - kKeptBytes);
@@ -78,6 +79,35 @@ Identity VirtualPrinter::identity() const {
 void VirtualPrinter::setIdentity(const Identity& identity) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.identity = identity;
+}
+
+void VirtualPrinter::setReply(const std::string& request, const std::string& reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.scriptedReplies[request] = reply;
+}
+
+void VirtualPrinter::clearReply(const std::string& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.scriptedReplies.erase(request);
+}
+
+void VirtualPrinter::setInputSink(InputSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inputSink_ = std::move(sink);
+}
+
+void VirtualPrinter::noteReplySent() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++repliesSent_;
+    }
+    changed_.notify_all();
+}
+
+bool VirtualPrinter::waitForReplies(int count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return repliesSent_ >= count; });
 }
 
 std::vector<Receipt> VirtualPrinter::receipts() const {

@@ -38,6 +38,21 @@ public:
     void setStatus(const PaperStatus& status);
     Identity identity() const;
     void setIdentity(const Identity& identity);
+    // Scripted replies (PrinterState::scriptedReplies): reply goes out
+    // instead of the printer's own answer to request, the bytes of a GS I,
+    // DLE EOT or GS r request; an empty reply keeps the printer silent.
+    void setReply(const std::string& request, const std::string& reply);
+    // Back to the printer's own answer.
+    void clearReply(const std::string& request);
+
+    // Called, under the printer's lock and in order, with every piece of
+    // input as it arrives: for a record of the raw bytes.
+    using InputSink = std::function<void(const char*, std::size_t)>;
+    void setInputSink(InputSink sink);
+    // The transports call this once a reply has gone out to the host.
+    void noteReplySent();
+    // Waits until count replies have gone out; false on time-out.
+    bool waitForReplies(int count, int timeoutMs) const;
 
     // The receipts printed so far (up to kKeptReceipts), oldest first.
     std::vector<Receipt> receipts() const;
@@ -62,6 +77,8 @@ private:
     std::deque<Receipt> receipts_;
     std::size_t receiptCount_ = 0;
     ReceiptSink sink_;
+    InputSink inputSink_;
+    int repliesSent_ = 0;
     std::mutex sinkMutex_;  // one receipt handed out at a time, in order
 };
 

@@ -1,12 +1,13 @@
 // quilvane-vprinter: a virtual receipt printer that answers like a real one
 // and draws the paper.
 //
-//   quilvane-vprinter tcp [--address 127.0.0.1:9100] [-o DIR] [printer options]
-//   quilvane-vprinter pty [--link /tmp/ttyVPRINTER] [-o DIR] [printer options]
+//   quilvane-vprinter tcp [--address 127.0.0.1:9100] [-o DIR] [--record FILE] [printer options]
+//   quilvane-vprinter pty [--link /tmp/ttyVPRINTER] [-o DIR] [--record FILE] [printer options]
 //   quilvane-vprinter render FILE -o DIR [printer options]
 //
 // tcp and pty print "ready <address or port>" once they take bytes, write
-// each receipt into DIR as it is cut, and read state changes from standard
+// each receipt into DIR as it is cut, append every byte they receive to the
+// record FILE as it arrives, and read state changes from standard
 // input, one a line ("paper-end on", "cover-open off", "drawer low", ...);
 // they end on SIGINT, SIGTERM or "quit".
 #include <signal.h>
@@ -110,6 +111,22 @@ void reportReceipts(vp::VirtualPrinter& printer, const std::string& directory) {
     });
 }
 
+// Writes every byte the printer receives into the file as it arrives, for
+// a host's test or a demonstration to look at.
+bool recordInput(vp::VirtualPrinter& printer, const std::string& path, std::ofstream& out) {
+    if (path.empty()) return true;
+    out.open(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << "quilvane-vprinter: cannot write the record file " << path << "\n";
+        return false;
+    }
+    printer.setInputSink([&out](const char* bytes, std::size_t count) {
+        out.write(bytes, static_cast<std::streamsize>(count));
+        out.flush();
+    });
+    return true;
+}
+
 // A state change read from standard input; false for an unknown line.
 bool changeState(vp::VirtualPrinter& printer, const std::string& line) {
     std::istringstream words(line);
@@ -165,6 +182,8 @@ int main(int argc, char** argv) {
     CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
     tcp->add_option("--address", address, "IPv4 address and port to listen on")->capture_default_str();
     tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
+    std::string record;
+    tcp->add_option("--record", record, "File to write every received byte to, as it arrives");
     tcpOptions.add(*tcp);
 
     std::string link = "/tmp/ttyVPRINTER";
@@ -172,6 +191,7 @@ int main(int argc, char** argv) {
     pty->add_option("--link", link, "Path of the link to the terminal (should contain \"tty\")")
         ->capture_default_str();
     pty->add_option("-o,--output", ptyOptions.output, "Directory for the receipts' files");
+    pty->add_option("--record", record, "File to write every received byte to, as it arrives");
     ptyOptions.add(*pty);
 
     std::string input;
@@ -183,6 +203,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
+    std::ofstream recordFile;  // outlives the printer that writes to it
     vp::VirtualPrinter printer;
     if (*render) {
         renderOptions.apply(printer);
@@ -223,6 +244,7 @@ int main(int argc, char** argv) {
         }
         tcpOptions.apply(printer);
         if (!prepareOutput(tcpOptions.output)) return kExitFailure;
+        if (!recordInput(printer, record, recordFile)) return kExitFailure;
         reportReceipts(printer, tcpOptions.output);
         vp::TcpTransport transport(printer, host, port);
         if (!transport.listening()) {
@@ -236,6 +258,7 @@ int main(int argc, char** argv) {
 
     ptyOptions.apply(printer);
     if (!prepareOutput(ptyOptions.output)) return kExitFailure;
+    if (!recordInput(printer, record, recordFile)) return kExitFailure;
     reportReceipts(printer, ptyOptions.output);
     vp::PtyTransport transport(printer, link);
     if (!transport.open()) {
