@@ -5,10 +5,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${DLL}")
 endif()
 
-file(STRINGS ${DEF} lines REGEX "^[ \t]+[A-Za-z_]+@[0-9]+.*@[0-9]+")
+file(STRINGS ${DEF} lines REGEX "^[ \t]+[A-Za-z0-9_]+@[0-9]+.*@[0-9]+")
 set(expected "")
 foreach(line IN LISTS lines)
-  string(REGEX MATCH "^[ \t]+([A-Za-z_]+)@[0-9]+.*@([0-9]+)" _ "${line}")
+  string(REGEX MATCH "^[ \t]+([A-Za-z0-9_]+)@[0-9]+.*@([0-9]+)" _ "${line}")
   list(APPEND expected "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}")
 endforeach()
 

@@ -44,5 +44,17 @@ TEST(DllComHostWindowsTest, OpensIdentifiesAndPrintsThroughTheComPort) {
     EXPECT_NE(bytes.find("\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44"), std::string::npos);
 }
 
+// The double answers online, cover closed, paper present, drawer sensor set.
+TEST(DllComHostWindowsTest, ReadsPrinterAndDrawerStatus) {
+    DllHost host;
+    ASSERT_TRUE(host.loaded());
+    ASSERT_EQ(host.iniciaPorta(QUILVANE_COM_PORT), 1);
+    EXPECT_EQ(host.invoke("VEK_Le_Status"), 24);
+    EXPECT_EQ(host.invoke("ZAL_Le_Status_Gaveta"), 1);
+    EXPECT_EQ(host.invoke("VEK_ModoGaveta", 1), 1);
+    EXPECT_EQ(host.invoke("VEK_Le_Status_Gaveta"), 2);
+    EXPECT_EQ(host.fechaPorta(), 1);
+}
+
 }  // namespace
 }  // namespace quilvane::testing

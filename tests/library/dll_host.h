@@ -33,6 +33,12 @@ public:
     int zalLeModelo(char* model) const { return call<int(__stdcall*)(char*)>("ZAL_LeModelo", model); }
     int leVersaoFirmware(char* version) const { return call<int(__stdcall*)(char*)>("VEK_LeVersaoFirmware", version); }
     int fechaPorta() const { return function<int(__stdcall*)()>("ZAL_FechaPorta")(); }
+    // Any export, called with its own arguments; -1 when it is missing.
+    template <typename... Args>
+    int invoke(const char* name, Args... arguments) const {
+        auto f = function<int(__stdcall*)(Args...)>(name);
+        return f ? f(arguments...) : -1;
+    }
 
 private:
     template <typename F, typename A>

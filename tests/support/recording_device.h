@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,14 @@ public:
     int reads = 0;
     // Replies handed out by successive reads (nothing once they run out).
     std::deque<std::string> replies;
+    // Answers a printer gives: a write of a key's bytes makes its value
+    // waiting input, which reads take before any of the replies above.
+    std::map<std::string, std::string> answers;
+    std::string waiting;
     // The write call (counting from 1) that fails, 0 for none.
     int failWriteNumber = 0;
+    // Every write fails, as on a printer that went away.
+    bool failAllWrites = false;
     int openResult = 0;
     int kindValue = 0;
     // Set to the device's own flag when it is destroyed.
@@ -44,7 +51,9 @@ public:
     }
     int write(const unsigned char* bytes, int count) override {
         writes.emplace_back(reinterpret_cast<const char*>(bytes), count > 0 ? count : 0);
-        return static_cast<int>(writes.size()) == failWriteNumber ? 1 : 0;
+        auto answer = answers.find(writes.back());
+        if (answer != answers.end()) waiting += answer->second;
+        return failAllWrites || static_cast<int>(writes.size()) == failWriteNumber ? 1 : 0;
     }
     int close() override {
         ++closes;
@@ -52,6 +61,12 @@ public:
     }
     int read(unsigned char* buffer, int count) override {
         ++reads;
+        if (!waiting.empty()) {
+            int n = static_cast<int>(waiting.size()) < count ? static_cast<int>(waiting.size()) : count;
+            for (int i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(waiting[i]);
+            waiting.erase(0, static_cast<std::size_t>(n));
+            return n;
+        }
         if (replies.empty()) return 0;
         std::string reply = replies.front();
         replies.pop_front();

@@ -62,4 +62,18 @@ bool PrinterDouble::waitForText(const std::string& text, int timeoutMs) const {
                              [&] { return received_.find(text) != std::string::npos; });
 }
 
+void PrinterDouble::noteReplySent() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++repliesSent_;
+    }
+    arrived_.notify_all();
+}
+
+bool PrinterDouble::waitForReplies(int count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return repliesSent_ >= count; });
+}
+
 }  // namespace quilvane::testing

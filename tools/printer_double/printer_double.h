@@ -41,8 +41,14 @@ public:
     // Waits until the received bytes contain text; false on time-out.
     bool waitForText(const std::string& text, int timeoutMs) const;
 
+    // The transports call this once a reply has gone out.
+    void noteReplySent();
+    // Waits until count replies have gone out; false on time-out.
+    bool waitForReplies(int count, int timeoutMs) const;
+
 private:
     mutable std::mutex mutex_;
+    int repliesSent_ = 0;
     mutable std::condition_variable arrived_;
     std::map<std::string, std::string> replies_;
     std::function<void(const char*, std::size_t)> observer_;

@@ -86,7 +86,10 @@ void PtyPrinter::serve() {
         ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) continue;
         std::string reply = printer_.receive(buffer, static_cast<std::size_t>(n));
-        if (!reply.empty()) writeAll(master_, reply);
+        if (!reply.empty()) {
+            writeAll(master_, reply);
+            printer_.noteReplySent();
+        }
     }
 }
 

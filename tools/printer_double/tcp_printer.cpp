@@ -135,9 +135,11 @@ void TcpPrinter::serve() {
             continue;
         }
         std::string reply = printer_.receive(buffer, static_cast<std::size_t>(n));
-        if (!reply.empty())
+        if (!reply.empty()) {
             ::send(native(connection), reply.data(), static_cast<int>(reply.size()),
                    MSG_NOSIGNAL_OR_ZERO);
+            printer_.noteReplySent();
+        }
     }
     if (connection >= 0) closeSocket(connection);
 }

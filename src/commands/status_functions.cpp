@@ -1,0 +1,86 @@
+// Printer, drawer and cutter status. The printer answers DLE EOT requests
+// with one byte whose bits carry the state; replies are awaited with fixed
+// waits.
+#include "commands/printer_command.h"
+#include "frame/call_frame.h"
+#include "platform/platform.h"
+
+namespace quilvane {
+namespace {
+
+constexpr int kStatusWaitMs = 250;
+constexpr int kDrawerWaitMs = 500;
+
+enum StatusCode { kNoStatus = 0, kPaperNearEnd = 5, kCoverOpen = 9, kReady = 24, kPaperEnd = 32 };
+
+// A reply that came after its wait would otherwise be taken as the answer to
+// the next request. Bounded, so a printer that never stops talking cannot
+// hold the call.
+void discardWaitingReplies(DeviceInterfaceCOM& device) {
+    unsigned char scrap[64];
+    for (int round = 0; round < 64; ++round)
+        if (device.read(scrap, sizeof scrap) <= 0) return;
+}
+
+// Sends a request after discarding stale replies; false when the write failed.
+bool request(DeviceInterfaceCOM& device, const PrinterCommand& command) {
+    discardWaitingReplies(device);
+    return device.write(command.bytes, command.count) == 0;
+}
+
+// Waits, then reads up to count reply bytes into reply (cleared first).
+int awaitReply(DeviceInterfaceCOM& device, unsigned char* reply, int count, int waitMs) {
+    for (int i = 0; i < count; ++i) reply[i] = 0;
+    platform::sleepMilliseconds(waitMs);
+    return device.read(reply, count);
+}
+
+int readPrinterStatus() {
+    DeviceInterfaceCOM& device = *libraryState().currentDevice;
+    unsigned char reply[3];
+
+    if (!request(device, command::kOfflineStatus)) return kNoStatus;
+    // No answer reads as a closed cover.
+    awaitReply(device, reply, 3, kStatusWaitMs);
+    if (reply[0] & 0x04) return kCoverOpen;
+
+    if (!request(device, command::kPaperStatus)) return kNoStatus;
+    if (awaitReply(device, reply, 3, kStatusWaitMs) <= 0) return kNoStatus;
+    if (reply[0] & 0x60) return kPaperEnd;
+    if (reply[0] & 0x0C) return kPaperNearEnd;
+
+    // A failed write shows as a missing reply.
+    request(device, command::kPrinterStatus);
+    if (awaitReply(device, reply, 3, kStatusWaitMs) <= 0) return kNoStatus;
+    return (reply[0] & 0x08) ? kNoStatus : kReady;
+}
+
+int readDrawerStatus() {
+    DeviceInterfaceCOM& device = *libraryState().currentDevice;
+    unsigned char reply[1];
+    if (!request(device, command::kPrinterStatus)) return 0;
+    if (awaitReply(device, reply, 1, kDrawerWaitMs) <= 0) return 0;
+    bool sensorSet = (reply[0] & 0x04) != 0;
+    // The connector pin decides which level means which drawer state.
+    if (libraryState().drawerMode == 0) return sensorSet ? 1 : 2;
+    return sensorSet ? 2 : 1;
+}
+
+}  // namespace
+}  // namespace quilvane
+
+using namespace quilvane;
+
+QUILVANE_EXPORT(Le_Status, (void), ()) {
+    return callFrame("ZAL_Le_Status", Gate::Port, readPrinterStatus);
+}
+
+QUILVANE_EXPORT(Le_Status_Gaveta, (void), ()) {
+    return callFrame("ZAL_Le_Status_Gaveta", Gate::Port, readDrawerStatus);
+}
+
+QUILVANE_EXPORT(StatusGuilhotina, (void), ()) {
+    // The library's own setting: no gate, no printer traffic.
+    return callFrame("ZAL_StatusGuilhotina", Gate::None,
+                     [] { return libraryState().cutterEnabled ? 1 : 0; });
+}

@@ -1,0 +1,94 @@
+// PDF417 and QR code symbols encoded by the printer (GS ( k): options, store
+// the data, print the stored symbol.
+#include <cstring>
+#include <vector>
+
+#include "commands/printer_command.h"
+#include "frame/call_frame.h"
+
+namespace quilvane {
+namespace {
+
+constexpr unsigned char kPdf417 = 0x30;
+constexpr unsigned char kQrCode = 0x31;
+// The 16-bit count field covers the data and three function bytes.
+constexpr std::size_t kMaxSymbolData = 65532;
+
+bool send(const std::vector<unsigned char>& bytes) {
+    return libraryState().currentDevice->write(bytes.data(), static_cast<int>(bytes.size())) == 0;
+}
+
+std::vector<unsigned char> function(unsigned char symbol, unsigned char fn,
+                                    std::initializer_list<unsigned char> parameters) {
+    std::size_t count = 2 + parameters.size();
+    std::vector<unsigned char> bytes;
+    bytes.reserve(7 + parameters.size());
+    for (unsigned char b : {static_cast<unsigned char>(0x1D), static_cast<unsigned char>(0x28),
+                            static_cast<unsigned char>(0x6B),
+                            static_cast<unsigned char>(count & 0xFF),
+                            static_cast<unsigned char>(count >> 8), symbol, fn})
+        bytes.push_back(b);
+    for (unsigned char b : parameters) bytes.push_back(b);
+    return bytes;
+}
+
+// The eight commands of one symbol; options are the three after centring.
+int printSymbol(unsigned char symbol, const std::vector<unsigned char> (&options)[3],
+                const char* data) {
+    std::size_t length = data ? std::strlen(data) : 0;
+    // Longer data cannot be described by the count field: send nothing.
+    if (length > kMaxSymbolData) return 0;
+
+    std::vector<unsigned char> store = function(symbol, 0x50, {0x30});
+    std::size_t count = length + 3;
+    store[3] = static_cast<unsigned char>(count & 0xFF);
+    store[4] = static_cast<unsigned char>(count >> 8);
+    store.reserve(store.size() + length);
+    for (std::size_t i = 0; i < length; ++i) store.push_back(static_cast<unsigned char>(data[i]));
+
+    const std::vector<unsigned char> sequence[] = {
+        {command::kAlignCentre.bytes, command::kAlignCentre.bytes + 3},
+        options[0],
+        options[1],
+        options[2],
+        function(symbol, 0x52, {0x30}),  // size information; nothing is read back
+        store,
+        function(symbol, 0x51, {0x30}),  // print the stored symbol
+        {command::kAlignLeft.bytes, command::kAlignLeft.bytes + 3},
+    };
+    // The first write that fails ends the call.
+    for (const std::vector<unsigned char>& next : sequence)
+        if (!send(next)) return 0;
+    return 1;
+}
+
+}  // namespace
+}  // namespace quilvane
+
+using namespace quilvane;
+
+QUILVANE_EXPORT(ImprimeCodigoBarrasPDF417, (const char* data), (data)) {
+    return callFrame("ZAL_ImprimeCodigoBarrasPDF417", Gate::Port, [&] {
+        const std::vector<unsigned char> options[3] = {
+            function(kPdf417, 0x43, {0x03}),        // module width 3 dots
+            function(kPdf417, 0x45, {0x31}),        // error correction
+            function(kPdf417, 0x41, {0x32, 0x00}),  // number of columns
+        };
+        return printSymbol(kPdf417, options, data);
+    }, "%s", data);
+}
+
+QUILVANE_EXPORT(ImprimeCodigoBarrasQRCODE,
+                (int errorCorrectionLevel, int moduleSize, int extra1, int extra2, int extra3,
+                 const char* data),
+                (errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data)) {
+    // The three further values are only logged.
+    return callFrame("ZAL_ImprimeCodigoBarrasQRCODE", Gate::Port, [&] {
+        const std::vector<unsigned char> options[3] = {
+            function(kQrCode, 0x43, {static_cast<unsigned char>(moduleSize & 0xFF)}),
+            function(kQrCode, 0x45, {static_cast<unsigned char>((48 + errorCorrectionLevel) & 0xFF)}),
+            function(kQrCode, 0x41, {0x32, 0x00}),  // model 2
+        };
+        return printSymbol(kQrCode, options, data);
+    }, "%d, %d, %d, %d, %d, %s", errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data);
+}

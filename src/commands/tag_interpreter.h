@@ -1,0 +1,37 @@
+// The interpreter of tagged text: ordinary bytes go to the printer one at a
+// time, each tag becomes its command or a call of another exported function,
+// and the bytes between a barcode opening and closing tag become a barcode.
+#pragma once
+
+#include "frame/library_state.h"
+
+namespace quilvane {
+
+class TagInterpreter {
+public:
+    explicit TagInterpreter(LibraryState& libraryState) : state(libraryState) {}
+
+    // Runs the whole text (zero-terminated).
+    void run(const char* text);
+    // Carries out the tag in tag: 2 for a barcode opening tag, 1 for any other.
+    int applyTag();
+    // Empties the gathered barcode data and ends gathering.
+    void clearData();
+
+    LibraryState& state;
+    char data[512] = {};
+    int dataLength = 0;
+    bool collecting = false;
+    bool inTag = false;
+    int tagLength = 0;
+    char tag[100] = {};
+    bool printing = true;
+    // More barcode data was gathered than data holds: the barcode is refused
+    // rather than printed with other content.
+    bool dataOverflow = false;
+
+private:
+    void takeByte(char c);
+};
+
+}  // namespace quilvane
