@@ -37,7 +37,14 @@ const char* paymentLabel(int method) {
 
 void TXML2DanfeSAT::printTotals() {
     const int columns = libraryState().lineColumns;
-    auto total = [this](const char* path) { return elementText(path, kTotalCapacity); };
+    // A total is read where the receipt has always looked for it; when that
+    // element is missing, where the CF-e layout keeps it (the items'
+    // increases in ICMSTot, the subtotal's discount and increase in
+    // DescAcrEntr), so that those lines are not lost on real documents.
+    auto total = [this](const char* path, const char* layoutPath = nullptr) {
+        if (layoutPath && !findElement(path)) return elementText(layoutPath, kTotalCapacity);
+        return elementText(path, kTotalCapacity);
+    };
     auto padded = [&](const char* label, const std::string& value) {
         return utilities.padLabelValue(label, value, columns);
     };
@@ -51,16 +58,18 @@ void TXML2DanfeSAT::printTotals() {
     if (parseDecimal(discounts) > 0)
         writeLine(padded("Total de descontos sobre item", "-" + moneyOf(discounts)),
                   attribute::kFontB);
-    std::string increases = total("total/vOutro");
+    std::string increases = total("total/vOutro", "total/ICMSTot/vOutro");
     if (parseDecimal(increases) > 0)
         writeLine(padded("Total de acréscimos sobre item", "+" + moneyOf(increases)),
                   attribute::kFontB);
     // The subtotal lines stand whenever the document has them, even at 0.00.
-    std::string subtotalDiscount = total("total/ICMSTot/vDescSubtot");
+    std::string subtotalDiscount =
+        total("total/ICMSTot/vDescSubtot", "total/DescAcrEntr/vDescSubtot");
     if (!subtotalDiscount.empty())
         writeLine(padded("Desconto sobre subtotal", "-" + moneyOf(subtotalDiscount)),
                   attribute::kFontB);
-    std::string subtotalIncrease = total("total/ICMSTot/vAcresSubtot");
+    std::string subtotalIncrease =
+        total("total/ICMSTot/vAcresSubtot", "total/DescAcrEntr/vAcresSubtot");
     if (!subtotalIncrease.empty())
         writeLine(padded("Acréscimo sobre subtotal", "+" + moneyOf(subtotalIncrease)),
                   attribute::kFontB);

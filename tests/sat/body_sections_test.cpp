@@ -40,6 +40,26 @@ TEST_F(TotalsTest, DiscountsAndIncreasesHaveLinesOfTheirOwn) {
                   "0x04|" + padded("TOTAL R$", "21,25")}));
 }
 
+TEST_F(TotalsTest, TotalsAreAlsoFoundWhereTheCfeLayoutKeepsThem) {
+    receiptFor(saleDocument("<total><ICMSTot><vProd>20.00</vProd><vOutro>0.40</vOutro></ICMSTot>"
+                            "<vCFe>19.40</vCFe><DescAcrEntr><vDescSubtot>1.00</vDescSubtot>"
+                            "</DescAcrEntr></total>"))
+        .printTotals();
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{
+                  kSeparator, "0x04|" + padded("Total bruto itens", "20,00"),
+                  "0x02|" + padded("Total de acr\x82scimos sobre item", "+ 0,40"),
+                  "0x02|" + padded("Desconto sobre subtotal", "- 1,00"),
+                  "0x04|" + padded("TOTAL R$", "19,40")}));
+}
+
+TEST_F(TotalsTest, TheFirstPlaceWinsWhenBothHaveTheTotal) {
+    receiptFor(saleDocument("<total><ICMSTot><vOutro>0.40</vOutro></ICMSTot>"
+                            "<vOutro>0.00</vOutro></total>"))
+        .printTotals();
+    EXPECT_EQ(listing().size(), 3u);
+}
+
 TEST_F(TotalsTest, ASummaryReceiptHasTheTotalThenTheSeparator) {
     TXML2DanfeSAT& receipt = receiptFor(saleDocument(
         "<total><ICMSTot><vProd>15.00</vProd></ICMSTot><vCFe>15.00</vCFe></total>"));

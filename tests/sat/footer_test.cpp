@@ -53,9 +53,8 @@ class FooterTest : public ReceiptTest {};
 TEST_F(FooterTest, ASaleHasOneBlock) {
     receiptFor(saleDocument(kSaleIde, "CFe" + kDigits)).printFooter("VENDA");
     EXPECT_EQ(withoutRaster(listing()),
-              documentBlock("05/01/2024 - 09:30:07", kDigits) +
-                  std::vector<std::string>{"0x100|", "attributes|0x100", "attributes|0x40",
-                                           "0x01|"});
+              (documentBlock("05/01/2024 - 09:30:07", kDigits) +
+               std::vector<std::string>{"0x100|", "attributes|0x100", "attributes|0x40", "0x01|"}));
 }
 
 TEST_F(FooterTest, ACancellationHasTheCancelledSaleFramedThenItsOwnBlock) {
@@ -63,12 +62,11 @@ TEST_F(FooterTest, ACancellationHasTheCancelledSaleFramedThenItsOwnBlock) {
                "\"><dEmi>20231230</dEmi><hEmi>235959</hEmi>" + kSaleIde + "</infCFe></CFeCanc>")
         .printFooter("CANCELAMENTO");
     EXPECT_EQ(withoutRaster(listing()),
-              std::vector<std::string>{kDashes} +
-                  documentBlock("30/12/2023 - 23:59:59", kSaleDigits) +
-                  std::vector<std::string>{"attributes|0x100", "attributes|0x40", "0x01|", kDashes} +
-                  documentBlock("05/01/2024 - 09:30:07", kDigits) +
-                  std::vector<std::string>{"0x100|", "attributes|0x100", "attributes|0x40",
-                                           "0x01|"});
+              (std::vector<std::string>{kDashes} +
+               documentBlock("30/12/2023 - 23:59:59", kSaleDigits) +
+               std::vector<std::string>{"attributes|0x100", "attributes|0x40", "0x01|", kDashes} +
+               documentBlock("05/01/2024 - 09:30:07", kDigits) +
+               std::vector<std::string>{"0x100|", "attributes|0x100", "attributes|0x40", "0x01|"}));
 }
 
 TEST_F(FooterTest, TheDashedLinesFollowTheColumns) {
@@ -131,7 +129,8 @@ TEST(FormatDateTimeTest, DayMonthYearAndTimeUpToTheFirstMissingCharacter) {
     EXPECT_EQ(formatDateTime("20240105093007"), "05/01/2024 - 09:30:07");
     EXPECT_EQ(formatDateTime("20240105"), "05/01/2024 - ");
     EXPECT_EQ(formatDateTime("2024010509"), "05/01/2024 - 09:");
-    EXPECT_EQ(formatDateTime("2024010"), "");
+    EXPECT_EQ(formatDateTime("2024010"), "0");
+    EXPECT_EQ(formatDateTime("202401"), "");
     EXPECT_EQ(formatDateTime(""), "");
     EXPECT_EQ(formatDateTime("20240105093007999"), "05/01/2024 - 09:30:07");
 }

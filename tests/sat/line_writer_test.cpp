@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Centred comes before left and right, whatever the bit order.
         AttributeCase{0x1FF, std::string("\x1D\x21\x00\x1B\x4D\x01\x1B\x45\x01\x1D\x21\x10"
                                          "\x1B\x2D\x02\x1B\x61\x01\x1B\x61\x00\x1B\x61\x02",
-                                         27)}),
+                                         24)}),
     [](const auto& info) { return "Bits" + std::to_string(info.param.attributes); });
 
 class WriteLineTest : public ReceiptTest {};
@@ -86,7 +86,7 @@ TEST_F(WriteLineTest, AClosedFileIsReportedForEveryWriteAndNothingIsWritten) {
     receipt.writeLine("x", 0x40);
     // Bold and left, the text, CR LF, and the three restore commands.
     std::string expected;
-    for (int i = 0; i < 6; ++i) expected += "Arquivo saida, fechado\n";
+    for (int i = 0; i < 7; ++i) expected += "Arquivo saida, fechado\n";
     EXPECT_EQ(output.text(), expected);
     EXPECT_EQ(closeAndRead(), "");
 }

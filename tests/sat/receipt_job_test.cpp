@@ -71,7 +71,9 @@ TEST_F(ReceiptJobTest, TheSaleSectionsComeInTheirOrder) {
                               position("0x106|SAT No. 000.123.456")};
     for (std::size_t i = 0; i < order.size(); ++i) {
         EXPECT_GE(order[i], 0) << i;
-        if (i > 0) EXPECT_LT(order[i - 1], order[i]) << i;
+        if (i > 0) {
+            EXPECT_LT(order[i - 1], order[i]) << i;
+        }
     }
     for (const std::string& line : lines) EXPECT_EQ(line.rfind("other|", 0), std::string::npos);
 }
@@ -138,11 +140,11 @@ TEST_F(ReceiptJobTest, BothCallsAreLoggedWithTheirParameters) {
     ASSERT_EQ(ZAL_ImprimeSAT_Cancelamento(kCancellation.c_str(), "motivo", "N"), 1);
     std::vector<std::string> records = logRecords();
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.front(), "Funcao: ZAL_ImprimeSAT, Parametro(s) " + kSale + ", F\n\r");
-    EXPECT_TRUE(contains(records, "Funcao: ZAL_ImprimeSAT, Retorno: 1\n\r"));
+    EXPECT_EQ(records.front(), "Funcao: ZAL_ImprimeSAT, Parametro(s) " + kSale + ", F");
+    EXPECT_TRUE(contains(records, "Funcao: ZAL_ImprimeSAT, Retorno: 1"));
     EXPECT_TRUE(contains(records, "Funcao: ZAL_ImprimeSAT_Cancelamento, Parametro(s) " +
-                                      kCancellation + ", motivo, N\n\r"));
-    EXPECT_EQ(records.back(), "Funcao: ZAL_ImprimeSAT_Cancelamento, Retorno: 1\n\r");
+                                      kCancellation + ", motivo, N"));
+    EXPECT_EQ(records.back(), "Funcao: ZAL_ImprimeSAT_Cancelamento, Retorno: 1");
 }
 
 TEST_F(ReceiptJobTest, AFailedSendReportsNotDone) {

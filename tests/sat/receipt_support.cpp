@@ -77,7 +77,7 @@ bool parseBarcode(const std::string& b, std::size_t& at, ListingEntry& entry) {
     std::size_t count = static_cast<unsigned char>(b[i + 3]);
     std::size_t data = i + 4;
     if (data + count + 1 > b.size() || b[data + count] != '\0') return false;
-    entry = {ListingEntry::Kind::Barcode};
+    entry = ListingEntry(ListingEntry::Kind::Barcode);
     entry.text = b.substr(data, count);
     entry.command = b.substr(at, data + count + 1 - at);
     at = data + count + 1;
@@ -91,7 +91,7 @@ bool parseRaster(const std::string& b, std::size_t& at, ListingEntry& entry) {
     int height = byte(6) + 256 * byte(7);
     std::size_t end = at + 8 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (end > b.size()) return false;
-    entry = {ListingEntry::Kind::Raster};
+    entry = ListingEntry(ListingEntry::Kind::Raster);
     entry.width = width;
     entry.height = height;
     entry.command = b.substr(at, end - at);
@@ -107,18 +107,18 @@ std::vector<ListingEntry> parseCommandFile(const std::string& b) {
     std::vector<ListingEntry> entries;
     std::size_t at = 0;
     while (at < b.size()) {
-        ListingEntry entry{ListingEntry::Kind::Other};
+        ListingEntry entry;
         unsigned bits = 0;
         std::size_t next = at;
         if (parseGroup(b, next, bits)) {
             if (next < b.size() && (b[next] == '\x1B' || b[next] == '\x1D')) {
-                entries.push_back({ListingEntry::Kind::Attributes, bits});
+                entries.push_back(ListingEntry(ListingEntry::Kind::Attributes, bits));
                 at = next;
                 continue;
             }
             std::size_t end = b.find("\r\n", next);
             if (end != std::string::npos && has(b, end + 2, kRestore, 9)) {
-                entry = {ListingEntry::Kind::Line, bits, b.substr(next, end - next)};
+                entry = ListingEntry(ListingEntry::Kind::Line, bits, b.substr(next, end - next));
                 entries.push_back(entry);
                 at = end + 2 + 9;
                 continue;
@@ -128,7 +128,7 @@ std::vector<ListingEntry> parseCommandFile(const std::string& b) {
             at = next;
             continue;
         }
-        entries.push_back({ListingEntry::Kind::Other, 0, b.substr(at)});
+        entries.push_back(ListingEntry(ListingEntry::Kind::Other, 0, b.substr(at)));
         break;
     }
     return entries;

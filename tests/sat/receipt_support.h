@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library_fixture.h"
@@ -38,6 +39,8 @@ std::string saleDocument(const std::string& infCFeChildren,
 // One piece of the command file.
 struct ListingEntry {
     enum class Kind { Line, Attributes, Barcode, Raster, Other };
+    explicit ListingEntry(Kind k = Kind::Other, unsigned bits = 0, std::string bytes = {})
+        : kind(k), attributes(bits), text(std::move(bytes)) {}
     Kind kind;
     unsigned attributes = 0;  // Line and Attributes: the bits their commands select
     std::string text;         // Line: the text bytes; Barcode: the data; Other: the bytes

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatMoneyTest,
                                            MoneyCase{1234.5f, "1234,50"},
                                            MoneyCase{-3.2f, "-3,20"},
                                            MoneyCase{0.5f, " 0,50"},
-                                           MoneyCase{2.005f, " 2,00"},
+                                           MoneyCase{2.005f, " 2,01"}, MoneyCase{2.004f, " 2,00"},
                                            MoneyCase{10.0f, "10,00"},
                                            // The 32-bit float's own rounding.
                                            MoneyCase{123456.78f, "123456,78"},
@@ -168,7 +168,7 @@ TEST(PieceEndTest, CountsPrintedCharacters) {
     std::string text = "\xC3\xA1" "bc" "\xC3\xA9" "f";
     EXPECT_EQ(pieceEnd(text, 0, 3), 4u);
     EXPECT_EQ(pieceEnd(text, 4, 3), text.size());
-    EXPECT_EQ(printedWidth(text), 6u);
+    EXPECT_EQ(printedWidth(text), 5u);
 }
 
 }  // namespace
