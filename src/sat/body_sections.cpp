@@ -20,16 +20,26 @@ constexpr double kApproximateTaxRate = 32.06;
 
 const char* paymentLabel(int method) {
     switch (method) {
-    case 1: return "Dinheiro";
-    case 2: return "Cheque";
-    case 3: return "Cartão de Crédito";
-    case 4: return "Cartão de Débito";
-    case 5: return "Crédito Loja";
-    case 10: return "Vale Alimentação";
-    case 11: return "Vale Refeição";
-    case 12: return "Vale Presente";
-    case 13: return "Vale Combustível";
-    default: return "Outros";
+        case 1:
+            return "Dinheiro";
+        case 2:
+            return "Cheque";
+        case 3:
+            return "Cartão de Crédito";
+        case 4:
+            return "Cartão de Débito";
+        case 5:
+            return "Crédito Loja";
+        case 10:
+            return "Vale Alimentação";
+        case 11:
+            return "Vale Refeição";
+        case 12:
+            return "Vale Presente";
+        case 13:
+            return "Vale Combustível";
+        default:
+            return "Outros";
     }
 }
 
@@ -88,16 +98,14 @@ void TXML2DanfeSAT::printPayments() {
             if (!method) break;
             const tinyxml2::XMLElement* amount = payment->FirstChildElement("vMP");
             const char* amountText = amount ? amount->GetText() : nullptr;
-            writeLine(utilities.padLabelValue(paymentLabel(parseInteger(method->GetText())),
-                                              moneyOf(amountText ? cutText(amountText,
-                                                                           kTotalCapacity)
-                                                                 : ""),
-                                              columns),
+            writeLine(utilities.padLabelValue(
+                          paymentLabel(parseInteger(method->GetText())),
+                          moneyOf(amountText ? cutText(amountText, kTotalCapacity) : ""), columns),
                       attribute::kNormalSize);
         }
     }
-    writeLine(utilities.padLabelValue("TROCO R$",
-                                      moneyOf(elementText("pgto/vTroco", kChangeCapacity)), columns),
+    writeLine(utilities.padLabelValue(
+                  "TROCO R$", moneyOf(elementText("pgto/vTroco", kChangeCapacity)), columns),
               attribute::kNormalSize);
     writeSeparator();
 }

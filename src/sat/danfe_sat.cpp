@@ -70,8 +70,8 @@ tinyxml2::XMLElement* TXML2DanfeSAT::findElement(const char* path) const {
     const char* component = path;
     for (;;) {
         const char* slash = std::strchr(component, '/');
-        std::size_t length = slash ? static_cast<std::size_t>(slash - component)
-                                   : std::strlen(component);
+        std::size_t length =
+            slash ? static_cast<std::size_t>(slash - component) : std::strlen(component);
         if (length > kComponentCapacity) return nullptr;
         std::string name(component, length);
         element = element->FirstChildElement(name.c_str());
@@ -105,7 +105,9 @@ std::string TXML2DanfeSAT::temporaryPath(const char* name) const {
     return tempDir + platform::pathSeparator() + name;
 }
 
-std::string TXML2DanfeSAT::outputPath() const { return temporaryPath(fileName.c_str()); }
+std::string TXML2DanfeSAT::outputPath() const {
+    return temporaryPath(fileName.c_str());
+}
 
 void TXML2DanfeSAT::removeOutput() {
     if (outputFile) {

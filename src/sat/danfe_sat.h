@@ -40,7 +40,7 @@ enum class JobOutcome {
 
 // One receipt job: created for one export call and destroyed with it.
 class TXML2DanfeSAT {
-public:
+  public:
     static constexpr std::size_t kLineBufferSize = 1024;
     // Longer values do not fit the fields and are refused.
     static constexpr std::size_t kPathCapacity = 511;

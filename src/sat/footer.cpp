@@ -51,9 +51,9 @@ std::string formatDateTime(const std::string& dateTime) {
         char literal;
     };
     static constexpr Place kLayout[] = {
-        {6, 0},  {7, 0},  {-1, '/'}, {4, 0},   {5, 0},   {-1, '/'}, {0, 0},
-        {1, 0},  {2, 0},  {3, 0},    {-1, ' '}, {-1, '-'}, {-1, ' '}, {8, 0},
-        {9, 0},  {-1, ':'}, {10, 0},  {11, 0},  {-1, ':'}, {12, 0},  {13, 0},
+        {6, 0}, {7, 0},    {-1, '/'}, {4, 0},    {5, 0},    {-1, '/'}, {0, 0},
+        {1, 0}, {2, 0},    {3, 0},    {-1, ' '}, {-1, '-'}, {-1, ' '}, {8, 0},
+        {9, 0}, {-1, ':'}, {10, 0},   {11, 0},   {-1, ':'}, {12, 0},   {13, 0},
     };
     std::string out;
     for (const Place& place : kLayout) {
@@ -102,7 +102,8 @@ void TXML2DanfeSAT::printKeyBarcodes(const std::string& key) {
     writeAttributes(attribute::kCentred);
     for (const BarcodeCommandBuilder& builder : halves) {
         if (builder.command.length > 0)
-            writeBytes(builder.command.bytes.get(), static_cast<std::size_t>(builder.command.length));
+            writeBytes(builder.command.bytes.get(),
+                       static_cast<std::size_t>(builder.command.length));
     }
     writeAttributes(attribute::kLeft);
 }
@@ -139,7 +140,8 @@ void TXML2DanfeSAT::printFooter(const char* kind) {
     std::string signature = elementText("ide/assinaturaQRCODE");
 
     if (std::strcmp(kind, kCancellationKind) == 0) {
-        int columns = std::clamp(libraryState().lineColumns, 0, static_cast<int>(kDashedLineCapacity));
+        int columns =
+            std::clamp(libraryState().lineColumns, 0, static_cast<int>(kDashedLineCapacity));
         std::string dashes(static_cast<std::size_t>(columns), '-');
         std::string dateTime = elementText("dEmi") + elementText("hEmi");
         std::string key = baseAttribute("chCanc", std::string::npos);

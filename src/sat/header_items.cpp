@@ -42,7 +42,8 @@ void TXML2DanfeSAT::printHeader(const char* kind) {
                    registration("emit/IE") + " IM " + registration("emit/IM")),
               attribute::kFontB | attribute::kCentred);
     writeSeparator();
-    writeLine(line("Extrato No. " + elementText("ide/nCFe")), attribute::kBold | attribute::kCentred);
+    writeLine(line("Extrato No. " + elementText("ide/nCFe")),
+              attribute::kBold | attribute::kCentred);
 
     if (sale) {
         writeLine("CUPOM FISCAL ELETRONICO - SAT", attribute::kBold | attribute::kCentred);
@@ -54,7 +55,8 @@ void TXML2DanfeSAT::printHeader(const char* kind) {
         writeLine("CANCELAMENTO", attribute::kBold | attribute::kCentred);
         if (testMark) testMarker();
         writeSeparator();
-        writeLine("DADOS DO CUPOM FISCAL ELETRONICO CANCELADO", attribute::kBold | attribute::kLeft);
+        writeLine("DADOS DO CUPOM FISCAL ELETRONICO CANCELADO",
+                  attribute::kBold | attribute::kLeft);
         writeLine("", attribute::kLeft);
     }
 
@@ -76,7 +78,8 @@ void TXML2DanfeSAT::printHeader(const char* kind) {
 }
 
 void TXML2DanfeSAT::printItems() {
-    writeLine(" # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$", attribute::kFontB);
+    writeLine(" # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$",
+              attribute::kFontB);
     writeSeparator();
     const int columns = libraryState().lineColumns;
     const int itemColumns = libraryState().itemLineColumns;
@@ -89,17 +92,18 @@ void TXML2DanfeSAT::printItems() {
         if (!number || !*number) break;
         const tinyxml2::XMLElement* product = item->FirstChildElement();
         auto text = [product](const char* name, std::size_t capacity) {
-            const tinyxml2::XMLElement* element = product ? product->FirstChildElement(name) : nullptr;
+            const tinyxml2::XMLElement* element =
+                product ? product->FirstChildElement(name) : nullptr;
             const char* value = element ? element->GetText() : nullptr;
             return value ? cutText(value, capacity) : std::string();
         };
 
         char itemNumber[16];
         std::snprintf(itemNumber, sizeof itemNumber, "%03d", parseInteger(number));
-        writeLine(cutText(std::string(itemNumber) + " " + text("cProd", 19) + " " +
-                              text("xProd", 99),
-                          kItemLineCapacity),
-                  attribute::kFontB);
+        writeLine(
+            cutText(std::string(itemNumber) + " " + text("cProd", 19) + " " + text("xProd", 99),
+                    kItemLineCapacity),
+            attribute::kFontB);
 
         // Quantity, unit, unit price and amount, flush right in the item
         // columns, the amount left-justified in its last 11 positions.
@@ -115,13 +119,14 @@ void TXML2DanfeSAT::printItems() {
 
         std::string discount = text("vDesc", 9);
         if (!discount.empty())
-            writeLine(utilities.padLabelValue("desconto sobre item", "-" + moneyOf(discount), columns),
-                      attribute::kFontB);
+            writeLine(
+                utilities.padLabelValue("desconto sobre item", "-" + moneyOf(discount), columns),
+                attribute::kFontB);
         std::string increase = text("vOutro", 9);
         if (!increase.empty())
-            writeLine(utilities.padLabelValue("acréscimo sobre item", "+" + moneyOf(increase),
-                                              columns),
-                      attribute::kFontB);
+            writeLine(
+                utilities.padLabelValue("acréscimo sobre item", "+" + moneyOf(increase), columns),
+                attribute::kFontB);
     }
 }
 

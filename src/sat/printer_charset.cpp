@@ -36,7 +36,9 @@ unsigned char codePageByte(std::uint32_t codePoint) {
     return 0;
 }
 
-bool continues(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool continues(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 struct Decoded {
     std::uint32_t codePoint;
@@ -47,7 +49,7 @@ struct Decoded {
 // One UTF-8 sequence at text[at]; a malformed one takes a single byte.
 Decoded decode(const std::string& text, std::size_t at) {
     unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
                          : lead >= 0xE0 && lead <= 0xEF ? 3
                          : lead >= 0xC2 && lead <= 0xDF ? 2
                                                         : 0;
@@ -58,8 +60,8 @@ Decoded decode(const std::string& text, std::size_t at) {
         if (!continues(next)) return {lead, 1, false};
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    bool shortest = (length == 3 && codePoint >= 0x800) || (length == 4 && codePoint >= 0x10000) ||
-                    length == 2;
+    bool shortest =
+        (length == 3 && codePoint >= 0x800) || (length == 4 && codePoint >= 0x10000) || length == 2;
     bool inRange = codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
     if (!shortest || !inRange) return {lead, 1, false};
     return {codePoint, length, true};

@@ -9,7 +9,9 @@
 namespace quilvane {
 namespace {
 
-bool continuesSequence(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool continuesSequence(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

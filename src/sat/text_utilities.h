@@ -10,7 +10,7 @@ namespace quilvane {
 
 // The receipt's stateless string utilities.
 class TUtilitariosStrings {
-public:
+  public:
     static constexpr std::size_t kPaddedCapacity = 199;
     static constexpr std::size_t kMaskedCapacity = 99;
     static constexpr std::size_t kMoneyCapacity = 19;

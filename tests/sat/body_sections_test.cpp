@@ -19,9 +19,9 @@ TEST_F(TotalsTest, AFullReceiptWithoutDiscountsHasGrossAndTotal) {
     receiptFor(saleDocument("<total><ICMSTot><vProd>10.00</vProd><vDesc>0.00</vDesc></ICMSTot>"
                             "<vCFe>10.00</vCFe><vOutro>0.00</vOutro></total>"))
         .printTotals();
-    EXPECT_EQ(listing(), (std::vector<std::string>{
-                             kSeparator, "0x04|" + padded("Total bruto itens", "10,00"),
-                             "0x04|" + padded("TOTAL R$", "10,00")}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{kSeparator, "0x04|" + padded("Total bruto itens", "10,00"),
+                                        "0x04|" + padded("TOTAL R$", "10,00")}));
 }
 
 TEST_F(TotalsTest, DiscountsAndIncreasesHaveLinesOfTheirOwn) {
@@ -29,15 +29,14 @@ TEST_F(TotalsTest, DiscountsAndIncreasesHaveLinesOfTheirOwn) {
                             "<vDescSubtot>0.00</vDescSubtot><vAcresSubtot>2.00</vAcresSubtot>"
                             "</ICMSTot><vCFe>21.25</vCFe><vOutro>0.75</vOutro></total>"))
         .printTotals();
-    EXPECT_EQ(listing(),
-              (std::vector<std::string>{
-                  kSeparator, "0x04|" + padded("Total bruto itens", "20,00"),
-                  "0x02|" + padded("Total de descontos sobre item", "- 1,50"),
-                  "0x02|" + padded("Total de acr\x82scimos sobre item", "+ 0,75"),
-                  // Present at 0.00: the line stands with the sign and 0,00.
-                  "0x02|" + padded("Desconto sobre subtotal", "- 0,00"),
-                  "0x02|" + padded("Acr\x82scimo sobre subtotal", "+ 2,00"),
-                  "0x04|" + padded("TOTAL R$", "21,25")}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{
+                             kSeparator, "0x04|" + padded("Total bruto itens", "20,00"),
+                             "0x02|" + padded("Total de descontos sobre item", "- 1,50"),
+                             "0x02|" + padded("Total de acr\x82scimos sobre item", "+ 0,75"),
+                             // Present at 0.00: the line stands with the sign and 0,00.
+                             "0x02|" + padded("Desconto sobre subtotal", "- 0,00"),
+                             "0x02|" + padded("Acr\x82scimo sobre subtotal", "+ 2,00"),
+                             "0x04|" + padded("TOTAL R$", "21,25")}));
 }
 
 TEST_F(TotalsTest, TotalsAreAlsoFoundWhereTheCfeLayoutKeepsThem) {
@@ -45,12 +44,11 @@ TEST_F(TotalsTest, TotalsAreAlsoFoundWhereTheCfeLayoutKeepsThem) {
                             "<vCFe>19.40</vCFe><DescAcrEntr><vDescSubtot>1.00</vDescSubtot>"
                             "</DescAcrEntr></total>"))
         .printTotals();
-    EXPECT_EQ(listing(),
-              (std::vector<std::string>{
-                  kSeparator, "0x04|" + padded("Total bruto itens", "20,00"),
-                  "0x02|" + padded("Total de acr\x82scimos sobre item", "+ 0,40"),
-                  "0x02|" + padded("Desconto sobre subtotal", "- 1,00"),
-                  "0x04|" + padded("TOTAL R$", "19,40")}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{
+                             kSeparator, "0x04|" + padded("Total bruto itens", "20,00"),
+                             "0x02|" + padded("Total de acr\x82scimos sobre item", "+ 0,40"),
+                             "0x02|" + padded("Desconto sobre subtotal", "- 1,00"),
+                             "0x04|" + padded("TOTAL R$", "19,40")}));
 }
 
 TEST_F(TotalsTest, TheFirstPlaceWinsWhenBothHaveTheTotal) {
@@ -61,8 +59,8 @@ TEST_F(TotalsTest, TheFirstPlaceWinsWhenBothHaveTheTotal) {
 }
 
 TEST_F(TotalsTest, ASummaryReceiptHasTheTotalThenTheSeparator) {
-    TXML2DanfeSAT& receipt = receiptFor(saleDocument(
-        "<total><ICMSTot><vProd>15.00</vProd></ICMSTot><vCFe>15.00</vCFe></total>"));
+    TXML2DanfeSAT& receipt = receiptFor(
+        saleDocument("<total><ICMSTot><vProd>15.00</vProd></ICMSTot><vCFe>15.00</vCFe></total>"));
     receipt.receiptType = 0;
     receipt.printTotals();
     EXPECT_EQ(listing(),
@@ -71,9 +69,9 @@ TEST_F(TotalsTest, ASummaryReceiptHasTheTotalThenTheSeparator) {
 
 TEST_F(TotalsTest, MissingTotalsPrintZero) {
     receiptFor(saleDocument("")).printTotals();
-    EXPECT_EQ(listing(), (std::vector<std::string>{
-                             kSeparator, "0x04|" + padded("Total bruto itens", " 0,00"),
-                             "0x04|" + padded("TOTAL R$", " 0,00")}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{kSeparator, "0x04|" + padded("Total bruto itens", " 0,00"),
+                                        "0x04|" + padded("TOTAL R$", " 0,00")}));
 }
 
 TEST_F(TotalsTest, ATotalWithADecimalCommaIsReadUpToTheComma) {
@@ -90,28 +88,32 @@ std::string payment(const std::string& method, const std::string& amount) {
 }
 
 TEST_F(PaymentsTest, EveryMethodHasItsLabel) {
-    receiptFor(saleDocument(
-        "<pgto>" + payment("01", "1.00") + payment("02", "2.00") + payment("03", "3.00") +
-        payment("04", "4.00") + payment("05", "5.00") + payment("10", "10.00") +
-        payment("11", "11.00") + payment("12", "12.00") + payment("13", "13.00") +
-        payment("7", "7.00") + payment("99", "99.00") + payment("x", "0.01") +
-        "<vTroco>3.50</vTroco></pgto>"))
+    receiptFor(saleDocument("<pgto>" + payment("01", "1.00") + payment("02", "2.00") +
+                            payment("03", "3.00") + payment("04", "4.00") + payment("05", "5.00") +
+                            payment("10", "10.00") + payment("11", "11.00") +
+                            payment("12", "12.00") + payment("13", "13.00") + payment("7", "7.00") +
+                            payment("99", "99.00") + payment("x", "0.01") +
+                            "<vTroco>3.50</vTroco></pgto>"))
         .printPayments();
-    EXPECT_EQ(listing(), (std::vector<std::string>{
-                             "0x01|" + padded("Dinheiro", " 1,00"),
-                             "0x01|" + padded("Cheque", " 2,00"),
-                             "0x01|" + padded("Cart\xC6o de Cr\x82" "dito", " 3,00"),
-                             "0x01|" + padded("Cart\xC6o de D\x82" "bito", " 4,00"),
-                             "0x01|" + padded("Cr\x82" "dito Loja", " 5,00"),
-                             "0x01|" + padded("Vale Alimenta\x87\xC6o", "10,00"),
-                             "0x01|" + padded("Vale Refei\x87\xC6o", "11,00"),
-                             "0x01|" + padded("Vale Presente", "12,00"),
-                             "0x01|" + padded("Vale Combust\xA1vel", "13,00"),
-                             "0x01|" + padded("Outros", " 7,00"),
-                             "0x01|" + padded("Outros", "99,00"),
-                             "0x01|" + padded("Outros", " 0,01"),
-                             "0x01|" + padded("TROCO R$", " 3,50"),
-                             kSeparator}));
+    EXPECT_EQ(
+        listing(),
+        (std::vector<std::string>{
+            "0x01|" + padded("Dinheiro", " 1,00"), "0x01|" + padded("Cheque", " 2,00"),
+            "0x01|" + padded("Cart\xC6o de Cr\x82"
+                             "dito",
+                             " 3,00"),
+            "0x01|" + padded("Cart\xC6o de D\x82"
+                             "bito",
+                             " 4,00"),
+            "0x01|" + padded("Cr\x82"
+                             "dito Loja",
+                             " 5,00"),
+            "0x01|" + padded("Vale Alimenta\x87\xC6o", "10,00"),
+            "0x01|" + padded("Vale Refei\x87\xC6o", "11,00"),
+            "0x01|" + padded("Vale Presente", "12,00"),
+            "0x01|" + padded("Vale Combust\xA1vel", "13,00"), "0x01|" + padded("Outros", " 7,00"),
+            "0x01|" + padded("Outros", "99,00"), "0x01|" + padded("Outros", " 0,01"),
+            "0x01|" + padded("TROCO R$", " 3,50"), kSeparator}));
 }
 
 TEST_F(PaymentsTest, ThreePaymentsAndTheChange) {
@@ -135,9 +137,9 @@ TEST_F(PaymentsTest, TheFirstChildWithoutAMethodEndsTheRun) {
     receiptFor(saleDocument("<pgto>" + payment("01", "1.00") + "<vTroco>0.00</vTroco>" +
                             payment("02", "2.00") + "</pgto>"))
         .printPayments();
-    EXPECT_EQ(listing(), (std::vector<std::string>{"0x01|" + padded("Dinheiro", " 1,00"),
-                                                   "0x01|" + padded("TROCO R$", " 0,00"),
-                                                   kSeparator}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"0x01|" + padded("Dinheiro", " 1,00"),
+                                        "0x01|" + padded("TROCO R$", " 0,00"), kSeparator}));
 }
 
 class ObservationsTest : public ReceiptTest {};
@@ -147,10 +149,9 @@ TEST_F(ObservationsTest, A130CharacterTextIsPrintedInPiecesOf58) {
     for (int i = 0; i < 130; ++i) text += static_cast<char>('A' + i % 26);
     receiptFor(saleDocument("<infAdic><infCpl>" + text + "</infCpl></infAdic>"))
         .printObservations();
-    EXPECT_EQ(listing(), (std::vector<std::string>{"0x02|OBSERVACOES DO CONTRIBUINTE",
-                                                   "0x02|" + text.substr(0, 58),
-                                                   "0x02|" + text.substr(58, 58),
-                                                   "0x02|" + text.substr(116)}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{
+                             "0x02|OBSERVACOES DO CONTRIBUINTE", "0x02|" + text.substr(0, 58),
+                             "0x02|" + text.substr(58, 58), "0x02|" + text.substr(116)}));
 }
 
 TEST_F(ObservationsTest, PiecesLoseTheirOuterBlanksAndBlankPiecesAreDropped) {
@@ -169,9 +170,9 @@ TEST_F(ObservationsTest, PiecesCountPrintedCharactersAndKeepLineFeeds) {
     std::string text = std::string(57, 'a') + "\xC3\xA7" + "b\nc";
     receiptFor(saleDocument("<infAdic><infCpl>" + text + "</infCpl></infAdic>"))
         .printObservations();
-    EXPECT_EQ(listing(), (std::vector<std::string>{"0x02|OBSERVACOES DO CONTRIBUINTE",
-                                                   "0x02|" + std::string(57, 'a') + "\x87",
-                                                   "0x02|b\nc"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"0x02|OBSERVACOES DO CONTRIBUINTE",
+                                        "0x02|" + std::string(57, 'a') + "\x87", "0x02|b\nc"}));
 }
 
 TEST_F(ObservationsTest, NoTextNoSection) {
@@ -207,8 +208,8 @@ TEST_F(TaxNoteTest, ASummaryReceiptEndsTheNoteWithASeparator) {
     TXML2DanfeSAT& receipt = receiptFor(saleDocument("<total><vCFe>10.00</vCFe></total>"));
     receipt.receiptType = 0;
     receipt.printTaxNote();
-    EXPECT_EQ(listing(), (std::vector<std::string>{"0x02|Val. Aprox. Tributos R$ 3,21" + kLaw,
-                                                   kSeparator}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"0x02|Val. Aprox. Tributos R$ 3,21" + kLaw, kSeparator}));
 }
 
 }  // namespace

@@ -31,13 +31,12 @@ std::vector<std::string> keyBarcodes(const std::string& digits) {
 }
 
 std::vector<std::string> documentBlock(const std::string& date, const std::string& digits) {
-    std::vector<std::string> lines = {"0x106|SAT No. 900.004.019", "0x100|" + date, "0x01|",
-                                      "0x106|" + digits.substr(0, 4) + " " + digits.substr(4, 4) +
-                                          " " + digits.substr(8, 4) + " " + digits.substr(12, 4) +
-                                          " " + digits.substr(16, 4) + " " + digits.substr(20, 4) +
-                                          " " + digits.substr(24, 4) + " " + digits.substr(28, 4) +
-                                          " " + digits.substr(32, 4) + " " + digits.substr(36, 4) +
-                                          " " + digits.substr(40, 4)};
+    std::vector<std::string> lines = {
+        "0x106|SAT No. 900.004.019", "0x100|" + date, "0x01|",
+        "0x106|" + digits.substr(0, 4) + " " + digits.substr(4, 4) + " " + digits.substr(8, 4) +
+            " " + digits.substr(12, 4) + " " + digits.substr(16, 4) + " " + digits.substr(20, 4) +
+            " " + digits.substr(24, 4) + " " + digits.substr(28, 4) + " " + digits.substr(32, 4) +
+            " " + digits.substr(36, 4) + " " + digits.substr(40, 4)};
     for (const std::string& entry : keyBarcodes(digits)) lines.push_back(entry);
     return lines;
 }
@@ -61,12 +60,12 @@ TEST_F(FooterTest, ACancellationHasTheCancelledSaleFramedThenItsOwnBlock) {
     receiptFor("<CFeCanc><infCFe Id=\"CFe" + kDigits + "\" chCanc=\"CFe" + kSaleDigits +
                "\"><dEmi>20231230</dEmi><hEmi>235959</hEmi>" + kSaleIde + "</infCFe></CFeCanc>")
         .printFooter("CANCELAMENTO");
-    EXPECT_EQ(withoutRaster(listing()),
-              (std::vector<std::string>{kDashes} +
-               documentBlock("30/12/2023 - 23:59:59", kSaleDigits) +
-               std::vector<std::string>{"attributes|0x100", "attributes|0x40", "0x01|", kDashes} +
-               documentBlock("05/01/2024 - 09:30:07", kDigits) +
-               std::vector<std::string>{"0x100|", "attributes|0x100", "attributes|0x40", "0x01|"}));
+    EXPECT_EQ(
+        withoutRaster(listing()),
+        (std::vector<std::string>{kDashes} + documentBlock("30/12/2023 - 23:59:59", kSaleDigits) +
+         std::vector<std::string>{"attributes|0x100", "attributes|0x40", "0x01|", kDashes} +
+         documentBlock("05/01/2024 - 09:30:07", kDigits) +
+         std::vector<std::string>{"0x100|", "attributes|0x100", "attributes|0x40", "0x01|"}));
 }
 
 TEST_F(FooterTest, TheDashedLinesFollowTheColumns) {

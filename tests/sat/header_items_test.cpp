@@ -31,7 +31,8 @@ const std::vector<std::string> kIssuerLines = {
     "0x104|Extrato No. 000123",
 };
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& rest) {
+std::vector<std::string> joined(std::vector<std::string> first,
+                                const std::vector<std::string>& rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
 }
@@ -41,16 +42,16 @@ class HeaderTest : public ReceiptTest {};
 TEST_F(HeaderTest, SaleWithAConsumerCpf) {
     receiptFor(saleDocument(ide("1") + kIssuer + "<dest><CPF>12345678909</CPF></dest>"))
         .printHeader("VENDA");
-    EXPECT_EQ(listing(), joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT", kSeparator,
-                                               "0x40|CPF/CNPJ do Consumidor: 123.456.789-09",
-                                               kSeparator}));
+    EXPECT_EQ(listing(),
+              joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT", kSeparator,
+                                    "0x40|CPF/CNPJ do Consumidor: 123.456.789-09", kSeparator}));
 }
 
 TEST_F(HeaderTest, ATestDocumentHasTheMarkerBetweenTitleAndSeparator) {
     receiptFor(saleDocument(ide("2") + kIssuer + "<dest/>")).printHeader("VENDA");
-    EXPECT_EQ(listing(), joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT",
-                                               "0x104|= Teste =", kMarker, kMarker, kMarker,
-                                               kSeparator}));
+    EXPECT_EQ(listing(),
+              joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT",
+                                    "0x104|= Teste =", kMarker, kMarker, kMarker, kSeparator}));
 }
 
 struct ConsumerCase {
@@ -59,35 +60,36 @@ struct ConsumerCase {
     std::vector<std::string> lines;
 };
 
-class HeaderConsumerTest : public ReceiptTest, public ::testing::WithParamInterface<ConsumerCase> {};
+class HeaderConsumerTest : public ReceiptTest,
+                           public ::testing::WithParamInterface<ConsumerCase> {};
 
 TEST_P(HeaderConsumerTest, PrintsTheConsumerLineWhenThereIsOne) {
     receiptFor(saleDocument(ide("1") + kIssuer + GetParam().dest)).printHeader("VENDA");
-    EXPECT_EQ(listing(), joined(joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT",
-                                                      kSeparator}),
-                                GetParam().lines));
+    EXPECT_EQ(listing(),
+              joined(joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT", kSeparator}),
+                     GetParam().lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Consumers, HeaderConsumerTest,
-    ::testing::Values(
-        ConsumerCase{"Cnpj", "<dest><CNPJ>98765432000110</CNPJ></dest>",
-                     {"0x40|CPF/CNPJ do Consumidor: 98.765.432/0001-10", kSeparator}},
-        ConsumerCase{"BothGivesCnpj",
-                     "<dest><CNPJ>98765432000110</CNPJ><CPF>12345678909</CPF></dest>",
-                     {"0x40|CPF/CNPJ do Consumidor: 98.765.432/0001-10", kSeparator}},
-        ConsumerCase{"EmptyCnpjGivesCpf", "<dest><CNPJ></CNPJ><CPF>12345678909</CPF></dest>",
-                     {"0x40|CPF/CNPJ do Consumidor: 123.456.789-09", kSeparator}},
-        ConsumerCase{"None", "<dest/>", {}},
-        ConsumerCase{"NoDest", "", {}}),
+    ::testing::Values(ConsumerCase{"Cnpj",
+                                   "<dest><CNPJ>98765432000110</CNPJ></dest>",
+                                   {"0x40|CPF/CNPJ do Consumidor: 98.765.432/0001-10", kSeparator}},
+                      ConsumerCase{"BothGivesCnpj",
+                                   "<dest><CNPJ>98765432000110</CNPJ><CPF>12345678909</CPF></dest>",
+                                   {"0x40|CPF/CNPJ do Consumidor: 98.765.432/0001-10", kSeparator}},
+                      ConsumerCase{"EmptyCnpjGivesCpf",
+                                   "<dest><CNPJ></CNPJ><CPF>12345678909</CPF></dest>",
+                                   {"0x40|CPF/CNPJ do Consumidor: 123.456.789-09", kSeparator}},
+                      ConsumerCase{"None", "<dest/>", {}}, ConsumerCase{"NoDest", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeaderTest, ADocumentWithoutInfCFePrintsEveryFieldEmpty) {
     receiptFor("<CFe><other/></CFe>").printHeader("VENDA");
-    EXPECT_EQ(listing(), (std::vector<std::string>{
-                             "0x40|", "0x108|", "0x102|", "0x102|, , , -SP",
-                             "0x102|CNPJ  IE  IM ", kSeparator, "0x104|Extrato No. ",
-                             "0x104|CUPOM FISCAL ELETRONICO - SAT", kSeparator}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"0x40|", "0x108|", "0x102|", "0x102|, , , -SP",
+                                        "0x102|CNPJ  IE  IM ", kSeparator, "0x104|Extrato No. ",
+                                        "0x104|CUPOM FISCAL ELETRONICO - SAT", kSeparator}));
 }
 
 const std::vector<std::string> kCancellationTail = {
@@ -101,23 +103,25 @@ const std::vector<std::string> kCancellationTail = {
 
 TEST_F(HeaderTest, CancellationWithoutTheTestMark) {
     // tpAmb does not decide for a cancellation.
-    receiptFor(saleDocument(ide("2") + kIssuer + "<dest><CPF>12345678909</CPF></dest>"
+    receiptFor(saleDocument(ide("2") + kIssuer +
+                            "<dest><CPF>12345678909</CPF></dest>"
                             "<total><vCFe>25.90</vCFe></total>"))
         .printHeader("CANCELAMENTO");
-    EXPECT_EQ(listing(),
-              joined(joined(kIssuerLines,
-                            {"0x104|CUPOM FISCAL ELETRONICO - SAT", "0x104|CANCELAMENTO"}),
-                     kCancellationTail));
+    EXPECT_EQ(
+        listing(),
+        joined(joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT", "0x104|CANCELAMENTO"}),
+               kCancellationTail));
 }
 
 TEST_F(HeaderTest, CancellationWithTheTestMark) {
-    TXML2DanfeSAT& receipt = receiptFor(saleDocument(
-        ide("1") + kIssuer + "<dest><CPF>12345678909</CPF></dest><total><vCFe>25.90</vCFe></total>"));
+    TXML2DanfeSAT& receipt = receiptFor(
+        saleDocument(ide("1") + kIssuer +
+                     "<dest><CPF>12345678909</CPF></dest><total><vCFe>25.90</vCFe></total>"));
     receipt.testMark = true;
     receipt.printHeader("CANCELAMENTO");
-    EXPECT_EQ(listing(), joined(joined(kIssuerLines, {"0x104|CUPOM FISCAL ELETRONICO - SAT",
-                                                      "0x104|CANCELAMENTO", "0x104|= Teste =",
-                                                      kMarker, kMarker, kMarker}),
+    EXPECT_EQ(listing(), joined(joined(kIssuerLines,
+                                       {"0x104|CUPOM FISCAL ELETRONICO - SAT", "0x104|CANCELAMENTO",
+                                        "0x104|= Teste =", kMarker, kMarker, kMarker}),
                                 kCancellationTail));
 }
 
@@ -140,7 +144,8 @@ TEST_F(HeaderTest, LongValuesAreCutToTheirCapacities) {
     EXPECT_EQ(lines[4], "0x102|CNPJ 11.111.111/1111-11 IE  IM ");
 }
 
-const std::string kHeading = "0x02| # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$";
+const std::string kHeading =
+    "0x02| # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$";
 
 std::string item(const std::string& number, const std::string& product) {
     return "<det" + (number == "-" ? "" : " nItem=\"" + number + "\"") + "><prod>" + product +
@@ -150,27 +155,31 @@ std::string item(const std::string& number, const std::string& product) {
 class ItemsTest : public ReceiptTest {};
 
 TEST_F(ItemsTest, EachItemHasTwoLinesWithTheAmountFlushRight) {
-    receiptFor(saleDocument(
-        item("1", "<cProd>7891234567890</cProd><xProd>CAFE 500G</xProd><uCom>UN</uCom>"
-                  "<qCom>2.0000</qCom><vUnCom>5.50</vUnCom><vProd>11.00</vProd>") +
-        item("2", "<cProd>42</cProd><xProd>QUEIJO</xProd><uCom>KG</uCom><qCom>0.5</qCom>"
-                  "<vUnCom>39.90</vUnCom><vProd>19.95</vProd>") +
-        "<total/>"))
+    receiptFor(
+        saleDocument(item("1",
+                          "<cProd>7891234567890</cProd><xProd>CAFE 500G</xProd><uCom>UN</uCom>"
+                          "<qCom>2.0000</qCom><vUnCom>5.50</vUnCom><vProd>11.00</vProd>") +
+                     item("2",
+                          "<cProd>42</cProd><xProd>QUEIJO</xProd><uCom>KG</uCom><qCom>0.5</qCom>"
+                          "<vUnCom>39.90</vUnCom><vProd>19.95</vProd>") +
+                     "<total/>"))
         .printItems();
-    EXPECT_EQ(listing(), (std::vector<std::string>{
-                             kHeading, kSeparator, "0x02|001 7891234567890 CAFE 500G",
-                             "0x02|" + std::string(19, ' ') + "2,00 UN X  5,50 F 11,00",
-                             "0x02|002 42 QUEIJO",
-                             "0x02|" + std::string(19, ' ') + "0,50 KG X 39,90 F 19,95"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{
+                  kHeading, kSeparator, "0x02|001 7891234567890 CAFE 500G",
+                  "0x02|" + std::string(19, ' ') + "2,00 UN X  5,50 F 11,00", "0x02|002 42 QUEIJO",
+                  "0x02|" + std::string(19, ' ') + "0,50 KG X 39,90 F 19,95"}));
 }
 
 TEST_F(ItemsTest, DiscountAndIncreaseLinesFollowTheirItem) {
-    receiptFor(saleDocument(
-        item("7", "<cProd>1</cProd><xProd>P\xC3\x83O</xProd><uCom>UN</uCom><qCom>3</qCom>"
-                  "<vUnCom>1.00</vUnCom><vProd>3.00</vProd><vDesc>0.50</vDesc>"
-                  "<vOutro>0.25</vOutro>") +
-        item("8", "<cProd>2</cProd><xProd>AGUA</xProd><uCom>UN</uCom><qCom>1</qCom>"
-                  "<vUnCom>2.00</vUnCom><vProd>2.00</vProd><vDesc>0.10</vDesc>")))
+    receiptFor(
+        saleDocument(item("7",
+                          "<cProd>1</cProd><xProd>P\xC3\x83O</xProd><uCom>UN</uCom><qCom>3</qCom>"
+                          "<vUnCom>1.00</vUnCom><vProd>3.00</vProd><vDesc>0.50</vDesc>"
+                          "<vOutro>0.25</vOutro>") +
+                     item("8",
+                          "<cProd>2</cProd><xProd>AGUA</xProd><uCom>UN</uCom><qCom>1</qCom>"
+                          "<vUnCom>2.00</vUnCom><vProd>2.00</vProd><vDesc>0.10</vDesc>")))
         .printItems();
     std::vector<std::string> lines = listing();
     ASSERT_EQ(lines.size(), 9u);
@@ -210,8 +219,9 @@ TEST_F(ItemsTest, MissingProductValuesPrintEmptyFields) {
 
 TEST_F(ItemsTest, TheSecondLineIsFlushRightInTheItemColumns) {
     libraryState().itemLineColumns = 64;
-    receiptFor(saleDocument(item("1", "<uCom>UN</uCom><qCom>1</qCom><vUnCom>1</vUnCom>"
-                                      "<vProd>1</vProd>")))
+    receiptFor(saleDocument(item("1",
+                                 "<uCom>UN</uCom><qCom>1</qCom><vUnCom>1</vUnCom>"
+                                 "<vProd>1</vProd>")))
         .printItems();
     std::vector<std::string> lines = listing();
     ASSERT_EQ(lines.size(), 4u);

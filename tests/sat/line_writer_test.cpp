@@ -14,7 +14,8 @@ struct AttributeCase {
     std::string bytes;
 };
 
-class WriteAttributesTest : public ReceiptTest, public ::testing::WithParamInterface<AttributeCase> {};
+class WriteAttributesTest : public ReceiptTest,
+                            public ::testing::WithParamInterface<AttributeCase> {};
 
 TEST_P(WriteAttributesTest, WritesTheCommandsInTheirFixedOrder) {
     TXML2DanfeSAT& receipt = receiptFor(kMinimal);

@@ -1,10 +1,11 @@
 // UTF-8 texts of the XML to code page 850 bytes for the printer.
+#include "sat/printer_charset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "library_fixture.h"
-#include "sat/printer_charset.h"
 
 namespace quilvane::testing {
 namespace {
@@ -60,7 +61,10 @@ TEST(PrinterCharsetTest, MalformedBytesBecomeQuestionMarks) {
     StdoutCapture output;
     // A lone continuation byte, a lead byte without its continuation, a
     // lead byte at the very end, an overlong form of "/".
-    EXPECT_EQ(convert("a\xA1" "b\xC3" "c\xC0\xAF\xC3"), "a?b?c???");
+    EXPECT_EQ(convert("a\xA1"
+                      "b\xC3"
+                      "c\xC0\xAF\xC3"),
+              "a?b?c???");
     std::string messages = output.text();
     EXPECT_NE(messages.find("char \xA1 - -95\n"), std::string::npos);
 }

@@ -42,7 +42,8 @@ bool writeBandsAsImage(const std::vector<ListingEntry>& bands, const std::string
 }
 
 std::string decode(const std::string& imagePath) {
-    std::string command = "zbarimg --raw -q -Sdisable -Sqrcode.enable '" + imagePath + "' 2>/dev/null";
+    std::string command =
+        "zbarimg --raw -q -Sdisable -Sqrcode.enable '" + imagePath + "' 2>/dev/null";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string text;
@@ -71,7 +72,7 @@ std::vector<std::vector<ListingEntry>> rasterRuns(const std::vector<ListingEntry
 }
 
 class QrCodeLinuxTest : public ReceiptTest {
-protected:
+  protected:
     void SetUp() override {
         ReceiptTest::SetUp();
         if (std::system("command -v zbarimg >/dev/null 2>&1") != 0)
@@ -91,7 +92,8 @@ std::string mixedCaseSignature(std::size_t length) {
 TEST_F(QrCodeLinuxTest, TheBandsDecodeToTheExactContent) {
     std::string signature = mixedCaseSignature(400);
     receiptFor(saleDocument("<ide><dEmi>20240614</dEmi><hEmi>183205</hEmi><assinaturaQRCODE>" +
-                                signature + "</assinaturaQRCODE></ide>"
+                                signature +
+                                "</assinaturaQRCODE></ide>"
                                 "<dest><CNPJ>98765432000110</CNPJ><CPF>12345678909</CPF></dest>"
                                 "<total><vCFe>76.28</vCFe></total>",
                             "CFe" + kDigits))
@@ -100,8 +102,8 @@ TEST_F(QrCodeLinuxTest, TheBandsDecodeToTheExactContent) {
     ASSERT_EQ(runs.size(), 1u);
     std::string image = directory_->file("qr.pgm");
     ASSERT_TRUE(writeBandsAsImage(runs[0], image));
-    EXPECT_EQ(decode(image), kDigits + "|20240614183205|76.28|98765432000110|" +
-                                 signature.substr(0, 344));
+    EXPECT_EQ(decode(image),
+              kDigits + "|20240614183205|76.28|98765432000110|" + signature.substr(0, 344));
 }
 
 TEST_F(QrCodeLinuxTest, ACancellationHasTheSaleCodeThenItsOwn) {
@@ -109,7 +111,8 @@ TEST_F(QrCodeLinuxTest, ACancellationHasTheSaleCodeThenItsOwn) {
     std::string saleDigits = "35240612345678000195590001234560000437654325";
     receiptFor("<CFeCanc><infCFe Id=\"CFe" + kDigits + "\" chCanc=\"CFe" + saleDigits +
                "\"><dEmi>20240614</dEmi><hEmi>183205</hEmi><ide><dEmi>20240614</dEmi>"
-               "<hEmi>184510</hEmi><assinaturaQRCODE>" + signature +
+               "<hEmi>184510</hEmi><assinaturaQRCODE>" +
+               signature +
                "</assinaturaQRCODE></ide><dest/><total><vCFe>76.28</vCFe></total></infCFe>"
                "</CFeCanc>")
         .printFooter("CANCELAMENTO");

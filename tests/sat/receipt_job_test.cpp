@@ -35,7 +35,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 class ReceiptJobTest : public ReceiptTest {
-protected:
+  protected:
     std::vector<std::string> sentListing() {
         return describe(parseCommandFile(device_->writes.empty() ? "" : device_->writes[0]));
     }
@@ -83,10 +83,12 @@ TEST_F(ReceiptJobTest, SummaryReceiptsHaveNoItemsAndNoPayments) {
         device_->writes.clear();
         ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), type), 1);
         std::vector<std::string> lines = sentListing();
-        EXPECT_FALSE(contains(lines, "0x02| # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$"));
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.rfind("0x01|Dinheiro", 0) == 0; }),
-                  0);
+        EXPECT_FALSE(contains(
+            lines, "0x02| # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$"));
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("0x01|Dinheiro", 0) == 0; }),
+            0);
         EXPECT_TRUE(contains(lines, "0x04|TOTAL R$" + std::string(35, ' ') + "76,28"));
         EXPECT_TRUE(contains(lines, "0x02|OBSERVACOES DO CONTRIBUINTE"));
     }

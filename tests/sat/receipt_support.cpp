@@ -25,7 +25,9 @@ ScopedEnvironment::ScopedEnvironment(const char* name, std::optional<std::string
     setEnvironment(name, value);
 }
 
-ScopedEnvironment::~ScopedEnvironment() { setEnvironment(name_.c_str(), previous_); }
+ScopedEnvironment::~ScopedEnvironment() {
+    setEnvironment(name_.c_str(), previous_);
+}
 
 std::string saleDocument(const std::string& infCFeChildren, const std::string& id) {
     return "<?xml version=\"1.0\"?>\n<CFe><infCFe Id=\"" + id + "\" versao=\"0.08\">" +
@@ -140,14 +142,22 @@ std::vector<std::string> describe(const std::vector<ListingEntry>& entries) {
         char bits[16];
         std::snprintf(bits, sizeof bits, "0x%02X", entry.attributes);
         switch (entry.kind) {
-        case ListingEntry::Kind::Line: lines.push_back(std::string(bits) + "|" + entry.text); break;
-        case ListingEntry::Kind::Attributes: lines.push_back(std::string("attributes|") + bits); break;
-        case ListingEntry::Kind::Barcode: lines.push_back("barcode|" + entry.text); break;
-        case ListingEntry::Kind::Raster:
-            lines.push_back("raster|" + std::to_string(entry.width) + "x" +
-                            std::to_string(entry.height));
-            break;
-        case ListingEntry::Kind::Other: lines.push_back("other|" + entry.text); break;
+            case ListingEntry::Kind::Line:
+                lines.push_back(std::string(bits) + "|" + entry.text);
+                break;
+            case ListingEntry::Kind::Attributes:
+                lines.push_back(std::string("attributes|") + bits);
+                break;
+            case ListingEntry::Kind::Barcode:
+                lines.push_back("barcode|" + entry.text);
+                break;
+            case ListingEntry::Kind::Raster:
+                lines.push_back("raster|" + std::to_string(entry.width) + "x" +
+                                std::to_string(entry.height));
+                break;
+            case ListingEntry::Kind::Other:
+                lines.push_back("other|" + entry.text);
+                break;
         }
     }
     return lines;
@@ -207,7 +217,9 @@ std::string ReceiptTest::closeAndRead() {
     return readFile(commandFilePath());
 }
 
-std::vector<std::string> ReceiptTest::listing() { return describe(parseCommandFile(closeAndRead())); }
+std::vector<std::string> ReceiptTest::listing() {
+    return describe(parseCommandFile(closeAndRead()));
+}
 
 std::string ReceiptTest::commandFilePath() const {
     return directory_->file("impressao_danfe_sat.bin");

@@ -19,13 +19,13 @@ namespace quilvane::testing {
 // Sets an environment variable (or removes it, for nullopt) for the life of
 // the object, as the library's run time sees it.
 class ScopedEnvironment {
-public:
+  public:
     ScopedEnvironment(const char* name, std::optional<std::string> value);
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> previous_;
 };
@@ -66,7 +66,7 @@ std::string lineBytes(const std::string& text, unsigned attributes);
 // A loaded library with a recording device, TEMP pointing at the test's
 // directory, and a receipt object for the sections.
 class ReceiptTest : public LibraryTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -1,11 +1,11 @@
 // The receipt's text helpers: padded lines, masks, money, decimal reading
 // and bounded copies.
+#include "sat/text_utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
-
-#include "sat/text_utilities.h"
 
 namespace quilvane::testing {
 namespace {
@@ -27,18 +27,16 @@ TEST_P(PadLabelValueTest, FillsTheWidthWithTheValueFlushRight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PadLabelValueTest,
-    ::testing::Values(
-        PadCase{"TOTAL R$", "10,50", 48, "TOTAL R$" + std::string(35, ' ') + "10,50"},
-        PadCase{"TOTAL R$", "15,00", 64, "TOTAL R$" + std::string(51, ' ') + "15,00"},
-        PadCase{"AB", std::string(48, '9'), 48, "AB" + std::string(48, '9')},
-        PadCase{"LABEL", "VALUE", 10, "LABELVALUE"},
-        PadCase{"LABEL", "VALUE", 11, "LABEL VALUE"},
-        PadCase{"", "", 3, "   "},
-        PadCase{"X", "Y", 0, "XY"},
-        // Widths count printed characters: an accented letter is one byte
-        // on paper, so the value still ends at the last column.
-        PadCase{"Cartão de Crédito", "10,00", 30,
-                "Cartão de Crédito" + std::string(8, ' ') + "10,00"}));
+    ::testing::Values(PadCase{"TOTAL R$", "10,50", 48, "TOTAL R$" + std::string(35, ' ') + "10,50"},
+                      PadCase{"TOTAL R$", "15,00", 64, "TOTAL R$" + std::string(51, ' ') + "15,00"},
+                      PadCase{"AB", std::string(48, '9'), 48, "AB" + std::string(48, '9')},
+                      PadCase{"LABEL", "VALUE", 10, "LABELVALUE"},
+                      PadCase{"LABEL", "VALUE", 11, "LABEL VALUE"}, PadCase{"", "", 3, "   "},
+                      PadCase{"X", "Y", 0, "XY"},
+                      // Widths count printed characters: an accented letter is one byte
+                      // on paper, so the value still ends at the last column.
+                      PadCase{"Cartão de Crédito", "10,00", 30,
+                              "Cartão de Crédito" + std::string(8, ' ') + "10,00"}));
 
 TEST(PadLabelValueTest, StopsAtItsCapacity) {
     TUtilitariosStrings utilities;
@@ -64,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyMaskTest,
     ::testing::Values(MaskCase{"12345678000195", kCnpjMask, "12.345.678/0001-95"},
                       MaskCase{"12345678909", kCpfMask, "123.456.789-09"},
-                      MaskCase{"123", kCnpjMask, "12.3"},
-                      MaskCase{"12", kCnpjMask, "12"},
+                      MaskCase{"123", kCnpjMask, "12.3"}, MaskCase{"12", kCnpjMask, "12"},
                       MaskCase{"", kCnpjMask, ""},
                       MaskCase{"123456789012345678", kCpfMask, "123.456.789-01"}));
 
@@ -88,11 +85,9 @@ TEST_P(FormatMoneyTest, TwoDecimalsWithACommaInAtLeastFiveCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatMoneyTest,
                          ::testing::Values(MoneyCase{1.5f, " 1,50"}, MoneyCase{0.0f, " 0,00"},
-                                           MoneyCase{1234.5f, "1234,50"},
-                                           MoneyCase{-3.2f, "-3,20"},
-                                           MoneyCase{0.5f, " 0,50"},
-                                           MoneyCase{2.005f, " 2,01"}, MoneyCase{2.004f, " 2,00"},
-                                           MoneyCase{10.0f, "10,00"},
+                                           MoneyCase{1234.5f, "1234,50"}, MoneyCase{-3.2f, "-3,20"},
+                                           MoneyCase{0.5f, " 0,50"}, MoneyCase{2.005f, " 2,01"},
+                                           MoneyCase{2.004f, " 2,00"}, MoneyCase{10.0f, "10,00"},
                                            // The 32-bit float's own rounding.
                                            MoneyCase{123456.78f, "123456,78"},
                                            MoneyCase{9999999.99f, "10000000,00"}));
@@ -130,7 +125,8 @@ TEST(ParseDecimalTest, ATooLargeMagnitudeIsInfinite) {
 // A host that switched to a locale with a decimal comma must not change how
 // amounts are read or shown.
 TEST(ParseDecimalTest, IgnoresTheHostLocale) {
-    const char* commaLocales[] = {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "Portuguese_Brazil.1252"};
+    const char* commaLocales[] = {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8",
+                                  "Portuguese_Brazil.1252"};
     std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     bool switched = false;
     for (const char* name : commaLocales) {
@@ -165,7 +161,11 @@ TEST(CutTextTest, NeverCutsInsideACharacter) {
 }
 
 TEST(PieceEndTest, CountsPrintedCharacters) {
-    std::string text = "\xC3\xA1" "bc" "\xC3\xA9" "f";
+    std::string text =
+        "\xC3\xA1"
+        "bc"
+        "\xC3\xA9"
+        "f";
     EXPECT_EQ(pieceEnd(text, 0, 3), 4u);
     EXPECT_EQ(pieceEnd(text, 4, 3), text.size());
     EXPECT_EQ(printedWidth(text), 5u);
