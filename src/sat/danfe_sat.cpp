@@ -21,7 +21,11 @@ TXML2DanfeSAT::TXML2DanfeSAT() : tempDir(platform::temporaryDirectory()) {
     report("TempDir Impressoras: %s\n", tempDir.c_str());
 }
 
-TXML2DanfeSAT::~TXML2DanfeSAT() = default;
+TXML2DanfeSAT::~TXML2DanfeSAT() {
+    // The jobs close the file when they send it; only a job cut short by an
+    // error leaves it open, and its stream must not outlive the job.
+    if (outputFile) std::fclose(outputFile);
+}
 
 bool TXML2DanfeSAT::loadDocument(const char* xmlPath) {
     document = std::make_unique<tinyxml2::XMLDocument>();

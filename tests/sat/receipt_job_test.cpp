@@ -109,6 +109,8 @@ TEST_F(ReceiptJobTest, AMissingOrBrokenDocumentSendsNothingAndKeepsThePreviousFi
         EXPECT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 0);
         EXPECT_EQ(VEK_ImprimeSAT_Cancelamento(path.c_str(), "", "N"), 0);
     }
+    EXPECT_EQ(VEK_ImprimeSAT(nullptr, 'F'), 0);
+    EXPECT_EQ(VEK_ImprimeSAT_Cancelamento(nullptr, nullptr, nullptr), 0);
     EXPECT_TRUE(device_->writes.empty());
     EXPECT_EQ(readFile(commandFilePath()), "previous");
 }
