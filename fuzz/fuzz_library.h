@@ -1,8 +1,10 @@
 // The library loaded once per fuzzer process, in a directory of its own so
-// that no config.ini or log of the caller's is read or written.
+// that no config.ini or log of the caller's is read or written. The
+// directory becomes current, so corpus paths must be absolute.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,9 +17,13 @@ namespace quilvane::fuzzing {
 
 inline void loadLibraryOnce() {
     static bool loaded = [] {
-        char pattern[] = "/tmp/quilvane-fuzz-XXXXXX";
+        static char pattern[] = "/tmp/quilvane-fuzz-XXXXXX";
         if (const char* dir = ::mkdtemp(pattern)) {
             if (::chdir(dir) != 0) std::abort();
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(pattern, ignored);
+            });
         }
         libraryLoad();
         return true;
