@@ -12,7 +12,7 @@ targets=${1:-all}
 packages=(
   g++ cmake make pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtinyxml2-dev libqrencode-dev libstb-dev
+  libtinyxml2-dev libqrencode-dev libstb-dev libcli11-dev
 )
 if [[ $targets != linux ]]; then
   packages+=(
