@@ -274,8 +274,8 @@ void addPaperCommands(Registry& registry) {
                  "Print whether the cutter is switched on (VEK_StatusGuilhotina)", false, false,
                  [](Session& session) {
                      int state = QUILVANE_FUNCTION(session, StatusGuilhotina)();
-                     std::cout << (state == 1 ? "cutter on" : "cutter off") << " (" << state
-                               << ")" << std::endl;
+                     printResult(std::string(state == 1 ? "cutter on" : "cutter off") + " (" +
+                                 std::to_string(state) + ")");
                      return 0;
                  });
 
@@ -329,7 +329,7 @@ void addStatusCommands(Registry& registry) {
                  "(VEK_Le_Status)",
                  true, false, [](Session& session) {
                      int code = QUILVANE_FUNCTION(session, Le_Status)();
-                     std::cout << statusWords(code) << " (" << code << ")" << std::endl;
+                     printResult(statusWords(code) + " (" + std::to_string(code) + ")");
                      if (code != 0) return 0;
                      return fail("status", "no status could be read: the printer did not "
                                            "answer or is offline; check that " +
@@ -341,10 +341,10 @@ void addStatusCommands(Registry& registry) {
                  "means open depends on the drawer and on drawer-mode",
                  true, false, [](Session& session) {
                      int code = QUILVANE_FUNCTION(session, Le_Status_Gaveta)();
-                     if (code == 1 || code == 2)
-                         std::cout << "drawer sensor " << code << " (" << code << ")" << std::endl;
-                     else
-                         std::cout << statusWords(code) << " (" << code << ")" << std::endl;
+                     std::string words =
+                         code == 1 || code == 2 ? "drawer sensor " + std::to_string(code)
+                                                : statusWords(code);
+                     printResult(words + " (" + std::to_string(code) + ")");
                      if (code != 0) return 0;
                      return fail("drawer-status",
                                  "the printer did not answer; check that " +
@@ -373,7 +373,7 @@ void addSymbolCommands(Registry& registry) {
         });
     sub->add_option("SYMBOLOGY", barcode->symbology, "The kind of barcode")
         ->required()
-        ->check(CLI::IsMember(symbologyNames(), CLI::ignore_case));
+        ->transform(CLI::IsMember(symbologyNames(), CLI::ignore_case));
     sub->add_option("DATA", barcode->data, "The data")->required();
 
     struct ConfigOptions {
@@ -528,7 +528,7 @@ void addIdentification(Registry& registry, const char* name, const char* descrip
                      auto read = session.function<decltype(&VEK_LeModelo)>(functionName.c_str());
                      int result = read(reply);
                      if (result == 1) {
-                         std::cout << reply << std::endl;
+                         printResult(reply);
                          if (reply[0] == '\0')
                              std::cerr << "quilvane " << subcommand
                                        << ": the printer gave no answer" << std::endl;
@@ -551,7 +551,7 @@ void addLibraryCommands(Registry& registry) {
                  [](Session& session) {
                      char version[16] = {};
                      int result = QUILVANE_FUNCTION(session, VersaoLib)(version);
-                     if (result == 1) std::cout << version << std::endl;
+                     if (result == 1) printResult(version);
                      return done(session, "version", "VersaoLib", result, "no version");
                  });
 

@@ -9,13 +9,13 @@
 // Exit status: 0 when the library did the work, 1 when it did not (a message
 // on standard error says what failed and what to try), 2 for a usage error.
 #include <CLI/CLI.hpp>
-#include <cctype>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "library.h"
+#include "output.h"
 #include "session.h"
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                    "The library file to load (default: the one of this program's build)")
         ->type_name("PATH");
     app.add_option("--family", family, "The function family to call, VEK or ZAL")
-        ->check(CLI::IsMember({"VEK", "ZAL"}, CLI::ignore_case))
+        ->transform(CLI::IsMember({"VEK", "ZAL"}, CLI::ignore_case))
         ->capture_default_str()
         ->type_name("VEK|ZAL");
     app.require_subcommand(1, 0);
@@ -70,6 +70,12 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::RequiredError& error) {
+        // A word that is no subcommand leaves the run without one.
+        std::vector<std::string> unknown = app.remaining();
+        if (app.get_subcommands().empty() && !unknown.empty())
+            return usageError(unknown.front() + " is not a subcommand");
+        return app.exit(error) == 0 ? 0 : kUsageError;
     } catch (const CLI::ParseError& error) {
         // Help is not an error; everything else the parser refuses is usage.
         return app.exit(error) == 0 ? 0 : kUsageError;
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
                               " talks to the printer: give its port with --port (COM1, "
                               "/dev/ttyUSB0, 192.168.0.50) or set QUILVANE_PORT");
 
+    // Loading the library may already make it talk.
+    setResultStream(separateLibraryOutput());
     Library library;
     if (libraryPath.empty()) libraryPath = defaultLibraryPath();
     if (!library.load(libraryPath)) {
@@ -96,7 +104,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    for (char& c : family) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     Session session(library, family + "_", port);
     const Command* current = nullptr;
     try {

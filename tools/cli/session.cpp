@@ -80,8 +80,20 @@ void Session::closePort() {
     QUILVANE_FUNCTION(*this, FechaPorta)();
 }
 
+namespace {
+std::FILE* resultStream = stdout;
+}  // namespace
+
+void setResultStream(std::FILE* stream) { resultStream = stream; }
+
+void printResult(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), resultStream);
+    std::fputc('\n', resultStream);
+    std::fflush(resultStream);
+}
+
 int fail(const std::string& subcommand, const std::string& message) {
-    std::cout.flush();
+    std::fflush(resultStream);
     std::cerr << "quilvane " << subcommand << ": " << message << std::endl;
     return 1;
 }

@@ -3,6 +3,7 @@
 // that needs it and closed at the end.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +63,11 @@ private:
 //   QUILVANE_FUNCTION(session, ImprimeTexto)("Hello\n")
 #define QUILVANE_FUNCTION(session, Name) \
     (session).function<decltype(&VEK_##Name)>(#Name)
+
+// A result line (a status, a model name) on the results stream, standard
+// output unless setResultStream chose another.
+void printResult(const std::string& line);
+void setResultStream(std::FILE* stream);
 
 // A message on standard error, "quilvane <subcommand>: <message>"; returns the
 // exit status 1.
