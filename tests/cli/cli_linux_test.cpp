@@ -402,8 +402,12 @@ TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {
         EXPECT_NE(printed.find(hex(command)), std::string::npos) << command;
     // The ten barcodes: GS k with the function number of each symbology.
     for (const char* barcode : {"1D6B00", "1D6B01", "1D6B02", "1D6B03", "1D6B04", "1D6B05",
-                                "1D6B06", "1D6B48", "1D6B497B42", "1D6B497B43"})
-        EXPECT_NE(printed.find(hex(barcode)), std::string::npos) << barcode;
+                                "1D6B06", "1D6B48", "1D6B49"})
+        EXPECT_NE(printed.find(kBarcodeSettings + hex(barcode)), std::string::npos) << barcode;
+    // Code set C takes one byte per digit pair: "!,7BMX" is 33 44 55 66 77 88.
+    const std::string zero(1, '\0');
+    EXPECT_NE(printed.find(hex("1D6B490D7B42") + "Pedido 4821" + zero), std::string::npos);
+    EXPECT_NE(printed.find(hex("1D6B49087B43") + "!,7BMX" + zero), std::string::npos);
     EXPECT_EQ(printed.find('<'), std::string::npos);
 }
 
