@@ -12,7 +12,9 @@ targets=${1:-all}
 packages=(
   g++ cmake make pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtinyxml2-dev libqrencode-dev libstb-dev libcli11-dev
+  libtinyxml2-dev libqrencode-dev libstb-dev
+  libzint-dev libpng-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
+  clang libclang-rt-14-dev
 )
 if [[ $targets != linux ]]; then
   packages+=(

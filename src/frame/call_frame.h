@@ -48,10 +48,11 @@ int callFrame(const char* name, Gate gate, Work&& work, const char* format = nul
               Args... args) noexcept {
     try {
         if (libraryState().logEnabled) {
-            if (format) {
+            if constexpr (sizeof...(Args) > 0) {
                 std::string parameters = formatParameters(format, detail::loggable(args)...);
                 logWrite(entryLine(name, &parameters));
             } else {
+                (void)format;
                 logWrite(entryLine(name, nullptr));
             }
         }

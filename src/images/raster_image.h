@@ -8,14 +8,29 @@
 namespace quilvane {
 
 class RasterImage {
-public:
+  public:
     // Decodes the file into grey pixels and prints "Largura: %d\n" and
     // "Altura: %d\n"; a file that cannot be opened or decoded leaves the
     // image empty (0 by 0).
     void loadFile(const char* path);
     // Sends the image band by band: 0 when every band's data went out, 1 when
-    // one failed (no later band is tried); 0 at once for null pixels.
+    // one failed (no later band is tried); 0 at once for null pixels. An
+    // image wider than maxWidth is first scaled down to maxWidth dots, its
+    // aspect ratio kept; sizes the printer command cannot express are refused
+    // with 1 and nothing sent.
     int printPixels(const unsigned char* grey, int width, int height);
+
+    // One band of rows grey pixels, width per row, into bits: each row is
+    // packedWidth / 8 bytes, packedWidth being width rounded up to a multiple
+    // of 32, the leftmost dot in the most significant bit, a set bit black
+    // (grey below 128); rows is rounded up to packedRows, a multiple of 32,
+    // with white rows at the bottom. bits must hold packedWidth / 8 *
+    // packedRows bytes.
+    static void packBand(const unsigned char* band, int width, int rows, unsigned char* bits,
+                         int& packedWidth, int& packedRows);
+    // The raster command, its size and the band's data: 0 when the data was
+    // written, 1 otherwise.
+    int sendBand(const unsigned char* bits, int packedWidth, int packedRows);
 
     std::unique_ptr<unsigned char[]> pixels;
     int width = 0;

@@ -11,6 +11,10 @@
 namespace quilvane::platform {
 
 void sleepMilliseconds(int milliseconds) {
+#ifdef QUILVANE_FUZZING
+    // Fuzzer builds answer at once: the waits are for a real printer.
+    milliseconds = 0;
+#endif
     if (milliseconds <= 0) return;
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (::nanosleep(&left, &left) != 0 && errno == EINTR) {

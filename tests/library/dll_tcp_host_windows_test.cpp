@@ -1,5 +1,9 @@
 // A Windows host prints through quilvane.dll to a network printer double on
 // a loopback listener.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "dll_host.h"
@@ -57,6 +61,49 @@ TEST(DllTcpHostWindowsTest, SendsBarcodesSymbolsCutsAndLargeRawCommands) {
     ASSERT_TRUE(printer.waitForBytes(identification + expected.size(), 10000));
     EXPECT_EQ(host.fechaPorta(), 1);
     EXPECT_TRUE(printer.received().substr(identification) == expected);
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// An image file printed as one raster band, and a QR code written as a
+// bitmap, through the DLL.
+TEST(DllTcpHostWindowsTest, PrintsAnImageFileAndWritesAQrCodeBitmap) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quilvane-dll-images";
+    std::filesystem::create_directories(folder);
+    std::string image = (folder / "bar.pgm").string();
+    std::string bitmap = (folder / "qr.bmp").string();
+    {
+        std::ofstream pgm(image, std::ios::binary);
+        pgm << "P5\n40 2\n255\n" << std::string(80, '\0');
+    }
+    PrinterDouble printer("_GP-80300");
+    TcpPrinter server(printer, "127.0.0.71");
+    ASSERT_TRUE(server.listening());
+    DllHost host;
+    ASSERT_TRUE(host.loaded());
+    ASSERT_EQ(host.iniciaPorta("127.0.0.71"), 1);
+    auto imprimeBitmap = host.function<int(__stdcall*)(const char*)>("ZAL_ImprimeBitmap");
+    auto gerarQrCode = host.function<int(__stdcall*)(const char*, const char*)>("VEK_GerarQRCodeArquivo");
+    ASSERT_NE(imprimeBitmap, nullptr);
+    ASSERT_NE(gerarQrCode, nullptr);
+    EXPECT_EQ(imprimeBitmap(image.c_str()), 1);
+    // 40 dots pack into 8 bytes per row, 2 rows into 32.
+    std::string row = std::string(5, '\xFF') + std::string(3, '\0');
+    std::string band = std::string("\x1D\x76\x30\x00\x08\x00\x20\x00", 8) + row + row +
+                       std::string(30 * 8, '\0');
+    ASSERT_TRUE(printer.waitForText(band, 5000));
+    EXPECT_EQ(host.fechaPorta(), 1);
+
+    EXPECT_EQ(gerarQrCode(bitmap.c_str(), "https://example.com/?p=AbC+/xyz=="), 1);
+    std::string bmp = readBytes(bitmap);
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

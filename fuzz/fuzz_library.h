@@ -1,0 +1,44 @@
+// The library loaded once per fuzzer process, in a directory of its own so
+// that no config.ini or log of the caller's is read or written. The
+// directory becomes current, so corpus paths must be absolute.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "frame/library_state.h"
+#include "fuzz_device.h"
+
+namespace quilvane::fuzzing {
+
+inline void loadLibraryOnce() {
+    static bool loaded = [] {
+        static char pattern[] = "/tmp/quilvane-fuzz-XXXXXX";
+        if (const char* dir = ::mkdtemp(pattern)) {
+            if (::chdir(dir) != 0) std::abort();
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(pattern, ignored);
+            });
+        }
+        libraryLoad();
+        return true;
+    }();
+    (void)loaded;
+}
+
+// A fresh fuzz device, current, with the port gate open.
+inline FuzzDevice& openFuzzDevice() {
+    loadLibraryOnce();
+    auto device = std::make_unique<FuzzDevice>();
+    FuzzDevice& fuzz = *device;
+    libraryState().currentDevice = std::move(device);
+    libraryState().portClosed = 0;
+    return fuzz;
+}
+
+}  // namespace quilvane::fuzzing

@@ -1,0 +1,44 @@
+// Image files of any content, decoded and printed to the fuzz device and
+// appended to a file, as the receipt does.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <stb/stb_image.h>
+
+#include "fuzz_library.h"
+#include "images/raster_image.h"
+
+namespace {
+// Decoding and banding a picture of millions of pixels takes most of a
+// second under the sanitizers; such sizes are the fault-matrix tests' job,
+// and the fuzzer spends its time on the decoders' and the packer's paths.
+constexpr long long kMostPixels = 1 << 18;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quilvane::fuzzing::openFuzzDevice();
+    if (std::FILE* file = std::fopen("image.bin", "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    int x = 0, y = 0, channels = 0;
+    if (stbi_info_from_memory(data, static_cast<int>(size), &x, &y, &channels) &&
+        static_cast<long long>(x) * y > kMostPixels)
+        return 0;
+    quilvane::RasterImage printed;
+    printed.loadFile("image.bin");
+    if (printed.width > 0 && printed.height > 0)
+        printed.printPixels(printed.pixels.get(), printed.width, printed.height);
+
+    if (std::FILE* out = std::fopen("bands.bin", "wb")) {
+        quilvane::RasterImage appended;
+        appended.toFile = true;
+        appended.file = out;
+        appended.loadFile("image.bin");
+        if (appended.width > 0 && appended.height > 0)
+            appended.printPixels(appended.pixels.get(), appended.width, appended.height);
+        std::fclose(out);
+    }
+    return 0;
+}

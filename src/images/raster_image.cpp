@@ -1,0 +1,149 @@
+#include "images/raster_image.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "device/report.h"
+#include "images/grey_scaling.h"
+#include "quilvane.h"
+
+namespace quilvane {
+namespace {
+
+// GS v 0 with mode 0: normal width and height.
+constexpr unsigned char kRasterCommand[4] = {0x1D, 0x76, 0x30, 0x00};
+
+// The printer takes rows and bytes per row as 16-bit numbers.
+constexpr std::int64_t kLargestRasterSize = 0xFFFF;
+
+std::int64_t roundUp32(std::int64_t value) {
+    return (value + 31) / 32 * 32;
+}
+
+// Grey bytes, one per pixel, from a decoded image of channels bytes per
+// pixel; null for a channel count that holds no image.
+std::unique_ptr<unsigned char[]> greyPixels(const unsigned char* decoded, std::size_t count,
+                                            int channels) {
+    if (channels < 1 || channels > 4) return nullptr;
+    std::unique_ptr<unsigned char[]> grey(new (std::nothrow) unsigned char[count]);
+    if (!grey) return nullptr;
+    const std::size_t step = static_cast<std::size_t>(channels);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* pixel = decoded + i * step;
+        // Grey and alpha: the alpha is not looked at. Colour: the plain mean
+        // of red, green and blue, a fourth channel (alpha) ignored.
+        grey[i] = channels < 3 ? pixel[0]
+                               : static_cast<unsigned char>((pixel[0] + pixel[1] + pixel[2]) / 3);
+    }
+    return grey;
+}
+
+}  // namespace
+
+void RasterImage::loadFile(const char* path) {
+    pixels.reset();
+    width = 0;
+    height = 0;
+    std::FILE* stream = path ? std::fopen(path, "rb") : nullptr;
+    if (stream) {
+        int x = 0, y = 0, channels = 0;
+        unsigned char* decoded = stbi_load_from_file(stream, &x, &y, &channels, 0);
+        std::fclose(stream);
+        if (decoded && x > 0 && y > 0 &&
+            static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(y) <= SIZE_MAX) {
+            pixels = greyPixels(decoded, static_cast<std::size_t>(x) * static_cast<std::size_t>(y),
+                                channels);
+            if (pixels) {
+                width = x;
+                height = y;
+            }
+        }
+        stbi_image_free(decoded);
+    }
+    report("Largura: %d\n", width);
+    report("Altura: %d\n", height);
+}
+
+void RasterImage::packBand(const unsigned char* band, int width, int rows, unsigned char* bits,
+                           int& packedWidth, int& packedRows) {
+    packedWidth = static_cast<int>(roundUp32(width));
+    packedRows = static_cast<int>(roundUp32(rows));
+    const std::size_t rowBytes = static_cast<std::size_t>(packedWidth) / 8;
+    // White everywhere first: the columns right of the image and the rows
+    // below it stay clear.
+    std::memset(bits, 0, rowBytes * static_cast<std::size_t>(packedRows));
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* row = band + static_cast<std::size_t>(r) * width;
+        unsigned char* out = bits + static_cast<std::size_t>(r) * rowBytes;
+        for (int c = 0; c < width; ++c) {
+            if (row[c] < 0x80) out[c / 8] |= static_cast<unsigned char>(0x80 >> (c % 8));
+        }
+    }
+}
+
+int RasterImage::sendBand(const unsigned char* bits, int packedWidth, int packedRows) {
+    const int rowBytes = packedWidth / 8;
+    const unsigned char size[4] = {
+        static_cast<unsigned char>(rowBytes & 0xFF), static_cast<unsigned char>(rowBytes >> 8),
+        static_cast<unsigned char>(packedRows & 0xFF), static_cast<unsigned char>(packedRows >> 8)};
+    const std::size_t dataBytes =
+        static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(packedRows);
+    if (toFile && file) {
+        std::fwrite(kRasterCommand, 1, sizeof kRasterCommand, file);
+        std::fwrite(size, 1, sizeof size, file);
+        return std::fwrite(bits, 1, dataBytes, file) == dataBytes ? 0 : 1;
+    }
+    VEK_ComandoTX(reinterpret_cast<const char*>(kRasterCommand), sizeof kRasterCommand);
+    VEK_ComandoTX(reinterpret_cast<const char*>(size), sizeof size);
+    int sent = VEK_ComandoTX(reinterpret_cast<const char*>(bits), static_cast<int>(dataBytes));
+    return sent == 1 ? 0 : 1;
+}
+
+int RasterImage::printPixels(const unsigned char* grey, int imageWidth, int imageHeight) {
+    if (!grey) return 0;
+    if (imageWidth <= 0 || imageHeight <= 0 || maxWidth < 1 || bandRows < 1) return 1;
+    if (static_cast<std::uint64_t>(imageWidth) * static_cast<std::uint64_t>(imageHeight) > SIZE_MAX)
+        return 1;
+
+    // A picture wider than the paper is shrunk to fit it whole rather than
+    // cut at the right margin.
+    std::unique_ptr<unsigned char[]> scaled;
+    if (imageWidth > maxWidth) {
+        scaled = scaleDown(grey, imageWidth, imageHeight, maxWidth);
+        if (!scaled) return 1;
+        imageHeight = scaledHeight(imageWidth, imageHeight, maxWidth);
+        imageWidth = maxWidth;
+        grey = scaled.get();
+    }
+
+    // One buffer, sized for the largest band, serves every band.
+    const std::int64_t rowBytes = roundUp32(imageWidth) / 8;
+    const std::int64_t bufferRows = roundUp32(std::min(imageHeight, bandRows));
+    if (rowBytes > kLargestRasterSize || bufferRows > kLargestRasterSize ||
+        rowBytes * bufferRows > INT_MAX)
+        return 1;
+    std::unique_ptr<unsigned char[]> bits(
+        new (std::nothrow) unsigned char[static_cast<std::size_t>(rowBytes * bufferRows)]);
+    if (!bits) return 1;
+
+    const int bands = imageHeight / bandRows + (imageHeight % bandRows ? 1 : 0);
+    int result = 0;
+    for (int band = 0; band < bands; ++band) {
+        const int rows = band == bands - 1 ? imageHeight - bandRows * band : bandRows;
+        const unsigned char* first = grey + static_cast<std::size_t>(band) *
+                                                static_cast<std::size_t>(bandRows) *
+                                                static_cast<std::size_t>(imageWidth);
+        int packedWidth = 0, packedRows = 0;
+        packBand(first, imageWidth, rows, bits.get(), packedWidth, packedRows);
+        result = sendBand(bits.get(), packedWidth, packedRows);
+        if (result == 1) break;
+    }
+    return result;
+}
+
+}  // namespace quilvane

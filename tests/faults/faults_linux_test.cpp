@@ -1,0 +1,176 @@
+// Printer faults on Linux: a printer unplugged mid-receipt (a terminal hang-up
+// and a TCP reset), and open/close cycles that must not leak descriptors.
+// Each fault asserts the result, a time bound, and that the printer got an
+// unbroken prefix of what was sent, nothing doubled.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "device/device_serial_port.h"
+#include "device/device_tcp_client.h"
+#include "device/select_port.h"
+#include "library_fixture.h"
+#include "quilvane.h"
+
+namespace quilvane::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    return bytes;
+}
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir)) ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class FaultLinuxTest : public LibraryTest {};
+
+// The cable is pulled while a receipt goes out byte by byte.
+TEST_F(FaultLinuxTest, TerminalHangUpMidReceipt) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    auto port = std::make_unique<DeviceSerialPort>();
+    port->setBaud(19200);
+    ASSERT_EQ(port->open(name), 0);
+    libraryState().currentDevice = std::move(port);
+    libraryState().portClosed = 0;
+
+    const std::string receipt = pattern(256 * 1024);
+    std::string received;
+    std::thread printer([&] {
+        char buffer[4096];
+        while (received.size() < 20000) {
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(master);  // the hang-up
+    });
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(VEK_ComandoTX(receipt.data(), static_cast<int>(receipt.size())), 0);
+    EXPECT_LT(secondsSince(start), 10.0);
+    printer.join();
+    EXPECT_GE(received.size(), 20000u);
+    EXPECT_EQ(received, receipt.substr(0, received.size()));
+    // Later calls fail at once too.
+    EXPECT_EQ(VEK_ImprimeTexto("after"), 0);
+}
+
+// The printer's side resets the connection after taking part of a receipt.
+TEST_F(FaultLinuxTest, TcpResetMidReceipt) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(9100);
+    ::inet_pton(AF_INET, "127.0.5.1", &address.sin_addr);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    const std::string receipt = pattern(32 * 1024 * 1024);
+    std::string received;
+    std::thread printer([&] {
+        int connection = ::accept(listener, nullptr, nullptr);
+        char buffer[65536];
+        while (received.size() < 1000000) {
+            ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        linger reset{1, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(connection);
+    });
+
+    auto device = std::make_unique<DeviceTCPClient>();
+    device->configure("9100");
+    ASSERT_EQ(device->open("127.0.5.1"), 0);
+    libraryState().currentDevice = std::move(device);
+    libraryState().portClosed = 0;
+    Clock::time_point start = Clock::now();
+    // No SIGPIPE may reach the host: the call returns 0.
+    EXPECT_EQ(VEK_ComandoTX(receipt.data(), static_cast<int>(receipt.size())), 0);
+    EXPECT_LT(secondsSince(start), 10.0);
+    printer.join();
+    ::close(listener);
+    EXPECT_GE(received.size(), 1000000u);
+    EXPECT_EQ(received, receipt.substr(0, received.size()));
+    EXPECT_EQ(VEK_ImprimeTexto("after"), 0);
+}
+
+// Opening and closing many times leaves no descriptor behind: terminals,
+// sockets, and the switch between the two kinds.
+TEST_F(FaultLinuxTest, TenThousandOpenAndCloseCyclesLeakNothing) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    std::string link = directory_->file("ttyCYCLE");
+    ASSERT_EQ(::symlink(name, link.c_str()), 0);
+
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(9100);
+    ::inet_pton(AF_INET, "127.0.5.2", &address.sin_addr);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 64), 0);
+    std::atomic<bool> stop{false};
+    std::thread acceptor([&] {
+        while (!stop) {
+            int connection = ::accept(listener, nullptr, nullptr);
+            if (connection >= 0) ::close(connection);
+        }
+    });
+
+    // Warm up once so lazily opened descriptors of the run time are counted.
+    selectPort(link.c_str());
+    VEK_FechaPorta();
+    int before = openDescriptors();
+    for (int cycle = 0; cycle < 10000; ++cycle) {
+        const char* port = cycle % 2 ? "127.0.5.2" : link.c_str();
+        ASSERT_EQ(selectPort(port), 0) << cycle;
+        ASSERT_EQ(VEK_FechaPorta(), 1);
+    }
+    // Opening again without closing first replaces the earlier connection.
+    for (int cycle = 0; cycle < 200; ++cycle) ASSERT_EQ(selectPort(cycle % 3 ? "127.0.5.2" : link.c_str()), 0);
+    VEK_FechaPorta();
+    EXPECT_EQ(openDescriptors(), before);
+
+    stop = true;
+    ::shutdown(listener, SHUT_RDWR);
+    ::close(listener);
+    acceptor.join();
+    ::close(master);
+    ::close(slave);
+}
+
+}  // namespace
+}  // namespace quilvane::testing

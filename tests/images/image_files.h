@@ -1,0 +1,24 @@
+// Small image files written by hand for the image tests: uncompressed PNG
+// (stored deflate blocks), binary PGM and 24-bit BMP.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quilvane::testing {
+
+// A PNG of 8-bit channels: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA. samples
+// holds width x height x channels bytes, rows from the top.
+std::string pngFile(int width, int height, int channels, const std::vector<unsigned char>& samples);
+// A binary grey PGM ("P5").
+std::string pgmFile(int width, int height, const std::vector<unsigned char>& grey);
+// A bottom-up 24-bit BMP; rgb holds width x height x 3 bytes (red, green,
+// blue), rows from the top.
+std::string bmpFile(int width, int height, const std::vector<unsigned char>& rgb);
+
+// A baseline JPEG of quality 90 (1 or 3 channels), where the image writer's
+// header is installed; empty otherwise.
+std::string jpegFile(int width, int height, int channels,
+                     const std::vector<unsigned char>& samples);
+
+}  // namespace quilvane::testing

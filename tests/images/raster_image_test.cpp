@@ -1,0 +1,483 @@
+// Image files printed as GS v 0 raster bands: conversion to grey, the
+// threshold, the band layout, wide images, file mode and the results.
+#include "images/raster_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "image_files.h"
+#include "library_fixture.h"
+#include "quilvane.h"
+
+namespace quilvane::testing {
+namespace {
+
+const std::string kRasterCommand("\x1D\x76\x30\x00", 4);
+
+struct Band {
+    int rowBytes = 0;
+    int rows = 0;
+    std::string size;
+    std::string data;
+    bool dot(int x, int row) const {
+        unsigned char byte = static_cast<unsigned char>(data[row * rowBytes + x / 8]);
+        return byte & (0x80 >> (x % 8));
+    }
+};
+
+// The bands of a stream of raster commands, each written as command, size
+// and data.
+std::vector<Band> bandsOf(const std::vector<std::string>& writes) {
+    std::vector<Band> bands;
+    EXPECT_EQ(writes.size() % 3, 0u);
+    for (std::size_t i = 0; i + 2 < writes.size(); i += 3) {
+        EXPECT_EQ(writes[i], kRasterCommand);
+        Band band;
+        band.size = writes[i + 1];
+        EXPECT_EQ(band.size.size(), 4u);
+        if (band.size.size() != 4) break;
+        auto byte = [&](int n) { return static_cast<unsigned char>(band.size[n]); };
+        band.rowBytes = byte(0) | byte(1) << 8;
+        band.rows = byte(2) | byte(3) << 8;
+        band.data = writes[i + 2];
+        EXPECT_EQ(band.data.size(), static_cast<std::size_t>(band.rowBytes) * band.rows);
+        if (band.data.size() != static_cast<std::size_t>(band.rowBytes) * band.rows) break;
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+std::vector<unsigned char> greyImage(int width, int height,
+                                     const std::function<unsigned char(int, int)>& grey) {
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(grey(x, y));
+    return pixels;
+}
+
+class RasterImageTest : public LibraryTest {
+  protected:
+    // Prints the file through the exported function with the port open.
+    int print(const std::string& content, const char* name = "image") {
+        directory_->write(name, content);
+        StdoutCapture capture;
+        int result = VEK_ImprimeBitmap(name);
+        output_ = capture.text();
+        return result;
+    }
+    std::string output_;
+};
+
+TEST_F(RasterImageTest, SmallImageIsOneBandWithTheBitsAtTheLeftMostSignificantFirst) {
+    RecordingDevice& device = openRecordingDevice();
+    // Row 0: dark, light, ... and the last two dark; row 1: only the last dark.
+    std::vector<unsigned char> grey = {0,   255, 0,   255, 0,   255, 0,   255, 0,   0,
+                                       255, 255, 255, 255, 255, 255, 255, 255, 255, 0};
+    EXPECT_EQ(print(pgmFile(10, 2, grey)), 1);
+    std::string data =
+        std::string("\xAA\xC0\x00\x00\x00\x40\x00\x00", 8) + std::string(30 * 4, '\0');
+    std::vector<std::string> expected = {kRasterCommand, std::string("\x04\x00\x20\x00", 4), data};
+    EXPECT_EQ(device.writes, expected);
+    EXPECT_EQ(output_, "Largura: 10\nAltura: 2\n");
+}
+
+struct DotCase {
+    const char* name;
+    std::string file;
+    bool dot;
+};
+void PrintTo(const DotCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DotTest : public RasterImageTest, public ::testing::WithParamInterface<DotCase> {};
+
+// A one-pixel image in each channel layout: its grey value against the
+// threshold 128.
+TEST_P(DotTest, GreyBelow128PrintsADot) {
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(print(GetParam().file), 1);
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].size, std::string("\x04\x00\x20\x00", 4));
+    std::string data(4 * 32, '\0');
+    if (GetParam().dot) data[0] = '\x80';
+    EXPECT_EQ(bands[0].data, data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, DotTest,
+    ::testing::Values(DotCase{"Grey127", pngFile(1, 1, 1, {127}), true},
+                      DotCase{"Grey128", pngFile(1, 1, 1, {128}), false},
+                      DotCase{"Grey0", pngFile(1, 1, 1, {0}), true},
+                      DotCase{"Grey255", pngFile(1, 1, 1, {255}), false},
+                      DotCase{"PgmGrey127", pgmFile(1, 1, {127}), true},
+                      DotCase{"PgmGrey128", pgmFile(1, 1, {128}), false},
+                      DotCase{"GreyAlphaTransparentBlack", pngFile(1, 1, 2, {0, 0}), true},
+                      DotCase{"GreyAlphaOpaqueLight", pngFile(1, 1, 2, {200, 255}), false},
+                      DotCase{"GreyAlpha127", pngFile(1, 1, 2, {127, 128}), true},
+                      DotCase{"RgbRedIsGrey85", pngFile(1, 1, 3, {255, 0, 0}), true},
+                      DotCase{"RgbMean127Point7RoundsDown", pngFile(1, 1, 3, {128, 128, 127}),
+                              true},
+                      DotCase{"RgbMean128", pngFile(1, 1, 3, {129, 128, 127}), false},
+                      DotCase{"RgbaTransparentRed", pngFile(1, 1, 4, {255, 0, 0, 0}), true},
+                      DotCase{"RgbaOpaqueWhite", pngFile(1, 1, 4, {255, 255, 255, 255}), false},
+                      DotCase{"RgbaAlphaIgnored", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
+                      DotCase{"BmpRed", bmpFile(1, 1, {255, 0, 0}), true},
+                      DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LayoutCase {
+    const char* name;
+    int width;
+    int height;
+    std::vector<std::string> sizes;
+};
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LayoutTest : public RasterImageTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+// Grey values either side of the threshold in a pattern that shows any
+// shifted, swapped or lost dot.
+bool patternDark(int x, int y) {
+    return (x * 7 + y * 3) % 5 < 2;
+}
+
+TEST_P(LayoutTest, BandsOfAtMost512RowsPaddedWhiteTo32) {
+    const LayoutCase& c = GetParam();
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(print(pgmFile(c.width, c.height,
+                            greyImage(c.width, c.height,
+                                      [](int x, int y) {
+                                          return static_cast<unsigned char>(
+                                              patternDark(x, y) ? 127 : 128);
+                                      }))),
+              1);
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), c.sizes.size());
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Band& band = bands[i];
+        EXPECT_EQ(band.size, c.sizes[i]) << "band " << i;
+        int firstRow = 512 * static_cast<int>(i);
+        int wrong = 0;
+        for (int r = 0; r < band.rows; ++r) {
+            for (int x = 0; x < band.rowBytes * 8; ++x) {
+                bool expected =
+                    x < c.width && firstRow + r < c.height && patternDark(x, firstRow + r);
+                if (band.dot(x, r) != expected) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "band " << i;
+    }
+}
+
+std::string size(int rowBytes, int rows) {
+    return {static_cast<char>(rowBytes & 0xFF), static_cast<char>(rowBytes >> 8),
+            static_cast<char>(rows & 0xFF), static_cast<char>(rows >> 8)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LayoutTest,
+    ::testing::Values(
+        LayoutCase{"OnePixel", 1, 1, {size(4, 32)}}, LayoutCase{"Rows31", 1, 31, {size(4, 32)}},
+        LayoutCase{"Rows32", 1, 32, {size(4, 32)}}, LayoutCase{"Rows33", 1, 33, {size(4, 64)}},
+        LayoutCase{"Width31", 31, 1, {size(4, 32)}}, LayoutCase{"Width32", 32, 1, {size(4, 32)}},
+        LayoutCase{"Width33", 33, 1, {size(8, 32)}},
+        LayoutCase{"FullWidth576", 576, 40, {size(72, 64)}},
+        LayoutCase{"Rows512", 8, 512, {size(4, 512)}},
+        LayoutCase{"Rows513", 8, 513, {size(4, 512), size(4, 32)}},
+        LayoutCase{"Example100By600", 100, 600, {size(16, 512), size(16, 96)}},
+        LayoutCase{"ThreeBands", 40, 1030, {size(8, 512), size(8, 512), size(8, 32)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RasterImageTest, SizeLinesShowTheFileSize) {
+    openRecordingDevice();
+    print(pngFile(3, 7, 3, std::vector<unsigned char>(3 * 7 * 3, 0)));
+    EXPECT_EQ(output_, "Largura: 3\nAltura: 7\n");
+}
+
+TEST_F(RasterImageTest, JpegPrintsWithItsSizeAndBandLayout) {
+    // 3 x 3 blocks of 16 pixels, dark and light alternating, so that the
+    // lossy coding keeps each pixel on its side of the threshold.
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 48; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                rgb.push_back(((x / 16 + y / 16) % 2) ? 230 : 20);
+    std::string jpeg = jpegFile(48, 600, 3, rgb);
+    if (jpeg.empty()) GTEST_SKIP() << "no JPEG writer on this build";
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(print(jpeg), 1);
+    EXPECT_EQ(output_, "Largura: 48\nAltura: 600\n");
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].size, size(8, 512));
+    EXPECT_EQ(bands[1].size, size(8, 96));
+    // Columns past the image and rows below it are white.
+    for (int r = 0; r < 96; ++r)
+        for (int x = 48; x < 64; ++x) EXPECT_FALSE(bands[1].dot(x, r));
+    for (int r = 88; r < 96; ++r)
+        for (int x = 0; x < 48; ++x) EXPECT_FALSE(bands[1].dot(x, r));
+    EXPECT_TRUE(bands[0].dot(1, 1));
+    EXPECT_FALSE(bands[0].dot(17, 1));
+}
+
+TEST_F(RasterImageTest, WideImageIsScaledTo576DotsKeepingItsShape) {
+    RecordingDevice& device = openRecordingDevice();
+    // 1000 x 2000, the left half dark: 576 x 1152 dots, dark up to dot 288.
+    ASSERT_EQ(print(pgmFile(1000, 2000,
+                            greyImage(1000, 2000,
+                                      [](int x, int) {
+                                          return static_cast<unsigned char>(x < 500 ? 0 : 255);
+                                      }))),
+              1);
+    EXPECT_EQ(output_, "Largura: 1000\nAltura: 2000\n");
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[0].size, size(72, 512));
+    EXPECT_EQ(bands[1].size, size(72, 512));
+    EXPECT_EQ(bands[2].size, size(72, 128));
+    for (const Band& band : bands) {
+        std::string row = std::string(36, '\xFF') + std::string(36, '\0');
+        std::string all;
+        for (int r = 0; r < band.rows; ++r) all += row;
+        EXPECT_EQ(band.data, all);
+    }
+}
+
+TEST_F(RasterImageTest, WideImageIsAveragedBeforeTheThreshold) {
+    RecordingDevice& device = openRecordingDevice();
+    // 1152 x 2 halves to 576 x 1: each new dot is the mean of a 2 x 2 block,
+    // (0 + 254 + 254 + 0) / 4 = 127 for even dots, (2 + 255 + 255 + 0) / 4 =
+    // 128 for odd ones.
+    std::vector<unsigned char> grey = greyImage(1152, 2, [](int x, int y) {
+        bool evenDot = (x / 2) % 2 == 0;
+        bool diagonal = x % 2 == y;
+        if (evenDot) return static_cast<unsigned char>(diagonal ? 0 : 254);
+        if (diagonal) return static_cast<unsigned char>(y == 0 ? 2 : 0);
+        return static_cast<unsigned char>(255);
+    });
+    ASSERT_EQ(print(pgmFile(1152, 2, grey)), 1);
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].size, size(72, 32));
+    EXPECT_EQ(bands[0].data, std::string(72, '\xAA') + std::string(72 * 31, '\0'));
+}
+
+TEST_F(RasterImageTest, VeryWideShallowImageKeepsOneRow) {
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(print(pgmFile(4000, 1, std::vector<unsigned char>(4000, 0))), 1);
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].size, size(72, 32));
+    EXPECT_EQ(bands[0].data, std::string(72, '\xFF') + std::string(72 * 31, '\0'));
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::string content;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnreadableTest : public RasterImageTest,
+                       public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableTest, PrintsNothingAndReturnsZero) {
+    RecordingDevice& device = openRecordingDevice();
+    EXPECT_EQ(print(GetParam().content), 0);
+    EXPECT_EQ(output_, "Largura: 0\nAltura: 0\n");
+    EXPECT_TRUE(device.writes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableTest,
+    ::testing::Values(UnreadableCase{"Empty", ""}, UnreadableCase{"NotAnImage", "hello, world"},
+                      UnreadableCase{
+                          "TruncatedPng",
+                          pngFile(8, 8, 1, std::vector<unsigned char>(64)).substr(0, 40)},
+                      // Sizes whose byte count does not fit the decoder are refused.
+                      UnreadableCase{"HugePgm", "P5\n100000 100000\n255\n\x01\x02"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RasterImageTest, MissingFileWritesZeroSizesSendsNothingAndLogsZero) {
+    RecordingDevice& device = openRecordingDevice();
+    VEK_HabilitarLog(1);
+    StdoutCapture capture;
+    EXPECT_EQ(VEK_ImprimeBitmap("no-such-image.png"), 0);
+    EXPECT_EQ(capture.text(), "Largura: 0\nAltura: 0\n");
+    EXPECT_TRUE(device.writes.empty());
+    std::vector<std::string> expected = {
+        "Funcao: ZAL_ImprimeBitmap, Parametro(s) no-such-image.png",
+        "Funcao: ZAL_ImprimeBitmap, Retorno: 0"};
+    EXPECT_EQ(logRecords(), expected);
+}
+
+TEST_F(RasterImageTest, NullPathIsAMissingFile) {
+    RecordingDevice& device = openRecordingDevice();
+    StdoutCapture capture;
+    EXPECT_EQ(VEK_ImprimeBitmap(nullptr), 0);
+    EXPECT_EQ(capture.text(), "Largura: 0\nAltura: 0\n");
+    EXPECT_TRUE(device.writes.empty());
+}
+
+TEST_F(RasterImageTest, EveryPieceGoesThroughTheRawCommandFunctionAndIsLogged) {
+    openRecordingDevice();
+    VEK_HabilitarLog(1);
+    directory_->write("logo.pgm", pgmFile(8, 600, std::vector<unsigned char>(8 * 600, 255)));
+    StdoutCapture capture;
+    EXPECT_EQ(ZAL_ImprimeBitmap("logo.pgm"), 1);
+    std::vector<std::string> records = logRecords();
+    ASSERT_EQ(records.size(), 2u + 6u * 2u);
+    EXPECT_EQ(records.front(), "Funcao: ZAL_ImprimeBitmap, Parametro(s) logo.pgm");
+    for (std::size_t i = 1; i + 1 < records.size(); i += 2) {
+        EXPECT_EQ(records[i].rfind("Funcao: ZAL_ComandoTX, Parametro(s) ", 0), 0u) << records[i];
+        EXPECT_EQ(records[i + 1], "Funcao: ZAL_ComandoTX, Retorno: 1");
+    }
+    EXPECT_EQ(records.back(), "Funcao: ZAL_ImprimeBitmap, Retorno: 1");
+}
+
+TEST_F(RasterImageTest, ClosedPortStopsAtTheFirstBandAndReturnsZero) {
+    RecordingDevice& device = useRecordingDevice();
+    VEK_HabilitarLog(1);
+    EXPECT_EQ(print(pgmFile(8, 600, std::vector<unsigned char>(8 * 600, 0))), 0);
+    EXPECT_TRUE(device.writes.empty());
+    std::vector<std::string> records = logRecords();
+    ASSERT_EQ(records.size(), 2u + 3u * 2u);
+    EXPECT_EQ(records[2], "Funcao: ZAL_ComandoTX, Retorno: 0");
+    EXPECT_EQ(records.back(), "Funcao: ZAL_ImprimeBitmap, Retorno: 0");
+}
+
+struct FailureCase {
+    const char* name;
+    int failingWrite;
+    int result;
+    std::size_t writes;
+};
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DeviceFailureTest : public RasterImageTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
+
+// A two-band image: command, size and data of each band.
+TEST_P(DeviceFailureTest, OnlyAFailedDataWriteStopsTheImage) {
+    RecordingDevice& device = openRecordingDevice();
+    device.failWriteNumber = GetParam().failingWrite;
+    EXPECT_EQ(print(pgmFile(100, 600, std::vector<unsigned char>(100 * 600, 0))),
+              GetParam().result);
+    EXPECT_EQ(device.writes.size(), GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DeviceFailureTest,
+                         ::testing::Values(FailureCase{"None", 0, 1, 6},
+                                           FailureCase{"FirstCommand", 1, 1, 6},
+                                           FailureCase{"FirstSize", 2, 1, 6},
+                                           FailureCase{"FirstData", 3, 0, 3},
+                                           FailureCase{"SecondData", 6, 0, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RasterImageTest, FileModeAppendsCommandSizeAndDataOfEachBandAndSendsNothing) {
+    RecordingDevice& device = openRecordingDevice();
+    directory_->write("tall.pgm",
+                      pgmFile(100, 600, greyImage(100, 600, [](int x, int y) {
+                                  return static_cast<unsigned char>(patternDark(x, y) ? 0 : 255);
+                              })));
+    StdoutCapture capture;
+    ASSERT_EQ(VEK_ImprimeBitmap("tall.pgm"), 1);
+    std::string printed = device.allBytes();
+    device.writes.clear();
+
+    std::FILE* file = std::fopen("commands.bin", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("before", file);
+    RasterImage job;
+    job.toFile = true;
+    job.file = file;
+    job.loadFile("tall.pgm");
+    EXPECT_EQ(job.printPixels(job.pixels.get(), job.width, job.height), 0);
+    std::fclose(file);
+
+    EXPECT_TRUE(device.writes.empty());
+    std::string written = readFile("commands.bin");
+    EXPECT_EQ(written, "before" + printed);
+    std::vector<std::string> pieces = {
+        kRasterCommand, size(16, 512), written.substr(14, 16 * 512),
+        kRasterCommand, size(16, 96),  written.substr(14 + 16 * 512 + 8, 16 * 96)};
+    std::string expected = "before";
+    for (const std::string& piece : pieces) expected += piece;
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(RasterImageTest, FileModeReportsAFailedDataWriteAndStops) {
+    RecordingDevice& device = openRecordingDevice();
+    directory_->write("tall.pgm", pgmFile(8, 600, std::vector<unsigned char>(8 * 600, 0)));
+    directory_->write("read-only.bin", "");
+    std::FILE* file = std::fopen("read-only.bin", "rb");
+    ASSERT_NE(file, nullptr);
+    RasterImage job;
+    job.toFile = true;
+    job.file = file;
+    StdoutCapture capture;
+    job.loadFile("tall.pgm");
+    EXPECT_EQ(job.printPixels(job.pixels.get(), job.width, job.height), 1);
+    std::fclose(file);
+    EXPECT_TRUE(device.writes.empty());
+}
+
+TEST_F(RasterImageTest, NullPixelsSendNothing) {
+    RecordingDevice& device = openRecordingDevice();
+    RasterImage job;
+    EXPECT_EQ(job.printPixels(nullptr, 10, 10), 0);
+    EXPECT_TRUE(device.writes.empty());
+}
+
+struct RefusedCase {
+    const char* name;
+    int width;
+    int height;
+    int maxWidth;
+    int bandRows;
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedSizeTest : public RasterImageTest,
+                        public ::testing::WithParamInterface<RefusedCase> {};
+
+// Sizes the raster command cannot state, or that hold no image, send
+// nothing and report failure.
+TEST_P(RefusedSizeTest, SendsNothing) {
+    const RefusedCase& c = GetParam();
+    RecordingDevice& device = openRecordingDevice();
+    std::size_t count =
+        c.width > 0 && c.height > 0 ? static_cast<std::size_t>(c.width) * c.height : 1;
+    std::vector<unsigned char> grey(count, 0);
+    RasterImage job;
+    job.maxWidth = c.maxWidth;
+    job.bandRows = c.bandRows;
+    EXPECT_EQ(job.printPixels(grey.data(), c.width, c.height), 1);
+    EXPECT_TRUE(device.writes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedSizeTest,
+                         ::testing::Values(RefusedCase{"ZeroWidth", 0, 5, 576, 512},
+                                           RefusedCase{"NegativeWidth", -8, 5, 576, 512},
+                                           RefusedCase{"ZeroHeight", 5, 0, 576, 512},
+                                           RefusedCase{"NegativeHeight", 5, -1, 576, 512},
+                                           RefusedCase{"RowBytesPast16Bits", 600000, 1, 600000,
+                                                       512},
+                                           RefusedCase{"BandRowsPast16Bits", 1, 70000, 576, 70000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quilvane::testing

@@ -1,0 +1,97 @@
+#include "page.h"
+
+#include <algorithm>
+
+namespace quilvane::vprinter {
+
+std::string Receipt::textRendering() const {
+    std::string out;
+    for (const std::string& line : text) out += line + "\n";
+    return out;
+}
+
+void Page::place(const Bitmap& image, int advance, const std::string& text, int column) {
+    items_.push_back({image, x_, text, column});
+    x_ += advance;
+}
+
+void Page::grow(int height) {
+    if (height <= paper_.height) return;
+    paper_.dots.resize(std::size_t(kPaperWidth) * height, 0);
+    paper_.height = height;
+}
+
+int Page::origin(const Layout& layout, int width) const {
+    int left = std::clamp(layout.leftMargin, 0, kPaperWidth);
+    int area = std::clamp(layout.printWidth, 0, kPaperWidth - left);
+    if (layout.alignment == 1) return left + std::max(0, (area - width) / 2);
+    if (layout.alignment == 2) return left + std::max(0, area - width);
+    return left;
+}
+
+void Page::printLine(const Layout& layout, int feed) {
+    if (items_.empty()) {
+        text_.emplace_back();
+        this->feed(feed);
+        x_ = 0;
+        return;
+    }
+    int height = 0, width = 0;
+    for (const Item& item : items_) {
+        height = std::max(height, item.image.height);
+        width = std::max(width, item.x + item.image.width);
+    }
+    width = std::max(width, x_);
+    int left = origin(layout, width);
+    grow(y_ + height);
+    std::string line;
+    int end = -1;  // where the previous item ended
+    for (const Item& item : items_) {
+        // Items stand on a common bottom line, as characters of different
+        // heights do on a printer.
+        paper_.draw(item.image, left + item.x, y_ + height - item.image.height);
+        std::size_t column = static_cast<std::size_t>((left + item.x) / std::max(1, item.column));
+        // Counted in characters, not bytes.
+        std::size_t length = 0;
+        for (unsigned char c : line)
+            if ((c & 0xC0) != 0x80) ++length;
+        // Characters that follow each other stay together (a double-width
+        // word reads as one word); a gap opens blank columns.
+        if (item.x != end && column > length) line.append(column - length, ' ');
+        line += item.text;
+        end = item.x + item.image.width;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text_.push_back(line);
+    y_ += std::max(height, feed);
+    items_.clear();
+    x_ = 0;
+}
+
+void Page::printBlock(const Bitmap& image, const Layout& layout, const std::string& text) {
+    int left = origin(layout, image.width);
+    grow(y_ + image.height);
+    paper_.draw(image, left, y_);
+    y_ += image.height;
+    text_.push_back(text);
+}
+
+void Page::feed(int dots) {
+    if (dots <= 0) return;
+    y_ += dots;
+}
+
+Receipt Page::take() {
+    Receipt receipt;
+    grow(y_);
+    receipt.paper = std::move(paper_);
+    receipt.text = std::move(text_);
+    paper_ = Bitmap(kPaperWidth, 0);
+    text_.clear();
+    items_.clear();
+    y_ = 0;
+    x_ = 0;
+    return receipt;
+}
+
+}  // namespace quilvane::vprinter

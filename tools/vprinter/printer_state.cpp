@@ -1,0 +1,649 @@
+#include "printer_state.h"
+
+#include <algorithm>
+
+#include "code_page.h"
+
+namespace quilvane::vprinter {
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B, GS = 0x1D, DLE = 0x10, FS = 0x1C;
+
+std::string number(long n) { return std::to_string(n); }
+std::string byteHex(std::uint8_t b) { return hexBytes(std::string(1, static_cast<char>(b))); }
+
+}  // namespace
+
+PrinterState::PrinterState(Typeface& typeface) : typeface_(typeface) { initialize(); }
+
+void PrinterState::initialize() {
+    font_ = Font::A;
+    bold_ = false;
+    underline_ = 0;
+    widthScale_ = heightScale_ = 1;
+    reverse_ = false;
+    alignment_ = 0;
+    codePage_ = kDefaultCodePage;
+    lineSpacing_ = 30;
+    rightSpacing_ = 0;
+    leftMargin_ = 0;
+    printWidth_ = Page::kPaperWidth;
+    tabs_.clear();
+    for (int column = 8; column < 64; column += 8) tabs_.push_back(column);
+    hriPosition_ = 0;
+    hriFont_ = Font::A;
+    barHeight_ = 162;
+    moduleWidth_ = 3;
+    page_.clearLine();
+}
+
+std::string PrinterState::takeReplies() {
+    std::string out;
+    out.swap(replies_);
+    return out;
+}
+
+std::vector<Receipt> PrinterState::takeReceipts() {
+    std::vector<Receipt> out;
+    out.swap(receipts_);
+    return out;
+}
+
+bool PrinterState::receiptStarted() const {
+    return !events_.empty() || page_.height() > 0 || !page_.lineEmpty();
+}
+
+Receipt PrinterState::finishReceipt() {
+    if (!page_.lineEmpty()) page_.printLine(layout(), lineSpacing_);
+    Receipt receipt = page_.take();
+    receipt.number = ++receiptNumber_;
+    receipt.events = std::move(events_);
+    events_.clear();
+    return receipt;
+}
+
+void PrinterState::cut(const std::string& kind) {
+    event(Event("cut", {{"mode", kind}}));
+    receipts_.push_back(finishReceipt());
+}
+
+Layout PrinterState::layout() const {
+    Layout l;
+    l.leftMargin = leftMargin_;
+    l.printWidth = printWidth_;
+    l.alignment = alignment_;
+    return l;
+}
+
+int PrinterState::printArea() const {
+    int left = std::clamp(leftMargin_, 0, Page::kPaperWidth);
+    return std::clamp(printWidth_, 0, Page::kPaperWidth - left);
+}
+
+void PrinterState::ignored(const Command& command, const std::string& why) {
+    event(Event("ignored", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
+                            {"reason", why}}));
+}
+
+void PrinterState::apply(const Command& command) {
+    switch (command.kind) {
+        case CommandKind::Text:
+            event(Event("text", [&] {
+                std::string decoded;
+                for (unsigned char c : command.bytes) decoded += utf8(decodeByte(codePage_, c));
+                return std::vector<std::pair<std::string, std::string>>{{"text", decoded}};
+            }()));
+            text(command.bytes);
+            return;
+        case CommandKind::Unknown:
+            event(Event("unknown", {{"bytes", hexBytes(command.bytes)}}));
+            return;
+        case CommandKind::Truncated:
+            event(Event("truncated", {{"bytes", hexBytes(command.bytes)}}));
+            return;
+        case CommandKind::Oversized:
+            event(Event("oversized", {{"name", commandName(command)},
+                                      {"bytes", hexBytes(command.bytes)}}));
+            return;
+        default:
+            break;
+    }
+    event(Event("command", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}}));
+    switch (command.kind) {
+        case CommandKind::Control:
+            switch (command.intro) {
+                case 0x0A: lineFeed(lineSpacing_); break;
+                case 0x09: {
+                    // Move to the next tab position, in columns of the current font.
+                    int column = metricsOf(font_).width * widthScale_ + rightSpacing_;
+                    int at = page_.lineX() / std::max(1, column);
+                    for (int tab : tabs_)
+                        if (tab > at) {
+                            if (tab * column <= printArea()) page_.setLineX(tab * column);
+                            break;
+                        }
+                    break;
+                }
+                // CR prints nothing on a printer without automatic line feed;
+                // NUL and the other control bytes are ignored.
+                default: break;
+            }
+            return;
+        case CommandKind::Escape: escape(command); return;
+        case CommandKind::Group: group(command); return;
+        case CommandKind::RealTime: realTime(command); return;
+        case CommandKind::FieldSep: fieldSep(command); return;
+        default: return;
+    }
+}
+
+void PrinterState::text(const std::string& bytes) {
+    for (unsigned char c : bytes) printCharacter(decodeByte(codePage_, c));
+}
+
+void PrinterState::printCharacter(char32_t c) {
+    FontMetrics m = metricsOf(font_);
+    Bitmap cell = typeface_.cell(c, font_, bold_);
+    // The character cell with its right spacing, then the modes that change it.
+    Bitmap glyph(m.width + rightSpacing_, m.height);
+    glyph.draw(cell, 0, 0);
+    for (int row = 0; row < underline_; ++row)
+        for (int x = 0; x < glyph.width; ++x) glyph.set(x, m.height - 1 - row);
+    if (reverse_)
+        for (auto& dot : glyph.dots) dot ^= 1;
+    if (widthScale_ > 1 || heightScale_ > 1) glyph = glyph.scaled(widthScale_, heightScale_);
+    // A character that does not fit ends the line; it starts the next one.
+    if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) lineFeed(lineSpacing_);
+    if (glyph.width > printArea()) return;
+    page_.place(glyph, glyph.width, utf8(c), m.width);
+}
+
+void PrinterState::lineFeed(int feed) { page_.printLine(layout(), feed); }
+
+void PrinterState::escape(const Command& command) {
+    std::uint8_t n = command.arg(0);
+    switch (command.code) {
+        case '@': initialize(); break;
+        case '!':
+            font_ = (n & 0x01) ? Font::B : Font::A;
+            bold_ = n & 0x08;
+            heightScale_ = (n & 0x10) ? 2 : 1;
+            widthScale_ = (n & 0x20) ? 2 : 1;
+            underline_ = (n & 0x80) ? 1 : 0;
+            break;
+        case 'E': case 'G': bold_ = n & 1; break;
+        case 'M':
+            if (n == 0 || n == 48) font_ = Font::A;
+            else if (n == 1 || n == 49) font_ = Font::B;
+            else ignored(command, "no such font");
+            break;
+        case '-':
+            if (n <= 2) underline_ = n;
+            else if (n >= 48 && n <= 50) underline_ = n - 48;
+            else ignored(command, "no such underline mode");
+            break;
+        case 'a':
+            if (n <= 2) alignment_ = n;
+            else if (n >= 48 && n <= 50) alignment_ = n - 48;
+            else ignored(command, "no such alignment");
+            break;
+        case 't': {
+            int page = codePageOfTable(n);
+            if (page) codePage_ = page;
+            else ignored(command, "no such character code table");
+            break;
+        }
+        case ' ': rightSpacing_ = n; break;
+        case '2': lineSpacing_ = 30; break;
+        case '3': lineSpacing_ = n; break;
+        case 'd':
+            for (int i = 0; i < std::max<int>(n, 1); ++i) lineFeed(n == 0 ? 0 : lineSpacing_);
+            break;
+        case 'J': lineFeed(n); break;
+        case 'e': case 'K': ignored(command, "reverse feed"); break;
+        case '$': page_.setLineX(command.arg(0) | (command.arg(1) << 8)); break;
+        case '\\': {
+            auto step = static_cast<std::int16_t>(command.arg(0) | (command.arg(1) << 8));
+            int x = page_.lineX() + step;
+            if (x >= 0 && x <= printArea()) page_.setLineX(x);
+            break;
+        }
+        case 'D': {
+            tabs_.clear();
+            std::string args = command.args();
+            for (unsigned char c : args)
+                if (c != 0 && (tabs_.empty() || c > tabs_.back())) tabs_.push_back(c);
+            break;
+        }
+        case 'p': {
+            int pin = (command.arg(0) & 1) ? 5 : 2;
+            drawerPulse(command, pin, command.arg(1) * 2, command.arg(2) * 2);
+            break;
+        }
+        case 'i': cut("full"); break;
+        case 'm': cut("partial"); break;
+        case '*': columnImage(command); break;
+        case '(': ignored(command, "not drawn"); break;
+        default: break;  // modes without effect on the paper (ESC { , ESC R, ESC c ...)
+    }
+}
+
+void PrinterState::group(const Command& command) {
+    std::uint8_t n = command.arg(0);
+    switch (command.code) {
+        case '!':
+            widthScale_ = ((n >> 4) & 7) + 1;
+            heightScale_ = (n & 7) + 1;
+            break;
+        case 'B': reverse_ = n & 1; break;
+        case 'V': {
+            std::uint8_t m = n;
+            bool full = m == 0 || m == 48 || m == 65 || m == 97 || m == 103;
+            // The feeding forms move the paper to the cutting position, n dots more.
+            if (m == 65 || m == 66 || m == 97 || m == 98 || m == 103 || m == 104)
+                page_.feed(command.arg(1));
+            cut(full ? "full" : "partial");
+            break;
+        }
+        case 'I': identification(command); break;
+        case 'H':
+            if (n <= 3) hriPosition_ = n;
+            else if (n >= 48 && n <= 51) hriPosition_ = n - 48;
+            else ignored(command, "no such HRI position");
+            break;
+        case 'f': hriFont_ = (n == 1 || n == 49) ? Font::B : Font::A; break;
+        case 'h':
+            if (n >= 1) barHeight_ = n;
+            else ignored(command, "bar height 0");
+            break;
+        case 'w':
+            if (n >= 1 && n <= 6) moduleWidth_ = n;
+            else if (n >= 68 && n <= 76) moduleWidth_ = n - 66;  // the 1.5-step widths, rounded
+            else ignored(command, "no such module width");
+            break;
+        case 'L': leftMargin_ = command.arg(0) | (command.arg(1) << 8); break;
+        case 'W': printWidth_ = command.arg(0) | (command.arg(1) << 8); break;
+        case 'k': barcode(command); break;
+        case 'v': rasterImage(command); break;
+        case '(':
+            if (command.arg(0) == 'k') symbolCommand(command);
+            else if (command.arg(0) == 'L') graphicsCommand(command, command.bytes.substr(5));
+            else ignored(command, "not drawn");
+            break;
+        case '8': graphicsCommand(command, command.bytes.substr(7)); break;
+        case 'r': {
+            // GS r: paper sensor (n 1) or drawer (n 2) status.
+            if (n == 1 || n == 49) {
+                std::uint8_t reply = (status.paperNearEnd ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0);
+                replies_ += static_cast<char>(reply);
+                event(Event("status", {{"request", "GS r 1"}, {"reply", byteHex(reply)}}));
+            } else if (n == 2 || n == 50) {
+                std::uint8_t reply = status.drawerHigh ? 0x01 : 0;
+                replies_ += static_cast<char>(reply);
+                event(Event("status", {{"request", "GS r 2"}, {"reply", byteHex(reply)}}));
+            }
+            break;
+        }
+        case '*': case '/': ignored(command, "downloaded bit images are not drawn"); break;
+        default: break;
+    }
+}
+
+void PrinterState::realTime(const Command& command) {
+    switch (command.code) {
+        case 0x04: statusRequest(command, command.arg(0)); break;
+        case 0x14:
+            if (command.arg(0) == 1) {
+                // DLE DC4 1 m t: a pulse of t x 100 ms on the connector pin of m.
+                int pin = (command.arg(1) & 1) ? 5 : 2;
+                int t = command.arg(2);
+                if (t >= 1 && t <= 8) drawerPulse(command, pin, t * 100, t * 100);
+                else ignored(command, "pulse time out of range");
+            }
+            break;
+        default: break;
+    }
+}
+
+void PrinterState::fieldSep(const Command& command) {
+    if (command.code == 'p' || command.code == 'q' || command.code == '(')
+        ignored(command, "stored images are not drawn");
+}
+
+void PrinterState::drawerPulse(const Command& command, int pin, int onMs, int offMs) {
+    event(Event("drawer", {{"name", commandName(command)},
+                           {"pin", number(pin)},
+                           {"on_ms", number(onMs)},
+                           {"off_ms", number(offMs)}}));
+}
+
+void PrinterState::statusRequest(const Command& command, int n) {
+    bool offline = status.offline || status.coverOpen || status.paperEnd;
+    std::uint8_t reply = 0x12;  // bits 1 and 4 are always set
+    switch (n) {
+        case 1:
+            if (status.drawerHigh) reply |= 0x04;
+            if (offline) reply |= 0x08;
+            break;
+        case 2:
+            if (status.coverOpen) reply |= 0x04;
+            if (status.paperEnd) reply |= 0x20;
+            break;
+        case 3: break;
+        case 4:
+            if (status.paperNearEnd) reply |= 0x0C;
+            if (status.paperEnd) reply |= 0x60;
+            break;
+        default:
+            ignored(command, "no such status");
+            return;
+    }
+    replies_ += static_cast<char>(reply);
+    event(Event("status", {{"request", "DLE EOT " + number(n)}, {"reply", byteHex(reply)}}));
+}
+
+void PrinterState::identification(const Command& command) {
+    std::string text;
+    switch (command.arg(0)) {
+        case 'C': text = identity.model; break;
+        case 'A': text = identity.firmware; break;
+        case 'D': text = identity.date; break;
+        default:
+            ignored(command, "no such printer information");
+            return;
+    }
+    std::string reply = "_" + text + std::string(1, '\0');
+    replies_ += reply;
+    event(Event("identification",
+                {{"request", "GS I " + std::string(1, static_cast<char>(command.arg(0)))},
+                 {"reply", text}}));
+}
+
+void PrinterState::barcode(const Command& command) {
+    int m = command.arg(0);
+    std::string data = m <= 6 ? command.bytes.substr(3, command.bytes.size() - 4)
+                              : command.bytes.substr(4);
+    Symbol symbol = encodeLinear(m, data);
+    if (!symbol.ok()) {
+        event(Event("refused", {{"name", "GS k"}, {"symbology", symbol.name}, {"reason", symbol.error}}));
+        return;
+    }
+    drawBarcode(symbol);
+}
+
+void PrinterState::drawBarcode(const Symbol& symbol) {
+    int width = symbol.modules.width * moduleWidth_;
+    if (width > printArea()) {
+        event(Event("refused", {{"name", "GS k"}, {"symbology", symbol.name},
+                                {"reason", "wider than the print area"}}));
+        return;
+    }
+    if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    FontMetrics m = metricsOf(hriFont_);
+    int textWidth = static_cast<int>(symbol.readable.size()) * m.width;
+    bool above = hriPosition_ == 1 || hriPosition_ == 3;
+    bool below = hriPosition_ == 2 || hriPosition_ == 3;
+    int blockWidth = std::max(width, above || below ? std::min(textWidth, printArea()) : 0);
+    int height = barHeight_ + (above ? m.height + 2 : 0) + (below ? m.height + 2 : 0);
+    Bitmap block(blockWidth, height);
+    int barsX = (blockWidth - width) / 2;
+    int barsY = above ? m.height + 2 : 0;
+    for (int x = 0; x < symbol.modules.width; ++x)
+        if (symbol.modules.at(x, 0)) block.fill(barsX + x * moduleWidth_, barsY, moduleWidth_, barHeight_);
+    auto drawText = [&](int y) {
+        int x = (blockWidth - std::min(textWidth, blockWidth)) / 2;
+        for (unsigned char c : symbol.readable) {
+            if (x + m.width > blockWidth) break;
+            block.draw(typeface_.cell(c, hriFont_, false), x, y);
+            x += m.width;
+        }
+    };
+    if (above) drawText(0);
+    if (below) drawText(barsY + barHeight_ + 2);
+    page_.printBlock(block, layout(), "[" + symbol.name + " " + symbol.readable + "]");
+}
+
+void PrinterState::printSymbol(const Symbol& symbol, int moduleWidth, int rowHeight,
+                               const std::string& data) {
+    if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    Bitmap image = symbol.modules.scaled(moduleWidth, rowHeight);
+    if (image.width > printArea()) {
+        event(Event("refused", {{"name", "GS ( k"}, {"symbology", symbol.name},
+                                {"reason", "wider than the print area"}}));
+        return;
+    }
+    page_.printBlock(image, layout(), "[" + symbol.name + " " + data + "]");
+}
+
+// GS ( k pL pH cn fn parameters: cn 48 is PDF417, 49 QR code.
+void PrinterState::symbolCommand(const Command& command) {
+    std::string body = command.bytes.substr(5);
+    if (body.size() < 2) {
+        ignored(command, "no function");
+        return;
+    }
+    auto cn = static_cast<std::uint8_t>(body[0]);
+    auto fn = static_cast<std::uint8_t>(body[1]);
+    std::string params = body.substr(2);
+    auto param = [&](std::size_t i) -> int {
+        return i < params.size() ? static_cast<std::uint8_t>(params[i]) : -1;
+    };
+    if (cn == 49) {  // QR code
+        switch (fn) {
+            case 65:  // model: 49 model 1, 50 model 2, 51 micro
+                if (param(0) != 50) ignored(command, "only model 2 is drawn");
+                break;
+            case 67:
+                if (param(0) >= 1 && param(0) <= 16) qrModuleSize_ = param(0);
+                else ignored(command, "module size out of range");
+                break;
+            case 69:
+                if (param(0) >= 48 && param(0) <= 51) qr_.level = param(0) - 48;
+                else ignored(command, "error correction level out of range");
+                break;
+            case 80:
+                if (param(0) != 48) {
+                    ignored(command, "store with m other than 48");
+                    break;
+                }
+                qrData_ = params.substr(1);
+                qrStored_ = true;
+                break;
+            case 81: {
+                if (!qrStored_) {
+                    ignored(command, "no QR code data stored");
+                    break;
+                }
+                Symbol symbol = encodeQr(qrData_, qr_);
+                if (!symbol.ok()) {
+                    event(Event("refused", {{"name", "GS ( k"}, {"symbology", "QR"},
+                                            {"reason", symbol.error}}));
+                    break;
+                }
+                printSymbol(symbol, qrModuleSize_, qrModuleSize_, qrData_);
+                break;
+            }
+            case 82:
+                ignored(command, "size information is not sent");
+                break;
+            default: ignored(command, "no such QR code function");
+        }
+        return;
+    }
+    if (cn == 48) {  // PDF417
+        switch (fn) {
+            case 65:
+                if (param(0) >= 0 && param(0) <= 30) pdf417_.columns = param(0);
+                else ignored(command, "number of columns out of range");
+                break;
+            case 66:
+                if (param(0) == 0 || (param(0) >= 3 && param(0) <= 90)) pdf417_.rows = param(0);
+                else ignored(command, "number of rows out of range");
+                break;
+            case 67:
+                if (param(0) >= 2 && param(0) <= 8) pdf417ModuleWidth_ = param(0);
+                else ignored(command, "module width out of range");
+                break;
+            case 68:
+                if (param(0) >= 2 && param(0) <= 8) pdf417RowHeight_ = param(0);
+                else ignored(command, "row height out of range");
+                break;
+            case 69:
+                // m 48: a level (n 48-56); m 49: a ratio of n x 10 percent,
+                // left to the encoder.
+                if (param(0) == 48 && param(1) >= 48 && param(1) <= 56) pdf417_.level = param(1) - 48;
+                else if (param(0) == 49 && param(1) >= 1 && param(1) <= 40) pdf417_.level = -1;
+                else ignored(command, "error correction out of range");
+                break;
+            case 70:
+                pdf417_.truncated = param(0) == 1;
+                break;
+            case 80:
+                if (param(0) != 48) {
+                    ignored(command, "store with m other than 48");
+                    break;
+                }
+                pdf417Data_ = params.substr(1);
+                pdf417Stored_ = true;
+                break;
+            case 81: {
+                if (!pdf417Stored_) {
+                    ignored(command, "no PDF417 data stored");
+                    break;
+                }
+                Symbol symbol = encodePdf417(pdf417Data_, pdf417_);
+                if (!symbol.ok()) {
+                    event(Event("refused", {{"name", "GS ( k"}, {"symbology", "PDF417"},
+                                            {"reason", symbol.error}}));
+                    break;
+                }
+                printSymbol(symbol, pdf417ModuleWidth_, pdf417ModuleWidth_ * pdf417RowHeight_,
+                            pdf417Data_);
+                break;
+            }
+            case 82:
+                ignored(command, "size information is not sent");
+                break;
+            default: ignored(command, "no such PDF417 function");
+        }
+        return;
+    }
+    ignored(command, "symbol type not drawn");
+}
+
+// GS ( L and GS 8 L: body is m fn parameters.
+void PrinterState::graphicsCommand(const Command& command, const std::string& body) {
+    if (body.size() < 2 || static_cast<std::uint8_t>(body[0]) != 48) {
+        ignored(command, "not a graphics function");
+        return;
+    }
+    auto fn = static_cast<std::uint8_t>(body[1]);
+    auto at = [&](std::size_t i) -> unsigned {
+        return i < body.size() ? static_cast<std::uint8_t>(body[i]) : 0;
+    };
+    if (fn == 112) {
+        // m fn a bx by c xL xH yL yH d...: raster graphics into the print buffer.
+        if (body.size() < 10) {
+            ignored(command, "graphics header incomplete");
+            return;
+        }
+        unsigned tone = at(2), bx = at(3), by = at(4);
+        int width = static_cast<int>(at(6) | (at(7) << 8));
+        int height = static_cast<int>(at(8) | (at(9) << 8));
+        int rowBytes = (width + 7) / 8;
+        if (tone != 48 || (bx != 1 && bx != 2) || (by != 1 && by != 2) || width == 0 ||
+            height == 0 || body.size() < 10 + std::size_t(rowBytes) * height) {
+            ignored(command, "graphics parameters not drawn");
+            return;
+        }
+        Bitmap image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.set(x, y, (at(10 + std::size_t(y) * rowBytes + x / 8) >> (7 - x % 8)) & 1);
+        graphics_ = image.scaled(static_cast<int>(bx), static_cast<int>(by));
+        graphicsStored_ = true;
+        return;
+    }
+    if (fn == 50 || fn == 2) {
+        if (!graphicsStored_) {
+            ignored(command, "no graphics stored");
+            return;
+        }
+        if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+        Bitmap image = graphics_;
+        if (image.width > printArea()) {
+            Bitmap cut(printArea(), image.height);
+            cut.draw(image, 0, 0);
+            image = cut;
+        }
+        page_.printBlock(image, layout(),
+                         "[image " + number(graphics_.width) + "x" + number(graphics_.height) + "]");
+        graphicsStored_ = false;
+        return;
+    }
+    ignored(command, "graphics function not drawn");
+}
+
+// GS v 0 m xL xH yL yH d: x bytes per row, y rows, the leftmost dot in the
+// high bit.
+void PrinterState::rasterImage(const Command& command) {
+    int mode = command.arg(1) & 3;
+    int rowBytes = command.arg(2) | (command.arg(3) << 8);
+    int rows = command.arg(4) | (command.arg(5) << 8);
+    if (rowBytes == 0 || rows == 0) {
+        ignored(command, "empty raster image");
+        return;
+    }
+    int sx = (mode & 1) ? 2 : 1, sy = (mode & 2) ? 2 : 1;
+    // Dots beyond the print area are not printed.
+    int width = std::min(rowBytes * 8 * sx, printArea());
+    Bitmap image(width, rows * sy);
+    const std::string& b = command.bytes;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x * sx < width && x < rowBytes * 8; ++x) {
+            auto byte = static_cast<std::uint8_t>(b[8 + std::size_t(y) * rowBytes + x / 8]);
+            if ((byte >> (7 - x % 8)) & 1) image.fill(x * sx, y * sy, sx, sy);
+        }
+    if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    page_.printBlock(image, layout(),
+                     "[image " + number(rowBytes * 8) + "x" + number(rows) + "]");
+}
+
+// ESC * m nL nH d: n columns of 8 or 24 dots, the top dot in the high bit,
+// placed on the line like characters.
+void PrinterState::columnImage(const Command& command) {
+    int m = command.arg(0);
+    int columns = command.arg(1) | (command.arg(2) << 8);
+    int sx, sy, dots;
+    switch (m) {
+        case 0: sx = 2, sy = 3, dots = 8; break;
+        case 1: sx = 1, sy = 3, dots = 8; break;
+        case 32: sx = 2, sy = 1, dots = 24; break;
+        case 33: sx = 1, sy = 1, dots = 24; break;
+        default:
+            ignored(command, "no such bit image mode");
+            return;
+    }
+    if (columns == 0) return;
+    int bytesPerColumn = dots / 8;
+    Bitmap image(columns, dots);
+    for (int x = 0; x < columns; ++x)
+        for (int y = 0; y < dots; ++y) {
+            auto byte = static_cast<std::uint8_t>(
+                command.bytes[5 + std::size_t(x) * bytesPerColumn + y / 8]);
+            image.set(x, y, (byte >> (7 - y % 8)) & 1);
+        }
+    image = image.scaled(sx, sy);
+    int room = printArea() - page_.lineX();
+    if (image.width > room) {
+        // Columns beyond the print area are not printed.
+        if (room <= 0) return;
+        Bitmap cut(room, image.height);
+        cut.draw(image, 0, 0);
+        image = cut;
+    }
+    page_.place(image, image.width, "", 12);
+}
+
+}  // namespace quilvane::vprinter

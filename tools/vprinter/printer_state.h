@@ -1,0 +1,129 @@
+// The printer's state: the print modes that the commands set, the stored
+// symbol and graphics data, the paper and cover state that status requests
+// report, and the page the printing goes to. It applies the parser's
+// commands one by one, collects the replies a printer sends back, and ends
+// a receipt at every cut.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+#include "command.h"
+#include "event.h"
+#include "font.h"
+#include "page.h"
+#include "symbols.h"
+
+namespace quilvane::vprinter {
+
+// The sensors and switches behind the DLE EOT status replies.
+struct PaperStatus {
+    bool offline = false;
+    bool coverOpen = false;
+    bool paperNearEnd = false;
+    bool paperEnd = false;
+    bool drawerHigh = true;  // drawer connector pin 3 at high level
+};
+
+// The texts of the GS I replies, each sent as "_", the text and a zero byte.
+struct Identity {
+    static constexpr const char* kModel = "VPRINTER-80";
+    // A model the library prints 64 columns for.
+    static constexpr const char* kWideModel = "GP-80300";
+    std::string model = kModel;
+    std::string firmware = "V1.3AC";
+    std::string date = "2023-05-17";
+};
+
+class PrinterState {
+public:
+    explicit PrinterState(Typeface& typeface = sharedTypeface());
+
+    void apply(const Command& command);
+
+    // Replies produced since the last call, in order.
+    std::string takeReplies();
+    // Receipts ended by cuts since the last call.
+    std::vector<Receipt> takeReceipts();
+    // Ends the receipt in progress (at the end of a stream) and returns it;
+    // printing what is left on the line first.
+    Receipt finishReceipt();
+    // Whether anything was printed or happened since the last receipt.
+    bool receiptStarted() const;
+
+    PaperStatus status;
+    Identity identity;
+
+    // ESC @: print modes and settings back to their power-on values.
+    void initialize();
+
+private:
+    void event(Event e) { events_.push_back(std::move(e)); }
+    void ignored(const Command& command, const std::string& why);
+    void text(const std::string& bytes);
+    void printCharacter(char32_t c);
+    void lineFeed(int feed);
+    void cut(const std::string& kind);
+    Layout layout() const;
+    int printArea() const;
+
+    void escape(const Command& command);
+    void group(const Command& command);
+    void realTime(const Command& command);
+    void fieldSep(const Command& command);
+    void statusRequest(const Command& command, int n);
+    void identification(const Command& command);
+    void barcode(const Command& command);
+    void symbolCommand(const Command& command);
+    void graphicsCommand(const Command& command, const std::string& body);
+    void rasterImage(const Command& command);
+    void columnImage(const Command& command);
+    void printSymbol(const Symbol& symbol, int moduleWidth, int rowHeight, const std::string& data);
+    void drawBarcode(const Symbol& symbol);
+    void drawerPulse(const Command& command, int pin, int onMs, int offMs);
+
+    Typeface& typeface_;
+    Page page_;
+    std::vector<Event> events_;
+    std::vector<Receipt> receipts_;
+    std::string replies_;
+    int receiptNumber_ = 0;
+
+    // Print modes.
+    Font font_ = Font::A;
+    bool bold_ = false;
+    int underline_ = 0;  // dots, 0 to 2
+    int widthScale_ = 1, heightScale_ = 1;
+    bool reverse_ = false;
+    int alignment_ = 0;
+    int codePage_ = 0;
+    int lineSpacing_ = 30;
+    int rightSpacing_ = 0;
+    int leftMargin_ = 0;
+    int printWidth_ = Page::kPaperWidth;
+    std::vector<int> tabs_;  // in columns
+
+    // GS k settings.
+    int hriPosition_ = 0;
+    Font hriFont_ = Font::A;
+    int barHeight_ = 162;
+    int moduleWidth_ = 3;
+
+    // GS ( k symbol settings and memory.
+    int qrModuleSize_ = 3;
+    QrOptions qr_;
+    std::string qrData_;
+    bool qrStored_ = false;
+    Pdf417Options pdf417_;
+    int pdf417ModuleWidth_ = 3;
+    int pdf417RowHeight_ = 3;  // in module widths
+    std::string pdf417Data_;
+    bool pdf417Stored_ = false;
+
+    // GS ( L graphics in the print buffer.
+    Bitmap graphics_;
+    bool graphicsStored_ = false;
+};
+
+}  // namespace quilvane::vprinter

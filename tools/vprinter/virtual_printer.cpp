@@ -1,0 +1,111 @@
+#include "virtual_printer.h"
+
+#include <chrono>
+
+namespace quilvane::vprinter {
+
+VirtualPrinter::VirtualPrinter() : parser_([this](const Command& c) { state_.apply(c); }) {}
+
+std::string VirtualPrinter::receive(const char* bytes, std::size_t count) {
+    std::string reply;
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(bytes, count);
+        receivedCount_ += count;
+        if (received_.size() > 2 * kKeptBytes) received_.erase(0, received_.size() - kKeptBytes);
+        parser_.feed(bytes, count);
+        reply = state_.takeReplies();
+        cut = state_.takeReceipts();
+    }
+    deliver(std::move(cut));
+    return reply;
+}
+
+void VirtualPrinter::finish() {
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        parser_.finish();
+        cut = state_.takeReceipts();
+        if (state_.receiptStarted()) cut.push_back(state_.finishReceipt());
+        state_.takeReplies();
+    }
+    deliver(std::move(cut));
+}
+
+void VirtualPrinter::deliver(std::vector<Receipt> receipts) {
+    if (receipts.empty()) {
+        changed_.notify_all();
+        return;
+    }
+    std::lock_guard<std::mutex> order(sinkMutex_);
+    ReceiptSink sink;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sink = sink_;
+    }
+    for (Receipt& receipt : receipts) {
+        if (sink) sink(receipt);
+        std::lock_guard<std::mutex> lock(mutex_);
+        receipts_.push_back(std::move(receipt));
+        if (receipts_.size() > kKeptReceipts) receipts_.pop_front();
+        ++receiptCount_;
+    }
+    changed_.notify_all();
+}
+
+void VirtualPrinter::setReceiptSink(ReceiptSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+PaperStatus VirtualPrinter::status() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.status;
+}
+
+void VirtualPrinter::setStatus(const PaperStatus& status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.status = status;
+}
+
+Identity VirtualPrinter::identity() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.identity;
+}
+
+void VirtualPrinter::setIdentity(const Identity& identity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.identity = identity;
+}
+
+std::vector<Receipt> VirtualPrinter::receipts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {receipts_.begin(), receipts_.end()};
+}
+
+std::string VirtualPrinter::received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+bool VirtualPrinter::waitForBytes(std::size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return receivedCount_ >= count; });
+}
+
+bool VirtualPrinter::waitForText(const std::string& text, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return received_.find(text) != std::string::npos; });
+}
+
+bool VirtualPrinter::waitForReceipts(std::size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return receiptCount_ >= count; });
+}
+
+}  // namespace quilvane::vprinter

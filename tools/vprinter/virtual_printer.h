@@ -1,0 +1,68 @@
+// A whole virtual printer: the parser feeding the printer state, the
+// receipts it has printed, and what it was sent. Transports feed it bytes
+// from any thread and send back what it answers.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parser.h"
+#include "printer_state.h"
+
+namespace quilvane::vprinter {
+
+class VirtualPrinter {
+public:
+    using ReceiptSink = std::function<void(const Receipt&)>;
+    // Receipts kept in memory, the newest; older ones are dropped.
+    static constexpr std::size_t kKeptReceipts = 100;
+
+    VirtualPrinter();
+
+    // Takes bytes sent to the printer; returns what the printer answers.
+    std::string receive(const char* bytes, std::size_t count);
+    std::string receive(const std::string& bytes) { return receive(bytes.data(), bytes.size()); }
+    // The end of the input: a command left incomplete is reported, and what
+    // was printed since the last cut becomes a receipt.
+    void finish();
+
+    // Called, outside the printer's lock, with every receipt as it is cut.
+    void setReceiptSink(ReceiptSink sink);
+
+    PaperStatus status() const;
+    void setStatus(const PaperStatus& status);
+    Identity identity() const;
+    void setIdentity(const Identity& identity);
+
+    // The receipts printed so far (up to kKeptReceipts), oldest first.
+    std::vector<Receipt> receipts() const;
+    // What was received, at least its last kKeptBytes bytes: a printer that runs
+    // for days must not keep everything.
+    static constexpr std::size_t kKeptBytes = 16u << 20;
+    std::string received() const;
+    // Each waits until the condition holds; false on time-out. Counts are
+    // of all bytes ever received.
+    bool waitForBytes(std::size_t count, int timeoutMs) const;
+    bool waitForText(const std::string& text, int timeoutMs) const;
+    bool waitForReceipts(std::size_t count, int timeoutMs) const;
+
+private:
+    void deliver(std::vector<Receipt> receipts);
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    PrinterState state_;
+    Parser parser_;
+    std::string received_;
+    std::size_t receivedCount_ = 0;  // every byte ever received
+    std::deque<Receipt> receipts_;
+    std::size_t receiptCount_ = 0;
+    ReceiptSink sink_;
+    std::mutex sinkMutex_;  // one receipt handed out at a time, in order
+};
+
+}  // namespace quilvane::vprinter

@@ -1,0 +1,247 @@
+// quilvane-vprinter: a virtual receipt printer that answers like a real one
+// and draws the paper.
+//
+//   quilvane-vprinter tcp [--address 127.0.0.1:9100] [-o DIR] [printer options]
+//   quilvane-vprinter pty [--link /tmp/ttyVPRINTER] [-o DIR] [printer options]
+//   quilvane-vprinter render FILE -o DIR [printer options]
+//
+// tcp and pty print "ready <address or port>" once they take bytes, write
+// each receipt into DIR as it is cut, and read state changes from standard
+// input, one a line ("paper-end on", "cover-open off", "drawer low", ...);
+// they end on SIGINT, SIGTERM or "quit".
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "receipt_output.h"
+#include "transports.h"
+#include "virtual_printer.h"
+
+namespace vp = quilvane::vprinter;
+
+namespace {
+
+constexpr int kExitFailure = 1;  // the input or an output could not be used
+
+struct PrinterOptions {
+    std::string model = vp::Identity::kModel;
+    std::string firmware = vp::Identity().firmware;
+    std::string date = vp::Identity().date;
+    bool wide = false;
+    bool offline = false, coverOpen = false, paperNearEnd = false, paperEnd = false;
+    std::string drawer = "high";
+    std::string output;
+
+    void add(CLI::App& app) {
+        app.add_option("--model", model, "Model text of the GS I 'C' reply (without the leading _)")
+            ->capture_default_str();
+        app.add_option("--firmware", firmware, "Firmware text of the GS I 'A' reply")
+            ->capture_default_str();
+        app.add_option("--date", date, "Firmware date text of the GS I 'D' reply")
+            ->capture_default_str();
+        app.add_flag("--wide", wide,
+                     std::string("Answer as the 64-column model ") + vp::Identity::kWideModel);
+        app.add_flag("--offline", offline, "Start offline");
+        app.add_flag("--cover-open", coverOpen, "Start with the cover open");
+        app.add_flag("--paper-near-end", paperNearEnd, "Start with the paper near its end");
+        app.add_flag("--paper-end", paperEnd, "Start without paper");
+        app.add_option("--drawer", drawer, "Drawer sensor level")
+            ->check(CLI::IsMember({"high", "low"}))
+            ->capture_default_str();
+    }
+    void apply(vp::VirtualPrinter& printer) const {
+        vp::Identity identity;
+        identity.model = wide ? vp::Identity::kWideModel : model;
+        identity.firmware = firmware;
+        identity.date = date;
+        printer.setIdentity(identity);
+        vp::PaperStatus status;
+        status.offline = offline;
+        status.coverOpen = coverOpen;
+        status.paperNearEnd = paperNearEnd;
+        status.paperEnd = paperEnd;
+        status.drawerHigh = drawer == "high";
+        printer.setStatus(status);
+    }
+};
+
+bool prepareOutput(const std::string& directory) {
+    if (directory.empty()) return true;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        std::cerr << "quilvane-vprinter: cannot create the output directory " << directory << ": "
+                  << error.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Writes each receipt into the directory and names its files and its
+// drawer pulses and cuts on standard output.
+void reportReceipts(vp::VirtualPrinter& printer, const std::string& directory) {
+    printer.setReceiptSink([directory](const vp::Receipt& receipt) {
+        std::ostringstream line;
+        line << "receipt " << receipt.number;
+        if (!directory.empty()) {
+            std::string error;
+            if (!vp::writeReceipt(receipt, directory, &error)) {
+                std::cerr << "quilvane-vprinter: " << error << "\n";
+            } else {
+                line << " " << vp::receiptFiles(directory, receipt.number).png;
+            }
+        }
+        for (const vp::Event& event : receipt.events)
+            if (event.type == "drawer")
+                line << "\n  drawer pulse on pin " << event.field("pin");
+            else if (event.type == "cut")
+                line << "\n  " << event.field("mode") << " cut";
+            else if (event.type == "unknown" || event.type == "truncated")
+                line << "\n  " << event.type << " bytes " << event.field("bytes");
+        std::cout << line.str() << std::endl;
+    });
+}
+
+// A state change read from standard input; false for an unknown line.
+bool changeState(vp::VirtualPrinter& printer, const std::string& line) {
+    std::istringstream words(line);
+    std::string what, value;
+    words >> what >> value;
+    vp::PaperStatus status = printer.status();
+    bool on = value == "on" || value == "1" || value == "yes";
+    if (what == "offline") status.offline = on;
+    else if (what == "cover-open") status.coverOpen = on;
+    else if (what == "paper-near-end") status.paperNearEnd = on;
+    else if (what == "paper-end") status.paperEnd = on;
+    else if (what == "drawer" && (value == "high" || value == "low")) status.drawerHigh = value == "high";
+    else return false;
+    printer.setStatus(status);
+    return true;
+}
+
+// Waits for SIGINT or SIGTERM, or "quit" (or the end) on standard input
+// when it is a terminal or a pipe that stays open.
+int runUntilStopped(vp::VirtualPrinter& printer, const sigset_t& stop) {
+    std::atomic<bool> quit{false};
+    std::thread input([&] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (line == "quit") break;
+            if (line.empty()) continue;
+            if (!changeState(printer, line))
+                std::cerr << "quilvane-vprinter: unknown state change \"" << line
+                          << "\"; try offline, cover-open, paper-near-end or paper-end with on or "
+                             "off, or drawer high or low\n";
+        }
+        if (line == "quit") {
+            quit = true;
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
+    input.detach();
+    int signal = 0;
+    sigwait(&stop, &signal);
+    (void)quit;
+    printer.finish();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"A virtual receipt printer: answers like a real one and draws the paper"};
+    app.require_subcommand(1);
+
+    PrinterOptions tcpOptions, ptyOptions, renderOptions;
+    std::string address = "127.0.0.1:9100";
+    CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
+    tcp->add_option("--address", address, "IPv4 address and port to listen on")->capture_default_str();
+    tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
+    tcpOptions.add(*tcp);
+
+    std::string link = "/tmp/ttyVPRINTER";
+    CLI::App* pty = app.add_subcommand("pty", "Serve the printer on a pseudo-terminal");
+    pty->add_option("--link", link, "Path of the link to the terminal (should contain \"tty\")")
+        ->capture_default_str();
+    pty->add_option("-o,--output", ptyOptions.output, "Directory for the receipts' files");
+    ptyOptions.add(*pty);
+
+    std::string input;
+    CLI::App* render = app.add_subcommand("render", "Print a captured command file into files");
+    render->add_option("FILE", input, "Command file, or - for standard input")->required();
+    render->add_option("-o,--output", renderOptions.output, "Directory for the receipts' files")
+        ->required();
+    renderOptions.add(*render);
+
+    CLI11_PARSE(app, argc, argv);
+
+    vp::VirtualPrinter printer;
+    if (*render) {
+        renderOptions.apply(printer);
+        std::string bytes;
+        if (input == "-") {
+            bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+        } else {
+            std::ifstream file(input, std::ios::binary);
+            if (!file) {
+                std::cerr << "quilvane-vprinter: cannot read " << input
+                          << "; give a command file such as the receipt job's "
+                             "impressao_danfe_sat.bin\n";
+                return kExitFailure;
+            }
+            bytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        if (!prepareOutput(renderOptions.output)) return kExitFailure;
+        reportReceipts(printer, renderOptions.output);
+        printer.receive(bytes);
+        printer.finish();
+        return 0;
+    }
+
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // before any thread starts
+
+    if (*tcp) {
+        std::string host;
+        int port = 0;
+        if (!vp::splitAddress(address, &host, &port)) {
+            std::cerr << "quilvane-vprinter: --address takes an IPv4 address and a port, such as "
+                         "127.0.0.1:9100, not \""
+                      << address << "\"\n";
+            return kExitFailure;
+        }
+        tcpOptions.apply(printer);
+        if (!prepareOutput(tcpOptions.output)) return kExitFailure;
+        reportReceipts(printer, tcpOptions.output);
+        vp::TcpTransport transport(printer, host, port);
+        if (!transport.listening()) {
+            std::cerr << "quilvane-vprinter: " << transport.error()
+                      << "; is another printer listening there? try another --address\n";
+            return kExitFailure;
+        }
+        std::cout << "ready " << host << ":" << port << std::endl;
+        return runUntilStopped(printer, stop);
+    }
+
+    ptyOptions.apply(printer);
+    if (!prepareOutput(ptyOptions.output)) return kExitFailure;
+    reportReceipts(printer, ptyOptions.output);
+    vp::PtyTransport transport(printer, link);
+    if (!transport.open()) {
+        std::cerr << "quilvane-vprinter: " << transport.error() << "\n";
+        return kExitFailure;
+    }
+    std::cout << "ready " << transport.portName() << std::endl;
+    return runUntilStopped(printer, stop);
+}
