@@ -35,6 +35,11 @@ private:
     std::string error_;
 };
 
+// Sets what the library expects of a host's environment and a shell may not
+// have: on Linux the variable TEMP, the folder of the receipt's files, which
+// Windows always sets (TMPDIR or /tmp when it is missing). Nothing on Windows.
+void prepareEnvironment();
+
 // The library of the build the running program belongs to: on Linux
 // ../lib/libquilvane.so from the executable's folder, on Windows quilvane.dll
 // in the executable's folder.

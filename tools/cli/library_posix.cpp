@@ -1,5 +1,6 @@
 // Loading the shared library with the dynamic loader (Linux).
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -28,6 +29,12 @@ Symbol Library::find(const char* name) const {
     // POSIX guarantees that a data pointer from dlsym converts to a function
     // pointer.
     return reinterpret_cast<Symbol>(::dlsym(handle_, name));
+}
+
+void prepareEnvironment() {
+    if (::getenv("TEMP")) return;
+    const char* folder = ::getenv("TMPDIR");
+    ::setenv("TEMP", folder && *folder ? folder : "/tmp", 0);
 }
 
 std::string defaultLibraryPath() {

@@ -41,6 +41,8 @@ Symbol Library::find(const char* name) const {
     return reinterpret_cast<Symbol>(proc);
 }
 
+void prepareEnvironment() {}
+
 std::string defaultLibraryPath() {
     char executable[MAX_PATH];
     DWORD length = ::GetModuleFileNameA(nullptr, executable, MAX_PATH);

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
 
     // Loading the library may already make it talk.
     setResultStream(separateLibraryOutput());
+    prepareEnvironment();
     Library library;
     if (libraryPath.empty()) libraryPath = defaultLibraryPath();
     if (!library.load(libraryPath)) {
