@@ -83,6 +83,12 @@ const std::map<std::string, int> kHriPositions = {
     {"none", 0}, {"above", 1}, {"below", 2}, {"both", 3}};
 const std::map<std::string, int> kQrLevels = {{"L", 0}, {"M", 1}, {"Q", 2}, {"H", 3}};
 
+// Accepts the words of map, in any case, and gives their numbers; the help
+// shows the option's own type name instead of the whole table.
+CLI::Validator words(const std::map<std::string, int>& map) {
+    return CLI::CheckedTransformer(map, CLI::ignore_case).description("");
+}
+
 struct Symbology {
     const char* function;  // after "ImprimeCodigoBarras"
     const char* lengths;   // the data lengths the library accepts
@@ -187,7 +193,8 @@ void addFormatCommand(Registry& registry) {
         });
     sub->add_option("TEXT", options->text, "The text")->required();
     sub->add_option("--font", options->font, "Character font, A (12x24) or B (9x17)")
-        ->transform(CLI::CheckedTransformer(kFonts, CLI::ignore_case))
+        ->transform(words(kFonts))
+        ->type_name("A|B")
         ->default_str("A");
     sub->add_flag("--underline", options->underline, "Underline the text");
     sub->add_flag("--expanded", options->expanded, "Print the text wide");
@@ -266,7 +273,8 @@ void addPaperCommands(Registry& registry) {
         });
     config->add_option("STATE", cutter->enable, "on: cut works; off: cut sends nothing")
         ->required()
-        ->transform(CLI::CheckedTransformer(kOnOff, CLI::ignore_case));
+        ->transform(words(kOnOff))
+        ->type_name("on|off");
     config->add_option("--feed-lines", cutter->feedLines, "Feed lines before a cut")
         ->capture_default_str();
 
@@ -401,10 +409,12 @@ void addSymbolCommands(Registry& registry) {
         ->capture_default_str();
     configure->add_option("--hri", config->hri,
                           "Where the human-readable text goes: none, above, below, both")
-        ->transform(CLI::CheckedTransformer(kHriPositions, CLI::ignore_case))
+        ->transform(words(kHriPositions))
+        ->type_name("none|above|below|both")
         ->default_str("none");
     configure->add_option("--hri-font", config->hriFont, "Font of that text, A or B")
-        ->transform(CLI::CheckedTransformer(kFonts, CLI::ignore_case))
+        ->transform(words(kFonts))
+        ->type_name("A|B")
         ->default_str("A");
     configure->add_option("--margin", config->margin, "Left margin in dots")->capture_default_str();
 
@@ -435,7 +445,8 @@ void addSymbolCommands(Registry& registry) {
         });
     qrcode->add_option("DATA", qr->data, "The data")->required();
     qrcode->add_option("--level", qr->level, "Error correction: L, M, Q or H")
-        ->transform(CLI::CheckedTransformer(kQrLevels, CLI::ignore_case))
+        ->transform(words(kQrLevels))
+        ->type_name("L|M|Q|H")
         ->default_str("M");
     qrcode->add_option("--size", qr->size, "Module size in dots")
         ->capture_default_str()
@@ -578,7 +589,8 @@ void addLibraryCommands(Registry& registry) {
         });
     log->add_option("STATE", *enable, "on or off")
         ->required()
-        ->transform(CLI::CheckedTransformer(kOnOff, CLI::ignore_case));
+        ->transform(words(kOnOff))
+        ->type_name("on|off");
 }
 
 }  // namespace
