@@ -64,11 +64,16 @@ static int find(const char* name, void* function, size_t size) {
 
 static const char* statusText(int status) {
     switch (status) {
-        case 24: return "ready";
-        case 5: return "paper near end";
-        case 9: return "cover open";
-        case 32: return "paper end";
-        default: return "no status";
+        case 24:
+            return "ready";
+        case 5:
+            return "paper near end";
+        case 9:
+            return "cover open";
+        case 32:
+            return "paper end";
+        default:
+            return "no status";
     }
 }
 

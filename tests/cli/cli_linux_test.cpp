@@ -54,7 +54,7 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 class CliLinuxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quilvane-cli-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -89,6 +89,7 @@ struct Row {
     bool opens = true;  // whether the port is opened at all
 };
 
+// clang-format off
 const Row kRows[] = {
     {"text", {"text", "Hello"}, 0, "Hello\n", ""},
     {"text_as_given", {"text", "-n", "Ol\xC3\xA1"}, 0, "Ol\xC3\xA1", ""},
@@ -142,6 +143,7 @@ const Row kRows[] = {
     {"serial_rate", {"serial-rate", "9600"}, 0, "", "", PrinterState::Ready, true,
      "a setting lasts for this run only", false},
 };
+// clang-format on
 
 class CliFamilyLinuxTest : public CliLinuxTest, public ::testing::WithParamInterface<int> {};
 
@@ -184,6 +186,7 @@ struct UsageRow {
     std::string errorHas;
 };
 
+// clang-format off
 const UsageRow kUsageRows[] = {
     {"no_subcommand", {}, "A subcommand is required"},
     {"unknown_subcommand", {"print", "x"}, "print is not a subcommand"},
@@ -199,6 +202,7 @@ const UsageRow kUsageRows[] = {
     {"repeated_subcommand", {"text", "a", "text", "b"}, "not expected"},
     {"cutter_state_not_a_word", {"cutter-config", "maybe"}, "maybe"},
 };
+// clang-format on
 
 class CliUsageLinuxTest : public CliLinuxTest, public ::testing::WithParamInterface<int> {};
 
@@ -246,12 +250,14 @@ struct PortRow {
     std::string errorHas;
 };
 
+// clang-format off
 const PortRow kPortRows[] = {
     {"network", "127.0.2.250", "could not open the network printer at 127.0.2.250 (TCP port 9100)"},
     {"serial_path", "/dev/ttyQUILVANE-none", "could not open the serial port /dev/ttyQUILVANE-none"},
     {"com_name", "COM250", "could not open the serial port COM250"},
     {"neither", "printer.local", "could not open 'printer.local': a port is a serial port"},
 };
+// clang-format on
 
 class CliPortLinuxTest : public CliLinuxTest, public ::testing::WithParamInterface<int> {};
 
@@ -302,12 +308,14 @@ struct LaterRow {
     std::vector<std::string> arguments;  // after --port; {examples} is the examples folder
 };
 
+// clang-format off
 const LaterRow kLaterRows[] = {
     {"image", "VEK_ImprimeBitmap", {"image", "{examples}/logo.png"}},
     {"qr_file", "VEK_GerarQRCodeArquivo", {"qr-file", "qr.bmp", "https://example.com/quilvane"}},
     {"sale", "VEK_ImprimeSAT", {"sat", "{examples}/cfe/sale.xml"}},
     {"cancellation", "VEK_ImprimeSAT_Cancelamento", {"sat-cancel", "{examples}/cfe/cancellation.xml"}},
 };
+// clang-format on
 
 class CliLaterLinuxTest : public CliLinuxTest, public ::testing::WithParamInterface<int> {};
 
@@ -329,7 +337,8 @@ TEST_P(CliLaterLinuxTest, WorksOrNamesTheMissingFunction) {
     ::dlclose(library);
     if (!present) {
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(std::string("has no function ") + row.function), std::string::npos)
+        EXPECT_NE(result.err.find(std::string("has no function ") + row.function),
+                  std::string::npos)
             << result.err;
         return;
     }
@@ -396,13 +405,13 @@ TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {
                          std::string(QUILVANE_EXAMPLES) + "/tagged-text.txt"});
     EXPECT_EQ(result.status, 0) << result.err;
     std::string printed = printer.printed();
-    for (const char* command : {"1B4501", "1B4500", "1B4D01", "1B4D00", "1B2D01", "1B2D00", "1D2110",
-                                "1D2120", "1D2100", "1B6101", "1B6102", "1B6100", "1014010008",
-                                "1D5600"})
+    for (const char* command :
+         {"1B4501", "1B4500", "1B4D01", "1B4D00", "1B2D01", "1B2D00", "1D2110", "1D2120", "1D2100",
+          "1B6101", "1B6102", "1B6100", "1014010008", "1D5600"})
         EXPECT_NE(printed.find(hex(command)), std::string::npos) << command;
     // The ten barcodes: GS k with the function number of each symbology.
-    for (const char* barcode : {"1D6B00", "1D6B01", "1D6B02", "1D6B03", "1D6B04", "1D6B05",
-                                "1D6B06", "1D6B48", "1D6B49"})
+    for (const char* barcode :
+         {"1D6B00", "1D6B01", "1D6B02", "1D6B03", "1D6B04", "1D6B05", "1D6B06", "1D6B48", "1D6B49"})
         EXPECT_NE(printed.find(kBarcodeSettings + hex(barcode)), std::string::npos) << barcode;
     // Code set C takes one byte per digit pair: "!,7BMX" is 33 44 55 66 77 88.
     const std::string zero(1, '\0');
@@ -414,11 +423,19 @@ TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {
 TEST_F(CliLinuxTest, HelpListsEverySubcommand) {
     CliRun result = run({"--help"});
     EXPECT_EQ(result.status, 0);
-    for (const char* name :
-         {"text", "format", "tag", "cut", "cut-lines", "cutter-config", "cutter-status", "drawer",
-          "drawer-mode", "raw", "status", "drawer-status", "barcode", "barcode-config", "pdf417",
-          "qrcode", "image", "qr-file", "sat", "sat-cancel", "model", "firmware", "firmware-date",
-          "version", "serial-rate", "log"})
+    for (const char* name : {"text",          "format",
+                             "tag",           "cut",
+                             "cut-lines",     "cutter-config",
+                             "cutter-status", "drawer",
+                             "drawer-mode",   "raw",
+                             "status",        "drawer-status",
+                             "barcode",       "barcode-config",
+                             "pdf417",        "qrcode",
+                             "image",         "qr-file",
+                             "sat",           "sat-cancel",
+                             "model",         "firmware",
+                             "firmware-date", "version",
+                             "serial-rate",   "log"})
         EXPECT_NE(result.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     CliRun sub = run({"barcode", "--help"});
     EXPECT_EQ(sub.status, 0);

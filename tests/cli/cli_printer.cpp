@@ -21,7 +21,9 @@ CliPrinter::CliPrinter(const std::string& address)
 
 CliPrinter::~CliPrinter() = default;
 
-bool CliPrinter::listening() const { return server_->listening(); }
+bool CliPrinter::listening() const {
+    return server_->listening();
+}
 
 void CliPrinter::setState(PrinterState state) {
     state_ = state;
@@ -46,7 +48,9 @@ void CliPrinter::applyReplies() {
     printer_->setReply(PrinterDouble::statusRequest(4), silent ? "" : std::string(1, paper));
 }
 
-bool CliPrinter::wasOpened() const { return server_->connections() > 0; }
+bool CliPrinter::wasOpened() const {
+    return server_->connections() > 0;
+}
 
 std::string CliPrinter::printed() const {
     if (!server_->waitForDisconnect(kWaitMs)) return "";

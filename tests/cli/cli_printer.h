@@ -14,7 +14,7 @@ class TcpPrinter;
 enum class PrinterState { Ready, CoverOpen, PaperNearEnd, PaperEnd, Silent };
 
 class CliPrinter {
-public:
+  public:
     // Listens on address, TCP port 9100.
     explicit CliPrinter(const std::string& address);
     ~CliPrinter();
@@ -38,7 +38,7 @@ public:
     // that does not happen within seconds.
     std::string printed() const;
 
-private:
+  private:
     std::string address_;
     std::unique_ptr<PrinterDouble> printer_;
     std::unique_ptr<TcpPrinter> server_;

@@ -1,8 +1,7 @@
 // quilvane.exe under Wine: the command-line host prints through quilvane.dll
 // to a printer on a loopback TCP address, as on a Windows point of sale.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -23,17 +22,18 @@ bool dllExports(const char* name) {
 TEST(CliWindowsTest, PrintsTextThroughTheDll) {
     CliPrinter printer("127.0.2.230");
     ASSERT_TRUE(printer.listening());
-    CliRun run = runProgram(QUILVANE_CLI, {"--port", printer.port(), "text", "Hello via quilvane.exe",
-                                           "cut"});
+    CliRun run = runProgram(QUILVANE_CLI,
+                            {"--port", printer.port(), "text", "Hello via quilvane.exe", "cut"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(printer.printed(), "Hello via quilvane.exe\n\r\n\r\n\r\n\r\n\x1D\x56" + std::string(1, '\0'));
+    EXPECT_EQ(printer.printed(),
+              "Hello via quilvane.exe\n\r\n\r\n\r\n\r\n\x1D\x56" + std::string(1, '\0'));
 }
 
 TEST(CliWindowsTest, ReadsTheStatusAndTheModel) {
     CliPrinter printer("127.0.2.231");
     ASSERT_TRUE(printer.listening());
-    CliRun run = runProgram(QUILVANE_CLI,
-                            {"--port", printer.port(), "--family", "ZAL", "model", "status"});
+    CliRun run =
+        runProgram(QUILVANE_CLI, {"--port", printer.port(), "--family", "ZAL", "model", "status"});
     EXPECT_EQ(run.status, 0) << run.err;
     // Standard output in text mode ends lines with CR LF.
     EXPECT_EQ(run.out, "Halvo-90\r\nready (24)\r\n");

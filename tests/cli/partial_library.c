@@ -10,7 +10,9 @@ QUILVANE_API int QUILVANE_CALL VEK_IniciaPorta(const char* port) {
     return 1;
 }
 
-QUILVANE_API int QUILVANE_CALL VEK_FechaPorta(void) { return 1; }
+QUILVANE_API int QUILVANE_CALL VEK_FechaPorta(void) {
+    return 1;
+}
 
 QUILVANE_API int QUILVANE_CALL VEK_VersaoLib(char* version) {
     memcpy(version, "00.09.00", 9);

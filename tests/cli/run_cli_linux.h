@@ -15,7 +15,6 @@ struct CliRun {
 // Runs program with arguments in directory, with the environment of the test
 // less QUILVANE_PORT, plus the NAME=value entries of environment.
 CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& directory,
-                  const std::vector<std::string>& environment = {});
+                  const std::string& directory, const std::vector<std::string>& environment = {});
 
 }  // namespace quilvane::testing

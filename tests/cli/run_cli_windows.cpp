@@ -17,8 +17,10 @@ std::string quoted(const std::string& argument) {
             ++backslashes;
             continue;
         }
-        if (c == '"') text.append(backslashes * 2 + 1, '\\');
-        else text.append(backslashes, '\\');
+        if (c == '"')
+            text.append(backslashes * 2 + 1, '\\');
+        else
+            text.append(backslashes, '\\');
         backslashes = 0;
         text += c;
     }

@@ -52,8 +52,9 @@ bool parseHex(const std::string& text, std::string& bytes) {
 const CLI::Validator kHexBytes(
     [](std::string& value) {
         std::string bytes;
-        return parseHex(value, bytes) ? std::string()
-                                      : "'" + value + "' is not hex bytes (write them as 1B 40 or 1B40)";
+        return parseHex(value, bytes)
+                   ? std::string()
+                   : "'" + value + "' is not hex bytes (write them as 1B 40 or 1B40)";
     },
     "HEX");
 
@@ -67,12 +68,18 @@ bool readFile(const std::string& path, std::string& content) {
 
 std::string statusWords(int code) {
     switch (code) {
-        case 0: return "no status";
-        case 5: return "paper near end";
-        case 9: return "cover open";
-        case 24: return "ready";
-        case 32: return "paper end";
-        default: return "unknown status";
+        case 0:
+            return "no status";
+        case 5:
+            return "paper near end";
+        case 9:
+            return "cover open";
+        case 24:
+            return "ready";
+        case 32:
+            return "paper end";
+        default:
+            return "unknown status";
     }
 }
 
@@ -123,8 +130,8 @@ std::vector<std::string> symbologyNames() {
 int done(const Session& session, const std::string& subcommand, const char* function, int result,
          const std::string& hint) {
     if (result == 1) return 0;
-    return fail(subcommand,
-                session.functionName(function) + " returned " + std::to_string(result) + ": " + hint);
+    return fail(subcommand, session.functionName(function) + " returned " + std::to_string(result) +
+                                ": " + hint);
 }
 
 std::string printerHint(const Session& session) {
@@ -135,7 +142,7 @@ std::string printerHint(const Session& session) {
 // ---- Registration -----------------------------------------------------------
 
 class Registry {
-public:
+  public:
     Registry(CLI::App& app, std::vector<Command>& commands) : app_(app), commands_(commands) {}
 
     // A subcommand and its work; the options are bound by the caller.
@@ -147,7 +154,7 @@ public:
         return subcommand;
     }
 
-private:
+  private:
     CLI::App& app_;
     std::vector<Command>& commands_;
 };
@@ -219,9 +226,9 @@ void addTagCommand(Registry& registry) {
             return done(session, "tag", "ImprimeTextoTag", result, printerHint(session));
         });
     CLI::Option* text = sub->add_option("TEXT", options->text, "The tagged text");
-    CLI::Option* file = sub->add_option("--file", options->file,
-                                        "Take the tagged text from a file, sent as it is")
-                            ->check(CLI::ExistingFile);
+    CLI::Option* file =
+        sub->add_option("--file", options->file, "Take the tagged text from a file, sent as it is")
+            ->check(CLI::ExistingFile);
     text->excludes(file);
     sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after TEXT");
     sub->callback([text, file] {
@@ -251,7 +258,8 @@ void addPaperCommands(Registry& registry) {
         "Set the line feeds before a cut (VEK_LinhasGuilhotina): LINES + 1 line ends, none when "
         "negative",
         true, true, [lines](Session& session) {
-            int result = QUILVANE_FUNCTION(session, LinhasGuilhotina)(std::to_string(*lines).c_str());
+            int result =
+                QUILVANE_FUNCTION(session, LinhasGuilhotina)(std::to_string(*lines).c_str());
             return done(session, "cut-lines", "LinhasGuilhotina", result, printerHint(session));
         });
     cutLines->add_option("LINES", *lines, "Number of feed lines (default of the library: 3)")
@@ -264,10 +272,10 @@ void addPaperCommands(Registry& registry) {
     auto cutter = std::make_shared<CutterOptions>();
     CLI::App* config = registry.add(
         "cutter-config", kPaper,
-        "Switch the cutter on or off and set its feed lines (VEK_ConfigurarGuilhotina)", true,
-        true, [cutter](Session& session) {
-            int result = QUILVANE_FUNCTION(session, ConfigurarGuilhotina)(cutter->enable,
-                                                                          cutter->feedLines);
+        "Switch the cutter on or off and set its feed lines (VEK_ConfigurarGuilhotina)", true, true,
+        [cutter](Session& session) {
+            int result =
+                QUILVANE_FUNCTION(session, ConfigurarGuilhotina)(cutter->enable, cutter->feedLines);
             return done(session, "cutter-config", "ConfigurarGuilhotina", result,
                         printerHint(session));
         });
@@ -309,17 +317,17 @@ void addPaperCommands(Registry& registry) {
         std::string file;
     };
     auto raw = std::make_shared<RawOptions>();
-    CLI::App* rawCommand = registry.add(
-        "raw", kPaper, "Send command bytes unchanged (VEK_ComandoTX)", true, false,
-        [raw](Session& session) {
-            std::string bytes;
-            for (const std::string& part : raw->hex) parseHex(part, bytes);
-            if (!raw->file.empty() && !readFile(raw->file, bytes))
-                return fail("raw", "cannot read " + raw->file);
-            int result = QUILVANE_FUNCTION(session, ComandoTX)(bytes.data(),
-                                                               static_cast<int>(bytes.size()));
-            return done(session, "raw", "ComandoTX", result, printerHint(session));
-        });
+    CLI::App* rawCommand =
+        registry.add("raw", kPaper, "Send command bytes unchanged (VEK_ComandoTX)", true, false,
+                     [raw](Session& session) {
+                         std::string bytes;
+                         for (const std::string& part : raw->hex) parseHex(part, bytes);
+                         if (!raw->file.empty() && !readFile(raw->file, bytes))
+                             return fail("raw", "cannot read " + raw->file);
+                         int result = QUILVANE_FUNCTION(session, ComandoTX)(
+                             bytes.data(), static_cast<int>(bytes.size()));
+                         return done(session, "raw", "ComandoTX", result, printerHint(session));
+                     });
     CLI::Option* hex = rawCommand->add_option("HEX", raw->hex, "Bytes in hex: 1B 40, 1b40, 0x1B")
                            ->check(kHexBytes);
     CLI::Option* file = rawCommand->add_option("--file", raw->file, "Send the bytes of a file")
@@ -339,25 +347,24 @@ void addStatusCommands(Registry& registry) {
                      int code = QUILVANE_FUNCTION(session, Le_Status)();
                      printResult(statusWords(code) + " (" + std::to_string(code) + ")");
                      if (code != 0) return 0;
-                     return fail("status", "no status could be read: the printer did not "
-                                           "answer or is offline; check that " +
-                                               describePort(session.port()) +
-                                               " is on and connected");
-                 });
-    registry.add("drawer-status", kStatus,
-                 "Print the drawer sensor's level, 1 or 2 (VEK_Le_Status_Gaveta); which one "
-                 "means open depends on the drawer and on drawer-mode",
-                 true, false, [](Session& session) {
-                     int code = QUILVANE_FUNCTION(session, Le_Status_Gaveta)();
-                     std::string words =
-                         code == 1 || code == 2 ? "drawer sensor " + std::to_string(code)
-                                                : statusWords(code);
-                     printResult(words + " (" + std::to_string(code) + ")");
-                     if (code != 0) return 0;
-                     return fail("drawer-status",
-                                 "the printer did not answer; check that " +
+                     return fail("status",
+                                 "no status could be read: the printer did not "
+                                 "answer or is offline; check that " +
                                      describePort(session.port()) + " is on and connected");
                  });
+    registry.add(
+        "drawer-status", kStatus,
+        "Print the drawer sensor's level, 1 or 2 (VEK_Le_Status_Gaveta); which one "
+        "means open depends on the drawer and on drawer-mode",
+        true, false, [](Session& session) {
+            int code = QUILVANE_FUNCTION(session, Le_Status_Gaveta)();
+            std::string words = code == 1 || code == 2 ? "drawer sensor " + std::to_string(code)
+                                                       : statusWords(code);
+            printResult(words + " (" + std::to_string(code) + ")");
+            if (code != 0) return 0;
+            return fail("drawer-status", "the printer did not answer; check that " +
+                                             describePort(session.port()) + " is on and connected");
+        });
 }
 
 void addSymbolCommands(Registry& registry) {
@@ -373,7 +380,8 @@ void addSymbolCommands(Registry& registry) {
         true, false, [barcode](Session& session) {
             const Symbology& symbology = kSymbologies.at(barcode->symbology);
             std::string function = std::string("ImprimeCodigoBarras") + symbology.function;
-            auto print = session.function<decltype(&VEK_ImprimeCodigoBarrasEAN13)>(function.c_str());
+            auto print =
+                session.function<decltype(&VEK_ImprimeCodigoBarrasEAN13)>(function.c_str());
             int result = print(barcode->data.c_str());
             return done(session, "barcode", function.c_str(), result,
                         "the data was refused (" + barcode->symbology + " takes " +
@@ -404,11 +412,13 @@ void addSymbolCommands(Registry& registry) {
                         "position 0 to 3, font A or B, margin 0 to 575");
         });
     configure->add_option("--height", config->height, "Bar height in dots")->capture_default_str();
-    configure->add_option("--width", config->width,
-                          "Module width: 0 or 3 two dots, 1 four dots, 2 six dots")
+    configure
+        ->add_option("--width", config->width,
+                     "Module width: 0 or 3 two dots, 1 four dots, 2 six dots")
         ->capture_default_str();
-    configure->add_option("--hri", config->hri,
-                          "Where the human-readable text goes: none, above, below, both")
+    configure
+        ->add_option("--hri", config->hri,
+                     "Where the human-readable text goes: none, above, below, both")
         ->transform(words(kHriPositions))
         ->type_name("none|above|below|both")
         ->default_str("none");
@@ -419,14 +429,15 @@ void addSymbolCommands(Registry& registry) {
     configure->add_option("--margin", config->margin, "Left margin in dots")->capture_default_str();
 
     auto pdfData = std::make_shared<std::string>();
-    CLI::App* pdf = registry.add(
-        "pdf417", kSymbols, "Print a PDF417 symbol encoded by the printer "
-                            "(VEK_ImprimeCodigoBarrasPDF417)",
-        true, false, [pdfData](Session& session) {
-            int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasPDF417)(pdfData->c_str());
-            return done(session, "pdf417", "ImprimeCodigoBarrasPDF417", result,
-                        printerHint(session));
-        });
+    CLI::App* pdf = registry.add("pdf417", kSymbols,
+                                 "Print a PDF417 symbol encoded by the printer "
+                                 "(VEK_ImprimeCodigoBarrasPDF417)",
+                                 true, false, [pdfData](Session& session) {
+                                     int result = QUILVANE_FUNCTION(
+                                         session, ImprimeCodigoBarrasPDF417)(pdfData->c_str());
+                                     return done(session, "pdf417", "ImprimeCodigoBarrasPDF417",
+                                                 result, printerHint(session));
+                                 });
     pdf->add_option("DATA", *pdfData, "The data")->required();
 
     struct QrOptions {
@@ -435,14 +446,15 @@ void addSymbolCommands(Registry& registry) {
         int size = 4;
     };
     auto qr = std::make_shared<QrOptions>();
-    CLI::App* qrcode = registry.add(
-        "qrcode", kSymbols, "Print a QR code encoded by the printer (VEK_ImprimeCodigoBarrasQRCODE)",
-        true, false, [qr](Session& session) {
-            int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasQRCODE)(
-                qr->level, qr->size, 0, 0, 0, qr->data.c_str());
-            return done(session, "qrcode", "ImprimeCodigoBarrasQRCODE", result,
-                        printerHint(session));
-        });
+    CLI::App* qrcode =
+        registry.add("qrcode", kSymbols,
+                     "Print a QR code encoded by the printer (VEK_ImprimeCodigoBarrasQRCODE)", true,
+                     false, [qr](Session& session) {
+                         int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasQRCODE)(
+                             qr->level, qr->size, 0, 0, 0, qr->data.c_str());
+                         return done(session, "qrcode", "ImprimeCodigoBarrasQRCODE", result,
+                                     printerHint(session));
+                     });
     qrcode->add_option("DATA", qr->data, "The data")->required();
     qrcode->add_option("--level", qr->level, "Error correction: L, M, Q or H")
         ->transform(words(kQrLevels))
@@ -491,8 +503,9 @@ void addReceiptCommands(Registry& registry) {
     };
     auto sale = std::make_shared<SaleOptions>();
     CLI::App* sat = registry.add(
-        "sat", kReceipts, "Print the receipt extract of a CF-e SAT sale from its XML file "
-                          "(VEK_ImprimeSAT)",
+        "sat", kReceipts,
+        "Print the receipt extract of a CF-e SAT sale from its XML file "
+        "(VEK_ImprimeSAT)",
         true, false, [sale](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
                                                                 sale->summary ? 'S' : 'F');
@@ -501,7 +514,8 @@ void addReceiptCommands(Registry& registry) {
                         "port is not open");
         });
     sat->add_option("XML", sale->xml, "The CF-e XML file")->required()->check(CLI::ExistingFile);
-    sat->add_flag("--summary", sale->summary, "Print the summary receipt, without items and payments");
+    sat->add_flag("--summary", sale->summary,
+                  "Print the summary receipt, without items and payments");
 
     struct CancelOptions {
         std::string xml;
@@ -524,8 +538,7 @@ void addReceiptCommands(Registry& registry) {
         ->required()
         ->check(CLI::ExistingFile);
     cancellation->add_option("--note", cancel->note, "A text for the call log");
-    cancellation->add_flag("--test-document", cancel->test,
-                           "Mark the receipt as a test document");
+    cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
 }
 
 // The identification reads fill a buffer of at least 51 bytes.
@@ -533,20 +546,19 @@ void addIdentification(Registry& registry, const char* name, const char* descrip
                        const char* function) {
     std::string subcommand = name;
     std::string functionName = function;
-    registry.add(name, kLibrary, description, true, false,
-                 [subcommand, functionName](Session& session) {
-                     char reply[64] = {};
-                     auto read = session.function<decltype(&VEK_LeModelo)>(functionName.c_str());
-                     int result = read(reply);
-                     if (result == 1) {
-                         printResult(reply);
-                         if (reply[0] == '\0')
-                             std::cerr << "quilvane " << subcommand
-                                       << ": the printer gave no answer" << std::endl;
-                     }
-                     return done(session, subcommand, functionName.c_str(), result,
-                                 printerHint(session));
-                 });
+    registry.add(
+        name, kLibrary, description, true, false, [subcommand, functionName](Session& session) {
+            char reply[64] = {};
+            auto read = session.function<decltype(&VEK_LeModelo)>(functionName.c_str());
+            int result = read(reply);
+            if (result == 1) {
+                printResult(reply);
+                if (reply[0] == '\0')
+                    std::cerr << "quilvane " << subcommand << ": the printer gave no answer"
+                              << std::endl;
+            }
+            return done(session, subcommand, functionName.c_str(), result, printerHint(session));
+        });
 }
 
 void addLibraryCommands(Registry& registry) {
@@ -573,7 +585,8 @@ void addLibraryCommands(Registry& registry) {
         "the subcommands that use the port",
         false, true, [rate](Session& session) {
             int result = QUILVANE_FUNCTION(session, ConfiguraTaxaSerial)(*rate);
-            return done(session, "serial-rate", "ConfiguraTaxaSerial", result, "the rate was refused");
+            return done(session, "serial-rate", "ConfiguraTaxaSerial", result,
+                        "the rate was refused");
         });
     serialRate->add_option("BAUD", *rate, "Bits per second, such as 9600, 19200, 115200")
         ->required();

@@ -13,7 +13,7 @@ namespace quilvane::cli {
 using Symbol = void (*)();
 
 class Library {
-public:
+  public:
     Library() = default;
     // Unloads the library, which runs its own unload steps (the port closes).
     ~Library();
@@ -29,7 +29,7 @@ public:
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string path_;
     std::string error_;

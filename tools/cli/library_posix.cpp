@@ -1,7 +1,7 @@
 // Loading the shared library with the dynamic loader (Linux).
 #include <dlfcn.h>
-#include <stdlib.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "library.h"

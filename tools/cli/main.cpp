@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     Library library;
     if (libraryPath.empty()) libraryPath = defaultLibraryPath();
     if (!library.load(libraryPath)) {
-        std::cerr << "quilvane: cannot load the library " << libraryPath << ": "
-                  << library.error()
+        std::cerr << "quilvane: cannot load the library " << libraryPath << ": " << library.error()
                   << "\nBuild it (cmake --build --preset default), or give a build with --lib "
                      "PATH."
                   << std::endl;

@@ -59,17 +59,17 @@ bool Session::openPort(const std::string& subcommand) {
     std::string what = functionName("IniciaPorta") + " could not open " + describePort(port_);
     if (isSerialName(port_)) {
         fail(subcommand, what +
-                         ": check that the port exists, that no other program holds it and "
-                         "that you may use it (on Linux COM1 is /dev/ttyS0 and the user needs "
-                         "the dialout group), or give another with --port");
+                             ": check that the port exists, that no other program holds it and "
+                             "that you may use it (on Linux COM1 is /dev/ttyS0 and the user needs "
+                             "the dialout group), or give another with --port");
     } else if (isIpv4Address(port_)) {
         fail(subcommand, what +
-                         ": check the address and that the printer is on and reachable, or "
-                         "give another with --port");
+                             ": check the address and that the printer is on and reachable, or "
+                             "give another with --port");
     } else {
         fail(subcommand, what +
-                         ": a port is a serial port (COM1, /dev/ttyUSB0: a name holding COM or "
-                         "TTY) or the IPv4 address of a network printer (192.168.0.50)");
+                             ": a port is a serial port (COM1, /dev/ttyUSB0: a name holding COM or "
+                             "TTY) or the IPv4 address of a network printer (192.168.0.50)");
     }
     return false;
 }
@@ -84,7 +84,9 @@ namespace {
 std::FILE* resultStream = stdout;
 }  // namespace
 
-void setResultStream(std::FILE* stream) { resultStream = stream; }
+void setResultStream(std::FILE* stream) {
+    resultStream = stream;
+}
 
 void printResult(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), resultStream);

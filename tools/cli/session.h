@@ -14,17 +14,16 @@ namespace quilvane::cli {
 
 // A function that the loaded build of the library does not export.
 class MissingFunction : public std::runtime_error {
-public:
-    explicit MissingFunction(const std::string& name)
-        : std::runtime_error(name), name_(name) {}
+  public:
+    explicit MissingFunction(const std::string& name) : std::runtime_error(name), name_(name) {}
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
 class Session {
-public:
+  public:
     // family is "VEK_" or "ZAL_"; port may be empty when no subcommand needs it.
     Session(Library& library, std::string family, std::string port);
     ~Session();
@@ -52,7 +51,7 @@ public:
     const std::string& port() const { return port_; }
     const Library& library() const { return library_; }
 
-private:
+  private:
     Library& library_;
     std::string family_;
     std::string port_;
@@ -61,8 +60,7 @@ private:
 
 // The function Name of quilvane.h, of the session's family, as its own type:
 //   QUILVANE_FUNCTION(session, ImprimeTexto)("Hello\n")
-#define QUILVANE_FUNCTION(session, Name) \
-    (session).function<decltype(&VEK_##Name)>(#Name)
+#define QUILVANE_FUNCTION(session, Name) (session).function<decltype(&VEK_##Name)>(#Name)
 
 // A result line (a status, a model name) on the results stream, standard
 // output unless setResultStream chose another.
