@@ -95,14 +95,16 @@ const Row kRows[] = {
     {"text_as_given", {"text", "-n", "Ol\xC3\xA1"}, 0, "Ol\xC3\xA1", ""},
     {"format", {"format", "Total", "--bold", "--underline", "--expanded"}, 0,
      hex("1B4D00 1B2D01 1D2110 1D2120 1B4501") + "Total\n", ""},
-    {"format_font_b", {"format", "x", "--font", "b", "-n"}, 0, hex("1B4D01 1B2D00 1D2100 1B4500") + "x",
+    {"format_font_b", {"format", "x", "--font", "b", "-n"}, 0,
+     hex("1B4D01 1B2D00 1D2100 1B4500") + "x",
      ""},
     {"tag", {"tag", "-n", "<b>Hi</b><ce>ok</ce><ean8>1234567</ean8>"}, 0,
      hex("1B4501") + "Hi" + hex("1B4500 1B6101") + "ok" + hex("0A 1B6100") + kBarcodeSettings +
          hex("1D6B03") + "1234567" + std::string(1, '\0'),
      ""},
     {"cut", {"cut"}, 0, repeat("\r\n", 4) + hex("1D5600"), ""},
-    {"cut_lines_then_partial_cut", {"cut-lines", "0", "cut", "--partial"}, 0, "\r\n" + hex("1D5601"),
+    {"cut_lines_then_partial_cut", {"cut-lines", "0", "cut", "--partial"}, 0,
+     "\r\n" + hex("1D5601"),
      ""},
     {"cutter_off", {"cutter-config", "off", "cut", "cutter-status"}, 0, "", "cutter off (0)\n"},
     {"drawer", {"drawer"}, 0, hex("1014010008"), ""},
@@ -132,7 +134,8 @@ const Row kRows[] = {
      "ean13 takes 12 or 13 digits"},
     {"barcode_config_refused", {"barcode-config", "--height", "0"}, 1, "", "",
      PrinterState::Ready, true, "the settings were refused"},
-    {"pdf417", {"pdf417", "X"}, 0, symbol("30", "1D286B0300304303 1D286B0300304531 1D286B040030413200", "X"),
+    {"pdf417", {"pdf417", "X"}, 0,
+     symbol("30", "1D286B0300304303 1D286B0300304531 1D286B040030413200", "X"),
      ""},
     {"qrcode", {"qrcode", "ABC", "--level", "H", "--size", "6"}, 0,
      symbol("31", "1D286B0300314306 1D286B0300314533 1D286B040031413200", "ABC"), ""},
@@ -253,7 +256,8 @@ struct PortRow {
 // clang-format off
 const PortRow kPortRows[] = {
     {"network", "127.0.2.250", "could not open the network printer at 127.0.2.250 (TCP port 9100)"},
-    {"serial_path", "/dev/ttyQUILVANE-none", "could not open the serial port /dev/ttyQUILVANE-none"},
+    {"serial_path", "/dev/ttyQUILVANE-none",
+     "could not open the serial port /dev/ttyQUILVANE-none"},
     {"com_name", "COM250", "could not open the serial port COM250"},
     {"neither", "printer.local", "could not open 'printer.local': a port is a serial port"},
 };
@@ -313,7 +317,8 @@ const LaterRow kLaterRows[] = {
     {"image", "VEK_ImprimeBitmap", {"image", "{examples}/logo.png"}},
     {"qr_file", "VEK_GerarQRCodeArquivo", {"qr-file", "qr.bmp", "https://example.com/quilvane"}},
     {"sale", "VEK_ImprimeSAT", {"sat", "{examples}/cfe/sale.xml"}},
-    {"cancellation", "VEK_ImprimeSAT_Cancelamento", {"sat-cancel", "{examples}/cfe/cancellation.xml"}},
+    {"cancellation", "VEK_ImprimeSAT_Cancelamento",
+     {"sat-cancel", "{examples}/cfe/cancellation.xml"}},
 };
 // clang-format on
 
