@@ -152,7 +152,7 @@ class CliFamilyLinuxTest : public CliLinuxTest, public ::testing::WithParamInter
 
 TEST_P(CliFamilyLinuxTest, SendsTheBytesAndExitsWithTheResult) {
     const Row& row = kRows[GetParam()];
-    CliPrinter printer("127.0.2." + std::to_string(10 + GetParam()));
+    CliPrinter printer("127.0.6." + std::to_string(10 + GetParam()));
     ASSERT_TRUE(printer.listening());
     printer.setState(row.state);
     printer.setDrawerSensorRaised(row.drawerRaised);
@@ -211,7 +211,7 @@ class CliUsageLinuxTest : public CliLinuxTest, public ::testing::WithParamInterf
 
 TEST_P(CliUsageLinuxTest, ExitsWithStatus2AndSendsNothing) {
     const UsageRow& row = kUsageRows[GetParam()];
-    CliPrinter printer("127.0.2." + std::to_string(100 + GetParam()));
+    CliPrinter printer("127.0.6." + std::to_string(100 + GetParam()));
     ASSERT_TRUE(printer.listening());
     std::vector<std::string> arguments{"--port", printer.port()};
     arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
@@ -238,9 +238,9 @@ TEST_F(CliLinuxTest, APrintingSubcommandWithoutPortIsAUsageError) {
 }
 
 TEST_F(CliLinuxTest, ThePortCanComeFromTheEnvironment) {
-    CliPrinter printer("127.0.2.200");
+    CliPrinter printer("127.0.6.200");
     ASSERT_TRUE(printer.listening());
-    CliRun result = run({"status"}, {"QUILVANE_PORT=127.0.2.200"});
+    CliRun result = run({"status"}, {"QUILVANE_PORT=127.0.6.200"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "ready (24)\n");
 }
@@ -255,7 +255,7 @@ struct PortRow {
 
 // clang-format off
 const PortRow kPortRows[] = {
-    {"network", "127.0.2.250", "could not open the network printer at 127.0.2.250 (TCP port 9100)"},
+    {"network", "127.0.6.250", "could not open the network printer at 127.0.6.250 (TCP port 9100)"},
     {"serial_path", "/dev/ttyQUILVANE-none",
      "could not open the serial port /dev/ttyQUILVANE-none"},
     {"com_name", "COM250", "could not open the serial port COM250"},
@@ -296,7 +296,7 @@ TEST_F(CliLinuxTest, AnotherBuildIsChosenWithLib) {
 }
 
 TEST_F(CliLinuxTest, AFunctionMissingFromTheBuildIsNamed) {
-    CliRun result = run({"--lib", QUILVANE_PARTIAL_LIBRARY, "--port", "127.0.2.251", "text", "x"});
+    CliRun result = run({"--lib", QUILVANE_PARTIAL_LIBRARY, "--port", "127.0.6.251", "text", "x"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("quilvane text: the library " QUILVANE_PARTIAL_LIBRARY
                               " has no function VEK_ImprimeTexto"),
@@ -326,7 +326,7 @@ class CliLaterLinuxTest : public CliLinuxTest, public ::testing::WithParamInterf
 
 TEST_P(CliLaterLinuxTest, WorksOrNamesTheMissingFunction) {
     const LaterRow& row = kLaterRows[GetParam()];
-    CliPrinter printer("127.0.2." + std::to_string(210 + GetParam()));
+    CliPrinter printer("127.0.6." + std::to_string(210 + GetParam()));
     ASSERT_TRUE(printer.listening());
     std::vector<std::string> arguments{"--port", printer.port()};
     for (std::string argument : row.arguments) {
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Later, CliLaterLinuxTest,
 // ---- Whole runs ------------------------------------------------------------------
 
 TEST_F(CliLinuxTest, TheCallLogRecordsTheCallsAfterLogOn) {
-    CliPrinter printer("127.0.2.201");
+    CliPrinter printer("127.0.6.201");
     ASSERT_TRUE(printer.listening());
     CliRun result = run({"--port", printer.port(), "log", "on", "text", "-n", "Logged"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -378,13 +378,13 @@ TEST_F(CliLinuxTest, TheCallLogRecordsTheCallsAfterLogOn) {
     std::string log;
     for (const auto& entry : std::filesystem::directory_iterator(directory_))
         if (entry.path().extension() == ".log") log += readFile(entry.path());
-    EXPECT_NE(log.find("Funcao: ZAL_IniciaPorta, Parametro(s) 127.0.2.201"), std::string::npos)
+    EXPECT_NE(log.find("Funcao: ZAL_IniciaPorta, Parametro(s) 127.0.6.201"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Funcao: ZAL_ImprimeTexto, Parametro(s) Logged"), std::string::npos) << log;
 }
 
 TEST_F(CliLinuxTest, TaggedTextFromAFileIsSentAsItIs) {
-    CliPrinter printer("127.0.2.202");
+    CliPrinter printer("127.0.6.202");
     ASSERT_TRUE(printer.listening());
     std::filesystem::path text = file("note.txt", "<b>A</b>\n");
     CliRun result = run({"--port", printer.port(), "tag", "--file", text.string()});
@@ -393,7 +393,7 @@ TEST_F(CliLinuxTest, TaggedTextFromAFileIsSentAsItIs) {
 }
 
 TEST_F(CliLinuxTest, RawBytesFromAFileAreSentWhole) {
-    CliPrinter printer("127.0.2.203");
+    CliPrinter printer("127.0.6.203");
     ASSERT_TRUE(printer.listening());
     std::string bytes;
     for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7 + 3);
@@ -404,7 +404,7 @@ TEST_F(CliLinuxTest, RawBytesFromAFileAreSentWhole) {
 }
 
 TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {
-    CliPrinter printer("127.0.2.204");
+    CliPrinter printer("127.0.6.204");
     ASSERT_TRUE(printer.listening());
     CliRun result = run({"--port", printer.port(), "tag", "--file",
                          std::string(QUILVANE_EXAMPLES) + "/tagged-text.txt"});

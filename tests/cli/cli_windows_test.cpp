@@ -20,7 +20,7 @@ bool dllExports(const char* name) {
 }
 
 TEST(CliWindowsTest, PrintsTextThroughTheDll) {
-    CliPrinter printer("127.0.2.230");
+    CliPrinter printer("127.0.6.230");
     ASSERT_TRUE(printer.listening());
     CliRun run = runProgram(QUILVANE_CLI,
                             {"--port", printer.port(), "text", "Hello via quilvane.exe", "cut"});
@@ -30,7 +30,7 @@ TEST(CliWindowsTest, PrintsTextThroughTheDll) {
 }
 
 TEST(CliWindowsTest, ReadsTheStatusAndTheModel) {
-    CliPrinter printer("127.0.2.231");
+    CliPrinter printer("127.0.6.231");
     ASSERT_TRUE(printer.listening());
     CliRun run =
         runProgram(QUILVANE_CLI, {"--port", printer.port(), "--family", "ZAL", "model", "status"});
@@ -40,17 +40,17 @@ TEST(CliWindowsTest, ReadsTheStatusAndTheModel) {
 }
 
 TEST(CliWindowsTest, APortThatDoesNotOpenGivesStatus1AndAUsageErrorStatus2) {
-    CliRun missing = runProgram(QUILVANE_CLI, {"--port", "127.0.2.252", "text", "x"});
+    CliRun missing = runProgram(QUILVANE_CLI, {"--port", "127.0.6.252", "text", "x"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("could not open the network printer at 127.0.2.252"),
+    EXPECT_NE(missing.err.find("could not open the network printer at 127.0.6.252"),
               std::string::npos)
         << missing.err;
-    CliRun usage = runProgram(QUILVANE_CLI, {"--port", "127.0.2.252", "barcode", "ean14", "1"});
+    CliRun usage = runProgram(QUILVANE_CLI, {"--port", "127.0.6.252", "barcode", "ean14", "1"});
     EXPECT_EQ(usage.status, 2);
 }
 
 TEST(CliWindowsTest, PrintsTheSaleOrNamesTheMissingFunction) {
-    CliPrinter printer("127.0.2.232");
+    CliPrinter printer("127.0.6.232");
     ASSERT_TRUE(printer.listening());
     CliRun run = runProgram(QUILVANE_CLI,
                             {"--port", printer.port(), "sat", QUILVANE_EXAMPLES "/cfe/sale.xml"});
