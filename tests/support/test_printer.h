@@ -14,17 +14,17 @@
 
 namespace quilvane::testing {
 
-using vprinter::PaperStatus;
-using vprinter::TcpTransport;
+using ::quilvane::vprinter::PaperStatus;
+using ::quilvane::vprinter::TcpTransport;
 #ifndef _WIN32
-using vprinter::PtyTransport;
+using ::quilvane::vprinter::PtyTransport;
 #endif
 
-class TestPrinter : public vprinter::VirtualPrinter {
+class TestPrinter : public ::quilvane::vprinter::VirtualPrinter {
 public:
     // model is the text of the GS I 'C' reply, without its leading "_".
-    explicit TestPrinter(const std::string& model = vprinter::Identity::kWideModel) {
-        vprinter::Identity answers;
+    explicit TestPrinter(const std::string& model = ::quilvane::vprinter::Identity::kWideModel) {
+        ::quilvane::vprinter::Identity answers;
         answers.model = model;
         setIdentity(answers);
     }
