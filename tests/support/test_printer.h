@@ -21,7 +21,7 @@ using ::quilvane::vprinter::PtyTransport;
 #endif
 
 class TestPrinter : public ::quilvane::vprinter::VirtualPrinter {
-public:
+  public:
     // model is the text of the GS I 'C' reply, without its leading "_".
     explicit TestPrinter(const std::string& model = ::quilvane::vprinter::Identity::kWideModel) {
         ::quilvane::vprinter::Identity answers;

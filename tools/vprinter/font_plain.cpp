@@ -12,9 +12,13 @@ Typeface::Typeface(const std::string&) : faces_(new Faces) {}
 
 Typeface::~Typeface() = default;
 
-std::string Typeface::defaultDirectory() { return ""; }
+std::string Typeface::defaultDirectory() {
+    return "";
+}
 
-bool Typeface::loaded() const { return false; }
+bool Typeface::loaded() const {
+    return false;
+}
 
 const Bitmap& Typeface::cell(char32_t c, Font font, bool bold) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -13,7 +13,9 @@ namespace quilvane::vprinter::net {
 
 namespace {
 
-int fd(Socket socket) { return static_cast<int>(socket); }
+int fd(Socket socket) {
+    return static_cast<int>(socket);
+}
 
 }  // namespace
 

@@ -7,7 +7,9 @@ namespace quilvane::vprinter::net {
 
 namespace {
 
-SOCKET handle(Socket socket) { return static_cast<SOCKET>(socket); }
+SOCKET handle(Socket socket) {
+    return static_cast<SOCKET>(socket);
+}
 
 // Winsock is started once, for as long as the process runs.
 void startWinsock() {
@@ -77,7 +79,8 @@ long receiveSome(Socket socket, char* buffer, std::size_t size) {
 bool sendAll(Socket socket, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        int n = ::send(handle(socket), bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
+        int n =
+            ::send(handle(socket), bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }

@@ -10,7 +10,7 @@
 namespace quilvane::vprinter {
 
 class PtyTransport {
-public:
+  public:
     // With a link path, a symbolic link of that name points at the terminal;
     // the library takes names holding "COM" or "TTY" for serial ports.
     explicit PtyTransport(VirtualPrinter& printer, const std::string& linkPath = "");
@@ -24,7 +24,7 @@ public:
     const std::string& portName() const { return linkPath_.empty() ? slavePath_ : linkPath_; }
     const std::string& terminalPath() const { return slavePath_; }
 
-private:
+  private:
     void serve();
     VirtualPrinter& printer_;
     std::string slavePath_;

@@ -17,10 +17,16 @@ Symbol notDrawn(const std::string& name) {
 
 }  // namespace
 
-Symbol encodeLinear(int, const std::string&) { return notDrawn("barcode"); }
+Symbol encodeLinear(int, const std::string&) {
+    return notDrawn("barcode");
+}
 
-Symbol encodeQr(const std::string&, const QrOptions&) { return notDrawn("QR"); }
+Symbol encodeQr(const std::string&, const QrOptions&) {
+    return notDrawn("QR");
+}
 
-Symbol encodePdf417(const std::string&, const Pdf417Options&) { return notDrawn("PDF417"); }
+Symbol encodePdf417(const std::string&, const Pdf417Options&) {
+    return notDrawn("PDF417");
+}
 
 }  // namespace quilvane::vprinter

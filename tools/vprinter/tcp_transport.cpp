@@ -56,9 +56,13 @@ bool TcpTransport::waitForDisconnect(int timeoutMs) const {
                              [&] { return connections_ > 0 && !connected_; });
 }
 
-void TcpTransport::setReading(bool reading) { reading_ = reading; }
+void TcpTransport::setReading(bool reading) {
+    reading_ = reading;
+}
 
-void TcpTransport::dropConnection() { dropRequested_ = true; }
+void TcpTransport::dropConnection() {
+    dropRequested_ = true;
+}
 
 // Serves one connection until its host closes it (or a drop is asked for),
 // then takes the next; later hosts wait in the listener's backlog.

@@ -17,7 +17,7 @@
 namespace quilvane::vprinter {
 
 class TcpTransport {
-public:
+  public:
     // Listens on address:port; listening() tells whether that worked, and
     // error() why not.
     TcpTransport(VirtualPrinter& printer, const std::string& address, int port = 9100);
@@ -42,7 +42,7 @@ public:
     // Closes the current connection from the printer's side.
     void dropConnection();
 
-private:
+  private:
     void serve();
     VirtualPrinter& printer_;
     net::Socket listener_ = net::kNoSocket;
