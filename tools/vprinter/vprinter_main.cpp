@@ -129,9 +129,13 @@ bool startWebView(vp::VirtualPrinter& printer, const std::string& address,
     if (address.empty()) return true;
     std::string host;
     int port = 0;
-    if (!vp::splitAddress(address, &host, &port) || !vp::isLoopbackAddress(host)) {
+    // Port 0 takes any free port; the "web" line names the one taken.
+    bool anyPort = address.size() > 2 && address.compare(address.size() - 2, 2, ":0") == 0;
+    if (anyPort) host = address.substr(0, address.size() - 2);
+    bool valid = anyPort || vp::splitAddress(address, &host, &port);
+    if (!valid || !vp::isLoopbackAddress(host)) {
         std::cerr << "quilvane-vprinter: --web takes a loopback address and a port, such as "
-                     "127.0.0.1:8080, not \""
+                     "127.0.0.1:8080 (port 0 for any), not \""
                   << address << "\"\n";
         return false;
     }
@@ -183,7 +187,8 @@ int main(int argc, char** argv) {
     tcp->add_option("--address", address, "IPv4 address and port to listen on")->capture_default_str();
     tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
     tcp->add_option("--web", tcpOptions.web,
-                    "Serve the live view in a browser on this loopback address and port");
+                    "Serve the live view in a browser on this loopback address and port "
+                    "(port 0: any free one)");
     tcpOptions.add(*tcp);
 
     std::string link = "/tmp/ttyVPRINTER";
@@ -192,7 +197,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     pty->add_option("-o,--output", ptyOptions.output, "Directory for the receipts' files");
     pty->add_option("--web", ptyOptions.web,
-                    "Serve the live view in a browser on this loopback address and port");
+                    "Serve the live view in a browser on this loopback address and port "
+                    "(port 0: any free one)");
     ptyOptions.add(*pty);
 
     std::string input;

@@ -1,10 +1,9 @@
 #include "web_view.h"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-
-#include <httplib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -23,7 +22,9 @@ namespace {
 // A few threads are plenty for one page polling twice a second.
 constexpr std::size_t kServerThreads = 4;
 
-const char* boolean(bool on) { return on ? "true" : "false"; }
+const char* boolean(bool on) {
+    return on ? "true" : "false";
+}
 
 void sendJson(httplib::Response& response, const std::string& json) {
     response.set_header("Cache-Control", "no-store");
@@ -33,6 +34,65 @@ void sendJson(httplib::Response& response, const std::string& json) {
 void sendText(httplib::Response& response, int status, const std::string& text) {
     response.status = status;
     response.set_content(text + "\n", "text/plain; charset=utf-8");
+}
+
+void sendPage(httplib::Response& response) {
+    response.set_header("Cache-Control", "no-cache");
+    response.set_content(reinterpret_cast<const char*>(kIndexHtml), sizeof kIndexHtml,
+                         "text/html; charset=utf-8");
+}
+
+// The receipts after ?after=N (all of them without it), their count and the state.
+void listReceipts(const VirtualPrinter& printer, const httplib::Request& request,
+                  httplib::Response& response) {
+    int after = 0;
+    if (request.has_param("after")) {
+        const std::string text = request.get_param_value("after");
+        if (text.empty() || text.size() > 9 ||
+            text.find_first_not_of("0123456789") != std::string::npos) {
+            sendText(response, 400, "after takes a receipt number");
+            return;
+        }
+        after = std::stoi(text);
+    }
+    // The count lets the page see that the printer was started again.
+    std::string json = "{\"printed\":" + std::to_string(printer.receiptCount()) + ",\"receipts\":[";
+    bool first = true;
+    for (const Receipt& receipt : printer.receiptsAfter(after)) {
+        if (!first) json += ',';
+        first = false;
+        json += receiptJson(receipt);
+    }
+    json += "],\"state\":" + stateJson(printer.status()) + "}";
+    sendJson(response, json);
+}
+
+void sendPaper(const VirtualPrinter& printer, const httplib::Request& request,
+               httplib::Response& response) {
+    Receipt receipt;
+    if (!printer.receipt(std::stoi(request.matches[1].str()), &receipt)) {
+        sendText(response, 404, "no such receipt is kept");
+        return;
+    }
+    std::vector<std::uint8_t> png = encodePng(receipt.paper);
+    if (png.empty()) {
+        sendText(response, 500, "the paper could not be drawn");
+        return;
+    }
+    response.set_header("Cache-Control", "no-cache");
+    response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+}
+
+void changeState(VirtualPrinter& printer, const httplib::Request& request,
+                 httplib::Response& response) {
+    VirtualPrinter::StatusChanges changes(request.params.begin(), request.params.end());
+    if (changes.empty() || !printer.changeStatus(changes)) {
+        sendText(response, 400,
+                 "give form fields offline, cover-open, paper-near-end or paper-end with on or "
+                 "off, or drawer with high or low");
+        return;
+    }
+    sendJson(response, stateJson(printer.status()));
 }
 
 }  // namespace
@@ -72,7 +132,8 @@ struct WebView::Server {
 WebView::WebView(VirtualPrinter& printer, const std::string& address, int port)
     : server_(std::make_unique<Server>()), address_(address) {
     if (!isLoopbackAddress(address)) {
-        error_ = "the live view serves only loopback addresses (127.x.x.x), not \"" + address + "\"";
+        error_ =
+            "the live view serves only loopback addresses (127.x.x.x), not \"" + address + "\"";
         return;
     }
     httplib::Server& http = server_->http;
@@ -109,63 +170,18 @@ WebView::WebView(VirtualPrinter& printer, const std::string& address, int port)
             sendText(response, 500, "the printer could not answer this request");
         });
 
-    http.Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_header("Cache-Control", "no-cache");
-        response.set_content(reinterpret_cast<const char*>(kIndexHtml), sizeof kIndexHtml,
-                             "text/html; charset=utf-8");
+    http.Get("/", [](const auto&, auto& response) { sendPage(response); });
+    http.Get("/api/receipts", [&printer](const auto& request, auto& response) {
+        listReceipts(printer, request, response);
     });
-    http.Get("/api/receipts", [&printer](const httplib::Request& request,
-                                         httplib::Response& response) {
-        int after = 0;
-        if (request.has_param("after")) {
-            const std::string text = request.get_param_value("after");
-            if (text.empty() || text.size() > 9 ||
-                text.find_first_not_of("0123456789") != std::string::npos) {
-                sendText(response, 400, "after takes a receipt number");
-                return;
-            }
-            after = std::stoi(text);
-        }
-        // The count lets the page see that the printer was started again.
-        std::string json =
-            "{\"printed\":" + std::to_string(printer.receiptCount()) + ",\"receipts\":[";
-        bool first = true;
-        for (const Receipt& receipt : printer.receiptsAfter(after)) {
-            if (!first) json += ',';
-            first = false;
-            json += receiptJson(receipt);
-        }
-        json += "],\"state\":" + stateJson(printer.status()) + "}";
-        sendJson(response, json);
+    http.Get(R"(/receipts/(\d{1,9})\.png)", [&printer](const auto& request, auto& response) {
+        sendPaper(printer, request, response);
     });
-    http.Get(R"(/receipts/(\d{1,9})\.png)", [&printer](const httplib::Request& request,
-                                                      httplib::Response& response) {
-        Receipt receipt;
-        if (!printer.receipt(std::stoi(request.matches[1].str()), &receipt)) {
-            sendText(response, 404, "no such receipt is kept");
-            return;
-        }
-        std::vector<std::uint8_t> png = encodePng(receipt.paper);
-        if (png.empty()) {
-            sendText(response, 500, "the paper could not be drawn");
-            return;
-        }
-        response.set_header("Cache-Control", "no-cache");
-        response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
-    });
-    http.Get("/api/state", [&printer](const httplib::Request&, httplib::Response& response) {
+    http.Get("/api/state", [&printer](const auto&, auto& response) {
         sendJson(response, stateJson(printer.status()));
     });
-    http.Post("/api/state", [&printer](const httplib::Request& request,
-                                       httplib::Response& response) {
-        VirtualPrinter::StatusChanges changes(request.params.begin(), request.params.end());
-        if (changes.empty() || !printer.changeStatus(changes)) {
-            sendText(response, 400,
-                     "give form fields offline, cover-open, paper-near-end or paper-end with on "
-                     "or off, or drawer with high or low");
-            return;
-        }
-        sendJson(response, stateJson(printer.status()));
+    http.Post("/api/state", [&printer](const auto& request, auto& response) {
+        changeState(printer, request, response);
     });
 
     errno = 0;
