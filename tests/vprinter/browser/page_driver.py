@@ -18,7 +18,6 @@ import base64
 import json
 import os
 import shutil
-import signal
 import socket
 import struct
 import subprocess
@@ -223,8 +222,9 @@ def main():
         # Chromium's sandbox does not run as root.
         command.insert(1, "--no-sandbox")
     log = open(log_path, "wb")
-    browser = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                               start_new_session=True)
+    # Chromium stays in this process's group: whoever ends this script on a
+    # time-out by its group ends the browser with it.
+    browser = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
     try:
         devtools = DevTools(devtools_address(profile, browser, deadline), deadline)
         target = devtools.call("Target.createTarget", {"url": args.url})["targetId"]
@@ -242,13 +242,13 @@ def main():
             tail = file.read()[-2000:].decode(errors="replace")
         print(f"page_driver: {error}\nchromium's last output:\n{tail}", file=sys.stderr)
         if browser.poll() is None:
-            os.killpg(browser.pid, signal.SIGTERM)
+            browser.terminate()
         return 1
     finally:
         try:
             browser.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            os.killpg(browser.pid, signal.SIGKILL)
+            browser.kill()
             browser.wait()
         log.close()
         shutil.rmtree(profile, ignore_errors=True)
