@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parser.h"
@@ -36,6 +37,16 @@ public:
 
     PaperStatus status() const;
     void setStatus(const PaperStatus& status);
+    // Changes switches of the state, by the names the program and the live
+    // view use: "offline", "cover-open", "paper-near-end" or "paper-end" with
+    // "on" or "off" (also "1"/"0", "yes"/"no", "true"/"false"), and "drawer"
+    // with "high" or "low". All of them or, when one name or value is none of
+    // these, none; the status requests see them change at once.
+    using StatusChanges = std::vector<std::pair<std::string, std::string>>;
+    bool changeStatus(const StatusChanges& changes);
+    bool changeStatus(const std::string& name, const std::string& value) {
+        return changeStatus(StatusChanges{{name, value}});
+    }
     Identity identity() const;
     void setIdentity(const Identity& identity);
     // Scripted replies (PrinterState::scriptedReplies): reply goes out
@@ -56,6 +67,13 @@ public:
 
     // The receipts printed so far (up to kKeptReceipts), oldest first.
     std::vector<Receipt> receipts() const;
+    // The kept receipts numbered after `number`, oldest first: what a viewer
+    // that has seen up to `number` has not seen yet.
+    std::vector<Receipt> receiptsAfter(int number) const;
+    // A copy of the kept receipt of that number; false when there is none.
+    bool receipt(int number, Receipt* out) const;
+    // How many receipts were cut, the dropped ones included.
+    std::size_t receiptCount() const;
     // What was received, at least its last kKeptBytes bytes: a printer that runs
     // for days must not keep everything.
     static constexpr std::size_t kKeptBytes = 16u << 20;
