@@ -117,7 +117,11 @@ TEST_F(SoakLinuxTest, AThousandReceiptsArriveWholeAndTheHostStaysFlat) {
                 warm, done);
     RecordProperty("resident_kb_after_100", std::to_string(warm));
     RecordProperty("resident_kb_after_1000", std::to_string(done));
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back on purpose, so only a plain
+    // build shows the host's own footprint.
     EXPECT_LT(done - warm, 2048);
+#endif
 
     // The identification, then each receipt and its cut, nothing lost or doubled.
     const std::string identification = "\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44";
