@@ -1,0 +1,155 @@
+// Raw bytes to the printer: VEK_ComandoTX over loopback TCP against a plain
+// send loop on the same socket, and the serial device's one write per byte
+// on a pseudo-terminal against one bulk write of the same bytes.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "byte_sink.h"
+#include "device/device_serial_port.h"
+#include "device/device_tcp_client.h"
+#include "inputs.h"
+#include "platform/platform.h"
+#include "quilvane.h"
+#include "session.h"
+
+namespace quilvane::bench {
+namespace {
+
+constexpr std::size_t kTcpBytes = 16u << 20;
+constexpr std::size_t kSerialBytes = 64u << 10;
+constexpr int kDeliveryTimeoutMs = 30000;
+
+const std::vector<char>& tcpBytes() {
+    static const std::vector<char> bytes = patternBytes(kTcpBytes);
+    return bytes;
+}
+
+// One more transfer, outside the timing, whose bytes the far end keeps and
+// compares with what was sent.
+bool deliversEveryByte(ByteCounter& received, const std::vector<char>& bytes,
+                       const std::function<bool()>& send) {
+    received.keep(true);
+    const std::uint64_t expected = received.count() + bytes.size();
+    bool sent = send() && received.waitFor(expected, kDeliveryTimeoutMs);
+    received.keep(false);
+    std::string kept = received.takeKept();
+    return sent && kept.size() == bytes.size() &&
+           std::memcmp(kept.data(), bytes.data(), bytes.size()) == 0;
+}
+
+// Times send() with the wait until the far end has every byte.
+void timeTransfers(benchmark::State& state, ByteCounter& received, const std::vector<char>& bytes,
+                   const std::function<bool()>& send) {
+    for (auto _ : state) {
+        const std::uint64_t expected = received.count() + bytes.size();
+        if (!send() || !received.waitFor(expected, kDeliveryTimeoutMs)) {
+            state.SkipWithError("the printer did not receive every byte");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    if (!deliversEveryByte(received, bytes, send))
+        state.SkipWithError("the bytes received differ from the bytes sent");
+}
+
+void BM_TcpComandoTX(benchmark::State& state) {
+    if (!useLoopbackPrinter()) return state.SkipWithError("no loopback printer");
+    const std::vector<char>& bytes = tcpBytes();
+    timeTransfers(state, loopbackPrinter().received(), bytes, [&] {
+        return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
+    });
+}
+BENCHMARK(BM_TcpComandoTX)->Name("tcp/ComandoTX")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What a program would write without the library: send until everything is
+// taken, waiting for room when the socket is full.
+bool plainSend(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = ::send(fd, bytes, count, MSG_NOSIGNAL);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, kDeliveryTimeoutMs) <= 0) return false;
+        } else if (!(n < 0 && errno == EINTR)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_TcpPlainSend(benchmark::State& state) {
+    // The same connection the library makes: its own socket, non-blocking.
+    if (!useLoopbackPrinter()) return state.SkipWithError("no loopback printer");
+    const int fd = static_cast<int>(tcpSocket());
+    const std::vector<char>& bytes = tcpBytes();
+    timeTransfers(state, loopbackPrinter().received(), bytes,
+                  [&] { return plainSend(fd, bytes.data(), bytes.size()); });
+}
+BENCHMARK(BM_TcpPlainSend)->Name("tcp/plain_send")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+PtyDrain& serialLine() {
+    static PtyDrain pty;
+    return pty;
+}
+
+const std::vector<char>& serialBytes() {
+    static const std::vector<char> bytes = patternBytes(kSerialBytes);
+    return bytes;
+}
+
+void BM_SerialPerByte(benchmark::State& state) {
+    PtyDrain& pty = serialLine();
+    if (!pty.open()) return state.SkipWithError("no pseudo-terminal");
+    auto port = std::make_unique<DeviceSerialPort>();
+    port->configure("8N1");
+    port->setBaud(115200);
+    if (port->open(pty.portName().c_str()) != 0) return state.SkipWithError("port not opened");
+    makeCurrent(std::move(port));
+    const std::vector<char>& bytes = serialBytes();
+    timeTransfers(state, pty.received(), bytes, [&] {
+        return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
+    });
+    // Gives the port back for the next benchmark.
+    useAppendDevice();
+}
+BENCHMARK(BM_SerialPerByte)->Name("serial/per_byte")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_SerialBulk(benchmark::State& state) {
+    PtyDrain& pty = serialLine();
+    if (!pty.open()) return state.SkipWithError("no pseudo-terminal");
+    platform::SerialHandle handle = platform::serialOpen(pty.portName().c_str());
+    if (handle == platform::kNoSerialHandle) return state.SkipWithError("port not opened");
+    if (platform::serialConfigure(handle, "baud=115200 data=8 parity=n stop=1 dtr=on rts=on") !=
+        platform::SerialSetup::Ok) {
+        platform::serialClose(handle);
+        return state.SkipWithError("port not configured");
+    }
+    const int fd = static_cast<int>(handle);
+    const std::vector<char>& bytes = serialBytes();
+    timeTransfers(state, pty.received(), bytes, [&] {
+        const char* next = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, next, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            next += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        return true;
+    });
+    platform::serialClose(handle);
+}
+BENCHMARK(BM_SerialBulk)->Name("serial/bulk")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quilvane::bench
