@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,11 +18,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "memory_rows.h"
+#include "outcome.h"
 #include "session.h"
 
 namespace quilvane::bench {
@@ -31,13 +34,15 @@ struct Sample {
     double seconds = 0;  // per iteration, the fastest repetition
     int repetitions = 0;
     std::map<std::string, double> counters;
+    // Each counter's value in every repetition.
+    std::map<std::string, std::vector<double>> counterRuns;
     std::string error;
 };
 
 // Collects the runs of every benchmark by name ("tcp/ComandoTX",
 // "receipt/100").
 class Collector : public benchmark::BenchmarkReporter {
-public:
+  public:
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -54,7 +59,10 @@ public:
                                  : 0;
             if (sample.repetitions == 0 || seconds < sample.seconds) sample.seconds = seconds;
             ++sample.repetitions;
-            for (const auto& [key, counter] : run.counters) sample.counters[key] = counter.value;
+            for (const auto& [key, counter] : run.counters) {
+                sample.counters[key] = counter.value;
+                sample.counterRuns[key].push_back(counter.value);
+            }
             if (::isatty(2)) std::fprintf(stderr, "\r\033[Kmeasured %s", name.c_str());
         }
     }
@@ -62,12 +70,6 @@ public:
 };
 
 enum class Shown { Percent, Times };
-
-struct Outcome {
-    std::optional<double> ratio;
-    std::string against;  // the comparison, with its figures
-    std::string problem;  // why there is no ratio
-};
 
 struct Row {
     std::string what;
@@ -87,17 +89,31 @@ std::string formatted(double value, Shown shown) {
     if (shown == Shown::Percent)
         std::snprintf(text, sizeof text, value < 0.1 ? "%.3f %%" : "%.2f %%", value * 100);
     else
-        std::snprintf(text, sizeof text, value < 10 ? "%.2fx" : "%.0fx", value);
+        std::snprintf(text, sizeof text,
+                      value < 2    ? "%.3fx"
+                      : value < 10 ? "%.2fx"
+                                   : "%.0fx",
+                      value);
     return text;
 }
 
+// "below 1 %" for a share of the wire time, "within 1.2x" for a ratio.
 std::string goalText(const Row& row) {
     if (!row.limit) return "none";
-    return (row.shown == Shown::Percent ? "< " : "<= ") + formatted(*row.limit, row.shown);
+    char text[32];
+    if (row.shown == Shown::Percent)
+        std::snprintf(text, sizeof text, "< %g %%", *row.limit * 100);
+    else
+        std::snprintf(text, sizeof text, "<= %gx", *row.limit);
+    return text;
+}
+
+bool meets(const Row& row, double ratio) {
+    return row.shown == Shown::Percent ? ratio < *row.limit : ratio <= *row.limit;
 }
 
 class Table {
-public:
+  public:
     explicit Table(const std::map<std::string, Sample>& samples) : samples_(samples) {}
 
     // The sample of a benchmark, or the reason there is none.
@@ -124,6 +140,25 @@ public:
         return outcome;
     }
 
+    // A ratio that the benchmark measured itself, pair by pair: the median
+    // over the repetitions.
+    Outcome measuredRatio(const std::string& name, const std::string& against) const {
+        Outcome outcome;
+        outcome.against = against;
+        const Sample* a = sample(name, outcome.problem);
+        if (!a) return outcome;
+        auto runs = a->counterRuns.find("ratio");
+        if (runs == a->counterRuns.end() || runs->second.empty()) {
+            outcome.problem = name + ": no ratio";
+            return outcome;
+        }
+        std::vector<double> values = runs->second;
+        std::sort(values.begin(), values.end());
+        std::size_t n = values.size();
+        outcome.ratio = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        return outcome;
+    }
+
     // The time of a job against the time its bytes take on a 115200 baud line.
     Outcome versusWire(const std::string& measured) const {
         Outcome outcome;
@@ -144,7 +179,7 @@ public:
         return outcome;
     }
 
-private:
+  private:
     const std::map<std::string, Sample>& samples_;
 };
 
@@ -199,11 +234,20 @@ int main(int argc, char** argv) {
     ::dup2(devnull, 1);
     ::close(devnull);
 
-    std::fprintf(stderr, "measuring (about two minutes)...\n");
+    std::fprintf(stderr, "measuring (about half a minute)...\n");
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     if (::isatty(2)) std::fprintf(stderr, "\r\033[K");
-    const MemoryFigures memory = measureMemory(ownDirectory() + "/quilvane-bench-host", work);
+    // The memory rows run in hosts of their own, unless a filter leaves
+    // them out ("memory" matches them).
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    bool memoryRows = filter.empty() || filter == "." || filter == "all";
+    try {
+        memoryRows = memoryRows || std::regex_search("memory", std::regex(filter));
+    } catch (const std::regex_error&) {
+    }
+    MemoryFigures memory;
+    if (memoryRows) memory = measureMemory(ownDirectory() + "/quilvane-bench-host", work);
 
     Table table(collector.samples);
     std::vector<Row> rows = {
@@ -220,8 +264,8 @@ int main(int argc, char** argv) {
          }},
         {"VEK_ComandoTX of 16 MiB over loopback TCP, every byte arriving", Shown::Times, 1.20,
          [&] {
-             return table.versus("tcp/ComandoTX", "tcp/plain_send",
-                                 "a plain send loop on the same socket");
+             return table.measuredRatio("tcp/ComandoTX_vs_plain",
+                                        "a plain send loop on the same socket, in turns");
          }},
         {"VEK_ImprimeBitmap of a 576x4000 PNG to a recording device", Shown::Times, 1.50,
          [&] {
@@ -232,6 +276,12 @@ int main(int argc, char** argv) {
          [&] {
              return table.versus("tag/ImprimeTextoTag", "tag/ComandoTX",
                                  "VEK_ComandoTX of the bytes it produces");
+         }},
+        {"one writeByte call per byte of that output: the interpreter's floor", Shown::Times,
+         std::nullopt,
+         [&] {
+             return table.versus("tag/writeByte_floor", "tag/ComandoTX",
+                                 "VEK_ComandoTX of the same bytes");
          }},
         {"virtual printer rendering the 100-item receipt to PNG", Shown::Percent, 0.10,
          [&] { return table.versusWire("render/100"); }},
@@ -244,42 +294,54 @@ int main(int argc, char** argv) {
          [&] { return table.versus("log/on", "log/off", "the same with the call log off"); }},
         {"peak resident growth of the 500-item receipt job", Shown::Times, std::nullopt,
          [&] { return memory.receiptPeak; }},
-        {"resident size after 10,000 calls of the VEK_ functions", Shown::Times,
-         kFlatResidentRatio, [&] { return memory.vekCalls; }},
-        {"resident size after 10,000 calls of the ZAL_ functions", Shown::Times,
-         kFlatResidentRatio, [&] { return memory.zalCalls; }},
+        {"resident size after 10,000 calls of the VEK_ functions", Shown::Times, kFlatResidentRatio,
+         [&] { return memory.vekCalls; }},
+        {"resident size after 10,000 calls of the ZAL_ functions", Shown::Times, kFlatResidentRatio,
+         [&] { return memory.zalCalls; }},
     };
 
-    std::fprintf(out, "\n%-74s %-58s %10s %8s  %s\n", "what", "compared with", "ratio", "goal",
-                 "result");
-    std::fprintf(out, "%s\n", std::string(166, '-').c_str());
-    int goals = 0, met = 0, unmeasured = 0;
+    // Two lines a row: the ratio, goal and result with what was measured,
+    // then what it was compared with.
+    std::fprintf(out, "\n%-10s %-10s %-8s %s\n", "ratio", "goal", "result",
+                 "what, and compared with");
+    std::fprintf(out, "%s\n", std::string(110, '-').c_str());
+    int goals = 0, met = 0, unmeasured = 0, failures = 0;
+    for (const auto& [name, sample] : collector.samples) failures += sample.error.empty() ? 0 : 1;
     for (const Row& row : rows) {
         Outcome outcome = row.measure();
         std::string ratio = outcome.ratio ? formatted(*outcome.ratio, row.shown) : "-";
         std::string result;
         if (!outcome.ratio) {
-            result = outcome.problem.empty() ? "not measured" : outcome.problem;
+            result = "-";
             ++unmeasured;
         } else if (!row.limit) {
             result = "reported";
         } else {
             ++goals;
-            bool ok = *outcome.ratio < *row.limit;
+            bool ok = meets(row, *outcome.ratio);
             met += ok ? 1 : 0;
             result = ok ? "met" : "MISSED";
         }
-        std::fprintf(out, "%-74s %-58s %10s %8s  %s\n", row.what.c_str(), outcome.against.c_str(),
-                     ratio.c_str(), goalText(row).c_str(), result.c_str());
+        std::fprintf(out, "%-10s %-10s %-8s %s\n", ratio.c_str(), goalText(row).c_str(),
+                     result.c_str(), row.what.c_str());
+        std::fprintf(out, "%-30s vs %s\n", "", outcome.against.c_str());
+        if (!outcome.ratio)
+            std::fprintf(out, "%-30s %s\n", "",
+                         outcome.problem.empty() ? "not measured" : outcome.problem.c_str());
     }
-    std::fprintf(out, "\n%d of %d goals met%s; times are the fastest of %s repetitions, "
-                      "interleaved.\n",
-                 met, goals, unmeasured ? ", some rows not measured" : "",
-                 std::to_string(collector.samples.empty()
-                                    ? 0
-                                    : collector.samples.begin()->second.repetitions)
-                     .c_str());
+    int repetitions = 0;
+    for (const auto& [name, sample] : collector.samples)
+        repetitions = std::max(repetitions, sample.repetitions);
+    std::fprintf(out,
+                 "\n%d of %d goals met%s. Each time is the fastest of %d interleaved "
+                 "repetitions;\nthe TCP row is the median ratio of transfers made in turns.\n",
+                 met, goals, unmeasured ? ", some rows not measured" : "", repetitions);
     std::fflush(out);
     std::filesystem::remove_all(work);
-    return unmeasured ? 1 : 0;
+    // Missed goals are the table's news; a measurement that went wrong (bytes
+    // lost, a host that failed) is the run's failure.
+    if (memoryRows)
+        for (const Outcome* o : {&memory.receiptPeak, &memory.vekCalls, &memory.zalCalls})
+            failures += o->problem.empty() ? 0 : 1;
+    return failures ? 1 : 0;
 }

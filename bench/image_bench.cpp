@@ -45,7 +45,8 @@ void BM_DecodeOnly(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* stream = std::fopen(path.c_str(), "rb");
         int x = 0, y = 0, channels = 0;
-        unsigned char* pixels = stream ? stbi_load_from_file(stream, &x, &y, &channels, 0) : nullptr;
+        unsigned char* pixels =
+            stream ? stbi_load_from_file(stream, &x, &y, &channels, 0) : nullptr;
         if (stream) std::fclose(stream);
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);

@@ -46,7 +46,11 @@ bool useLoopbackPrinter() {
     return false;
 }
 
-const std::string& workDirectory() { return gWorkDirectory; }
-void setWorkDirectory(const std::string& path) { gWorkDirectory = path; }
+const std::string& workDirectory() {
+    return gWorkDirectory;
+}
+void setWorkDirectory(const std::string& path) {
+    gWorkDirectory = path;
+}
 
 }  // namespace quilvane::bench

@@ -16,7 +16,7 @@ namespace quilvane::bench {
 // the block, writeByte one byte. Benchmarks clear it between iterations; the
 // buffer keeps its capacity.
 class AppendDevice : public DeviceInterfaceCOM {
-public:
+  public:
     int writeByte(int b) override {
         bytes.push_back(static_cast<char>(b));
         return 0;

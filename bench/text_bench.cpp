@@ -40,6 +40,22 @@ void BM_ComandoTXOfTagBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ComandoTXOfTagBytes)->Name("tag/ComandoTX")->Unit(benchmark::kMillisecond);
 
+// The least the interpreter's design allows: one writeByte call, through
+// the device interface, for every byte it sends.
+void BM_WriteBytePerByte(benchmark::State& state) {
+    AppendDevice& printer = useAppendDevice();
+    printer.bytes.reserve(2 * tagged().size());
+    VEK_ImprimeTextoTag(tagged().c_str());
+    const std::vector<char> produced = printer.bytes;
+    DeviceInterfaceCOM* device = &printer;
+    for (auto _ : state) {
+        printer.bytes.clear();
+        benchmark::DoNotOptimize(device);
+        for (char c : produced) device->writeByte(static_cast<unsigned char>(c));
+    }
+}
+BENCHMARK(BM_WriteBytePerByte)->Name("tag/writeByte_floor")->Unit(benchmark::kMillisecond);
+
 void imprimeTexto(benchmark::State& state, bool logging) {
     AppendDevice& printer = useAppendDevice();
     const std::string text(16, 'x');
@@ -51,9 +67,13 @@ void imprimeTexto(benchmark::State& state, bool logging) {
     VEK_HabilitarLog(0);
 }
 
-void BM_ImprimeTextoLoggingOn(benchmark::State& state) { imprimeTexto(state, true); }
+void BM_ImprimeTextoLoggingOn(benchmark::State& state) {
+    imprimeTexto(state, true);
+}
 BENCHMARK(BM_ImprimeTextoLoggingOn)->Name("log/on");
-void BM_ImprimeTextoLoggingOff(benchmark::State& state) { imprimeTexto(state, false); }
+void BM_ImprimeTextoLoggingOff(benchmark::State& state) {
+    imprimeTexto(state, false);
+}
 BENCHMARK(BM_ImprimeTextoLoggingOff)->Name("log/off");
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -59,15 +61,6 @@ void timeTransfers(benchmark::State& state, ByteCounter& received, const std::ve
         state.SkipWithError("the bytes received differ from the bytes sent");
 }
 
-void BM_TcpComandoTX(benchmark::State& state) {
-    if (!useLoopbackPrinter()) return state.SkipWithError("no loopback printer");
-    const std::vector<char>& bytes = tcpBytes();
-    timeTransfers(state, loopbackPrinter().received(), bytes, [&] {
-        return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
-    });
-}
-BENCHMARK(BM_TcpComandoTX)->Name("tcp/ComandoTX")->UseRealTime()->Unit(benchmark::kMillisecond);
-
 // What a program would write without the library: send until everything is
 // taken, waiting for room when the socket is full.
 bool plainSend(int fd, const char* bytes, std::size_t count) {
@@ -86,15 +79,57 @@ bool plainSend(int fd, const char* bytes, std::size_t count) {
     return true;
 }
 
-void BM_TcpPlainSend(benchmark::State& state) {
-    // The same connection the library makes: its own socket, non-blocking.
+// Seconds from the start of send() until the far end has every byte; a
+// negative value when it failed.
+double timedTransfer(ByteCounter& received, std::size_t count, const std::function<bool()>& send) {
+    const std::uint64_t expected = received.count() + count;
+    auto start = std::chrono::steady_clock::now();
+    if (!send() || !received.waitFor(expected, kDeliveryTimeoutMs)) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// VEK_ComandoTX and the plain loop take turns on the same connection, the
+// one and then the other first, so that both meet the same machine; the
+// ratio is that of their median transfer times.
+void BM_TcpPair(benchmark::State& state) {
     if (!useLoopbackPrinter()) return state.SkipWithError("no loopback printer");
+    // The same connection the library made: its own socket, non-blocking.
     const int fd = static_cast<int>(tcpSocket());
     const std::vector<char>& bytes = tcpBytes();
-    timeTransfers(state, loopbackPrinter().received(), bytes,
-                  [&] { return plainSend(fd, bytes.data(), bytes.size()); });
+    ByteCounter& received = loopbackPrinter().received();
+    const std::function<bool()> library = [&] {
+        return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
+    };
+    const std::function<bool()> plain = [&] { return plainSend(fd, bytes.data(), bytes.size()); };
+
+    std::vector<double> libraryTimes, plainTimes;
+    bool libraryFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (libraryFirst) {
+            a = timedTransfer(received, bytes.size(), library);
+            b = timedTransfer(received, bytes.size(), plain);
+        } else {
+            b = timedTransfer(received, bytes.size(), plain);
+            a = timedTransfer(received, bytes.size(), library);
+        }
+        if (a < 0 || b < 0) return state.SkipWithError("the printer did not receive every byte");
+        libraryTimes.push_back(a);
+        plainTimes.push_back(b);
+        libraryFirst = !libraryFirst;
+    }
+    if (!deliversEveryByte(received, bytes, library) || !deliversEveryByte(received, bytes, plain))
+        return state.SkipWithError("the bytes received differ from the bytes sent");
+    state.counters["ratio"] = median(libraryTimes) / median(plainTimes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * bytes.size()));
 }
-BENCHMARK(BM_TcpPlainSend)->Name("tcp/plain_send")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TcpPair)->Name("tcp/ComandoTX_vs_plain")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 PtyDrain& serialLine() {
     static PtyDrain pty;
@@ -115,9 +150,8 @@ void BM_SerialPerByte(benchmark::State& state) {
     if (port->open(pty.portName().c_str()) != 0) return state.SkipWithError("port not opened");
     makeCurrent(std::move(port));
     const std::vector<char>& bytes = serialBytes();
-    timeTransfers(state, pty.received(), bytes, [&] {
-        return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
-    });
+    timeTransfers(state, pty.received(), bytes,
+                  [&] { return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1; });
     // Gives the port back for the next benchmark.
     useAppendDevice();
 }

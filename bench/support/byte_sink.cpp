@@ -106,7 +106,8 @@ LoopbackPrinter::~LoopbackPrinter() {
 }
 
 void LoopbackPrinter::serve() {
-    std::unique_ptr<char[]> buffer(new char[kReadBuffer]);
+    // Zeroed, so that every page of it is resident before the first byte.
+    std::unique_ptr<char[]> buffer(new char[kReadBuffer]());
     for (;;) {
         pollfd fds[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
@@ -149,7 +150,8 @@ PtyDrain::~PtyDrain() {
 }
 
 void PtyDrain::serve() {
-    std::unique_ptr<char[]> buffer(new char[kReadBuffer]);
+    // Zeroed, so that every page of it is resident before the first byte.
+    std::unique_ptr<char[]> buffer(new char[kReadBuffer]());
     drain(master_, stopPipe_[0], received_, buffer.get());
 }
 

@@ -13,7 +13,7 @@
 namespace quilvane::bench {
 
 class ByteCounter {
-public:
+  public:
     void add(const char* bytes, std::size_t count);
     std::uint64_t count() const { return count_.load(); }
     // Waits until count() reaches total; false after timeoutMs.
@@ -22,7 +22,7 @@ public:
     void keep(bool on);
     std::string takeKept();
 
-private:
+  private:
     std::atomic<std::uint64_t> count_{0};
     std::atomic<std::uint64_t> target_{UINT64_MAX};
     std::atomic<bool> keeping_{false};
@@ -36,7 +36,7 @@ private:
 // 127.12.0.x that no other program listens on, so that benchmarks and the
 // test suites of other working copies can run side by side.
 class LoopbackPrinter {
-public:
+  public:
     LoopbackPrinter();
     ~LoopbackPrinter();
     LoopbackPrinter(const LoopbackPrinter&) = delete;
@@ -47,7 +47,7 @@ public:
     const std::string& address() const { return address_; }
     ByteCounter& received() { return received_; }
 
-private:
+  private:
     void serve();
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
@@ -59,7 +59,7 @@ private:
 // A pseudo-terminal standing for a serial port: the slave is the port a
 // program opens, the master end is read to its end by a thread.
 class PtyDrain {
-public:
+  public:
     PtyDrain();
     ~PtyDrain();
     PtyDrain(const PtyDrain&) = delete;
@@ -69,7 +69,7 @@ public:
     const std::string& portName() const { return slavePath_; }
     ByteCounter& received() { return received_; }
 
-private:
+  private:
     void serve();
     int master_ = -1;
     int keepOpen_ = -1;  // a slave handle, so the master sees no hang-up between opens

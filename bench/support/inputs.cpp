@@ -14,7 +14,7 @@ namespace {
 
 // A small fixed-seed generator: the same inputs on every run.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed ? seed : 1) {}
     std::uint64_t next() {
         state_ ^= state_ << 13;
@@ -24,7 +24,7 @@ public:
     }
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -36,9 +36,8 @@ void pngChunk(std::string& out, const char* type, const std::string& data) {
     putBig32(out, static_cast<std::uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     out += body;
-    putBig32(out, static_cast<std::uint32_t>(
-                      crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                            static_cast<uInt>(body.size()))));
+    putBig32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                   static_cast<uInt>(body.size()))));
 }
 
 int paeth(int a, int b, int c) {
@@ -59,7 +58,8 @@ void pixel(int x, int y, int width, int height, Random& noise, unsigned char* rg
         // A glyph cell is dark on most of its 10 x 20 inner dots; some cells
         // are blank, as between words.
         bool cell = ((line * 131 + column * 71) % 7) != 0;
-        bool inner = row >= 5 && row < 25 && dot >= 1 && dot < 11 && ((row + dot + column) % 3) != 0;
+        bool inner =
+            row >= 5 && row < 25 && dot >= 1 && dot < 11 && ((row + dot + column) % 3) != 0;
         grey = cell && inner ? 20 : 250;
     } else {
         grey = (x + y) * 255 / (width + height) + noise.below(17) - 8;
@@ -106,16 +106,17 @@ std::string accessKey(const std::string& yearMonth, const std::string& serial,
 }
 
 const char* const kProducts[] = {
-    "CAFÉ TORRADO E MOÍDO 500G", "AÇÚCAR CRISTAL 1KG",      "PÃO DE FORMA INTEGRAL 450G",
-    "LEITE UHT INTEGRAL 1L",     "ARROZ TIPO 1 5KG",        "FEIJÃO CARIOCA 1KG",
+    "CAFÉ TORRADO E MOÍDO 500G", "AÇÚCAR CRISTAL 1KG",       "PÃO DE FORMA INTEGRAL 450G",
+    "LEITE UHT INTEGRAL 1L",     "ARROZ TIPO 1 5KG",         "FEIJÃO CARIOCA 1KG",
     "SABÃO EM PÓ 1KG",           "BISCOITO ÁGUA E SAL 200G", "MAÇÃ FUJI KG",
-    "DETERGENTE LÍQUIDO 500ML",  "ÓLEO DE SOJA 900ML",      "MACARRÃO ESPAGUETE 500G",
+    "DETERGENTE LÍQUIDO 500ML",  "ÓLEO DE SOJA 900ML",       "MACARRÃO ESPAGUETE 500G",
 };
 
 const char kSignature[] =
     "  <Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">\n"
     "    <SignedInfo>\n"
-    "      <CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>\n"
+    "      <CanonicalizationMethod "
+    "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>\n"
     "      <SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>\n"
     "      <Reference URI=\"#CFe\">\n"
     "        <Transforms>\n"
@@ -128,7 +129,9 @@ const char kSignature[] =
 constexpr const char* kSerial = "900012345";
 constexpr const char* kSaleNumber = "004321";
 
-std::string saleKey() { return accessKey("2612", kSerial, kSaleNumber, "246813"); }
+std::string saleKey() {
+    return accessKey("2612", kSerial, kSaleNumber, "246813");
+}
 
 void signature(std::ostringstream& xml, Random& random) {
     xml << kSignature << base64Text(random, 43) << "=</DigestValue>\n"
@@ -178,8 +181,11 @@ bool writePng(const std::string& path, int width, int height) {
         out[0] = static_cast<unsigned char>(filter);
         for (std::size_t i = 0; i < stride; ++i) {
             int a = i >= 3 ? current[i - 3] : 0, b = previous[i], c = i >= 3 ? previous[i - 3] : 0;
-            int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2
-                          : filter == 4 ? paeth(a, b, c) : 0;
+            int predicted = filter == 1   ? a
+                            : filter == 2 ? b
+                            : filter == 3 ? (a + b) / 2
+                            : filter == 4 ? paeth(a, b, c)
+                                          : 0;
             out[1 + i] = static_cast<unsigned char>(current[i] - predicted);
         }
         previous.swap(current);
@@ -212,10 +218,12 @@ std::string taggedText(std::size_t bytes) {
         const char* product = kProducts[line % (sizeof kProducts / sizeof *kProducts)];
         switch (line % 40) {
             case 0:
-                text += "<ce><da>MERCADO EXEMPLO</da></ce><ce><c>AVENIDA DAS MEDIDAS, 1152</c></ce><n>";
+                text +=
+                    "<ce><da>MERCADO EXEMPLO</da></ce><ce><c>AVENIDA DAS MEDIDAS, 1152</c></ce><n>";
                 break;
             case 1:
-                text += "<b>CUPOM NAO FISCAL</b><I>------------------------------------------------<I>";
+                text +=
+                    "<b>CUPOM NAO FISCAL</b><I>------------------------------------------------<I>";
                 break;
             case 38:
                 text += "<ad><b>TOTAL R$   1.234,56</b></ad><s>Obrigado pela preferencia</s><I>";
@@ -227,9 +235,8 @@ std::string taggedText(std::size_t bytes) {
             default:
                 std::snprintf(item, sizeof item,
                               "%03d %s<I><c>%10d UN x %8d,%02d F %10d,%02d</c><n><I>",
-                              line % 999 + 1, product, random.below(20) + 1,
-                              random.below(200), random.below(100), random.below(2000),
-                              random.below(100));
+                              line % 999 + 1, product, random.below(20) + 1, random.below(200),
+                              random.below(100), random.below(2000), random.below(100));
                 text += item;
         }
         ++line;
@@ -252,8 +259,7 @@ std::string saleXml(int items) {
         << "      <cDV>" << key.back() << "</cDV>\n      <tpAmb>2</tpAmb>\n"
         << "      <CNPJ>16716114000172</CNPJ>\n"
         << "      <signAC>" << base64Text(random, 344) << "</signAC>\n"
-        << "      <assinaturaQRCODE>" << base64Text(random, 342)
-        << "==</assinaturaQRCODE>\n"
+        << "      <assinaturaQRCODE>" << base64Text(random, 342) << "==</assinaturaQRCODE>\n"
         << "      <numeroCaixa>007</numeroCaixa>\n"
         << "    </ide>\n";
     issuer(xml);
@@ -336,8 +342,7 @@ std::string cancellationXml() {
     std::ostringstream xml;
     const std::string key = accessKey("2612", kSerial, "004322", "135791");
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CFeCanc>\n"
-        << "  <infCFe Id=\"CFe" << key << "\" chCanc=\"CFe" << saleKey()
-        << "\" versao=\"0.08\">\n"
+        << "  <infCFe Id=\"CFe" << key << "\" chCanc=\"CFe" << saleKey() << "\" versao=\"0.08\">\n"
         << "    <dEmi>20261222</dEmi>\n    <hEmi>154523</hEmi>\n"
         << "    <ide>\n"
         << "      <cUF>35</cUF>\n      <cNF>135791</cNF>\n      <mod>59</mod>\n"
@@ -347,8 +352,7 @@ std::string cancellationXml() {
         << "      <cDV>" << key.back() << "</cDV>\n"
         << "      <CNPJ>16716114000172</CNPJ>\n"
         << "      <signAC>" << base64Text(random, 344) << "</signAC>\n"
-        << "      <assinaturaQRCODE>" << base64Text(random, 342)
-        << "==</assinaturaQRCODE>\n"
+        << "      <assinaturaQRCODE>" << base64Text(random, 342) << "==</assinaturaQRCODE>\n"
         << "      <numeroCaixa>007</numeroCaixa>\n"
         << "    </ide>\n";
     issuer(xml);
