@@ -13,7 +13,7 @@ packages=(
   g++ cmake make pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtinyxml2-dev libqrencode-dev libstb-dev
-  libzint-dev libpng-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
+  libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev
 )

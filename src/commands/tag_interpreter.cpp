@@ -1,6 +1,9 @@
 #include "commands/tag_interpreter.h"
 
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
 
 #include "commands/printer_command.h"
 #include "quilvane.h"
@@ -9,7 +12,7 @@ namespace quilvane {
 namespace {
 
 struct CommandTag {
-    const char* text;
+    std::string_view text;
     bool lineFeedFirst;
     const PrinterCommand* command;  // null: the line feed alone
 };
@@ -36,8 +39,8 @@ const CommandTag kCommandTags[] = {
 using BarcodePrint = int(QUILVANE_CALL*)(const char*);
 
 struct BarcodeTag {
-    const char* opening;
-    const char* closing;
+    std::string_view opening;
+    std::string_view closing;
     BarcodePrint print;
 };
 
@@ -54,17 +57,88 @@ const BarcodeTag kBarcodeTags[] = {
     {"<code93>", "</code93>", VEK_ImprimeCodigoBarrasCODE93},
 };
 
+// Stands in front of the current device while a tag calls another exported
+// function, which reaches the printer through the same current device, and
+// notes whether any of that function's writes failed. Its result cannot
+// tell: a refused barcode is no write failure.
+class WriteWatch : public DeviceInterfaceCOM {
+public:
+    explicit WriteWatch(std::unique_ptr<DeviceInterfaceCOM> device) : device_(std::move(device)) {}
+    int configure(const char* settings) override { return device_->configure(settings); }
+    int open(const char* name) override { return device_->open(name); }
+    int writeByte(int b) override { return note(device_->writeByte(b)); }
+    int write(const unsigned char* bytes, int count) override {
+        return note(device_->write(bytes, count));
+    }
+    int close() override { return device_->close(); }
+    int read(unsigned char* buffer, int count) override { return device_->read(buffer, count); }
+    int kind() override { return device_->kind(); }
+
+    bool failed() const { return failed_; }
+    std::unique_ptr<DeviceInterfaceCOM> release() { return std::move(device_); }
+
+private:
+    int note(int result) {
+        if (result != 0) failed_ = true;
+        return result;
+    }
+    std::unique_ptr<DeviceInterfaceCOM> device_;
+    bool failed_ = false;
+};
+
+// Puts the watch in place and always gives the device back.
+class WatchedDevice {
+public:
+    explicit WatchedDevice(LibraryState& state) : state_(state) {
+        auto watch = std::make_unique<WriteWatch>(std::move(state.currentDevice));
+        watch_ = watch.get();
+        state.currentDevice = std::move(watch);
+    }
+    ~WatchedDevice() { state_.currentDevice = watch_->release(); }
+    bool failed() const { return watch_->failed(); }
+
+private:
+    LibraryState& state_;
+    WriteWatch* watch_;
+};
+
 }  // namespace
 
 void TagInterpreter::run(const char* text) {
-    for (const char* c = text; *c; ++c) takeByte(*c);
+    const char* c = text;
+    while (*c) {
+        // A run of ordinary text goes out without the tag state checks of
+        // each byte; it ends at the next tag.
+        if (printing && !inTag && !collecting) {
+            for (; *c && *c != '<'; ++c) writeByte(*c);
+            if (!*c) break;
+        }
+        takeByte(*c++);
+    }
+}
+
+void TagInterpreter::writeByte(char c) {
+    if (state.currentDevice->writeByte(static_cast<unsigned char>(c)) != 0) writeFailed = true;
+}
+
+void TagInterpreter::write(const unsigned char* bytes, int count) {
+    if (state.currentDevice->write(bytes, count) != 0) writeFailed = true;
+}
+
+template <typename Call>
+void TagInterpreter::callWatched(Call&& call) {
+    WatchedDevice watched(state);
+    call();
+    if (watched.failed()) writeFailed = true;
 }
 
 void TagInterpreter::takeByte(char c) {
     if (c == '<') {
-        // A '<' always starts a tag, dropping one that was still open.
-        std::memset(tag, 0, sizeof tag);
+        // A '<' always starts a tag, dropping one that was still open. The
+        // tag is kept zero-terminated as it grows, so only its start is
+        // cleared here: tags come every few bytes in a receipt's text.
         tag[0] = '<';
+        tag[1] = '\0';
         tagLength = 1;
         inTag = true;
         collecting = false;
@@ -73,7 +147,10 @@ void TagInterpreter::takeByte(char c) {
     }
     if (inTag) {
         // Past the buffer the tag can match nothing; its bytes are dropped.
-        if (tagLength < static_cast<int>(sizeof tag) - 1) tag[tagLength++] = c;
+        if (tagLength < static_cast<int>(sizeof tag) - 1) {
+            tag[tagLength++] = c;
+            tag[tagLength] = '\0';
+        }
         if (c == '>') {
             inTag = false;
             if (applyTag() == 2) {
@@ -96,33 +173,41 @@ void TagInterpreter::takeByte(char c) {
         else
             dataOverflow = true;
     } else if (printing) {
-        state.currentDevice->writeByte(static_cast<unsigned char>(c));
+        writeByte(c);
     }
+}
+
+bool TagInterpreter::tagIs(std::string_view text) const {
+    // The length and the first letter first: most tags of the tables differ
+    // from this one in them. Every table tag starts with '<' and a letter.
+    return tagLength >= 0 && static_cast<std::size_t>(tagLength) == text.size() &&
+           text.size() > 1 && tag[1] == text[1] &&
+           std::memcmp(tag, text.data(), text.size()) == 0;
 }
 
 int TagInterpreter::applyTag() {
     for (const CommandTag& entry : kCommandTags) {
-        if (std::strcmp(tag, entry.text) != 0) continue;
-        if (entry.lineFeedFirst) state.currentDevice->writeByte(0x0A);
-        if (entry.command) state.currentDevice->write(entry.command->bytes, entry.command->count);
+        if (!tagIs(entry.text)) continue;
+        if (entry.lineFeedFirst) writeByte(0x0A);
+        if (entry.command) write(entry.command->bytes, entry.command->count);
         return 1;
     }
-    if (std::strcmp(tag, "<g>") == 0) {
-        VEK_AcionaGaveta();
+    if (tagIs("<g>")) {
+        callWatched([] { VEK_AcionaGaveta(); });
         return 1;
     }
-    if (std::strcmp(tag, "<gui>") == 0) {
-        VEK_AcionaGuilhotina(1);
+    if (tagIs("<gui>")) {
+        callWatched([] { VEK_AcionaGuilhotina(1); });
         return 1;
     }
     for (const BarcodeTag& entry : kBarcodeTags) {
-        if (std::strcmp(tag, entry.opening) == 0) {
+        if (tagIs(entry.opening)) {
             clearData();
             return 2;
         }
-        if (std::strcmp(tag, entry.closing) == 0) {
+        if (tagIs(entry.closing)) {
             // The closing tag alone decides the symbology.
-            if (!dataOverflow) entry.print(data);
+            if (!dataOverflow) callWatched([&] { entry.print(data); });
             clearData();
             return 1;
         }

@@ -3,6 +3,8 @@
 // and the bytes between a barcode opening and closing tag become a barcode.
 #pragma once
 
+#include <string_view>
+
 #include "frame/library_state.h"
 
 namespace quilvane {
@@ -24,14 +26,26 @@ public:
     bool collecting = false;
     bool inTag = false;
     int tagLength = 0;
+    // The tag gathered so far, always zero-terminated.
     char tag[100] = {};
     bool printing = true;
     // More barcode data was gathered than data holds: the barcode is refused
     // rather than printed with other content.
     bool dataOverflow = false;
+    // A write to the printer failed: the interpreter's own, or one made by a
+    // function that a tag called.
+    bool writeFailed = false;
 
 private:
     void takeByte(char c);
+    // The interpreter's own writes, one byte at a time for text.
+    void writeByte(char c);
+    void write(const unsigned char* bytes, int count);
+    // Runs call (another exported function) with its writes watched.
+    template <typename Call>
+    void callWatched(Call&& call);
+    // Whether the tag gathered so far is exactly text.
+    bool tagIs(std::string_view text) const;
 };
 
 }  // namespace quilvane
