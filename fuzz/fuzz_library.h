@@ -3,6 +3,7 @@
 // directory becomes current, so corpus paths must be absolute.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,9 @@ inline void loadLibraryOnce() {
                 std::filesystem::remove_all(pattern, ignored);
             });
         }
+        // The receipt and the image decoder report on standard output; the
+        // fuzzer's own output goes to standard error.
+        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
         libraryLoad();
         return true;
     }();

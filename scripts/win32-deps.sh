@@ -1,6 +1,7 @@
 #!/bin/bash
 # Build i686-w64-mingw32 static libraries of tinyxml2 and libqrencode from
-# Debian's SOURCE packages into <repo>/third_party/win32/prefix.
+# Debian's SOURCE packages into <repo>/third_party/win32/prefix, and copy the
+# header-only stb_image and CLI11 there.
 #
 #   scripts/win32-deps.sh [repo-root]      (default: current directory)
 #
@@ -9,12 +10,13 @@
 #   third_party/win32/.gitignore          ("*": the whole folder is ignored)
 #   third_party/win32/src/                apt-get source output (tinyxml2, qrencode)
 #   third_party/win32/build/              CMake build trees
-#   third_party/win32/prefix/include/     tinyxml2.h qrencode.h stb/stb_image.h
+#   third_party/win32/prefix/include/     tinyxml2.h qrencode.h stb/stb_image.h CLI/
 #   third_party/win32/prefix/lib/         libtinyxml2.a libqrencode.a
 #   third_party/win32/prefix/lib/cmake/   tinyxml2/ (upstream) qrencode/ (ours)
 #   third_party/win32/prefix/lib/pkgconfig/ tinyxml2.pc libqrencode.pc stb.pc
 # Needs: root only if a deb-src entry has to be added; dpkg-dev, cmake, ninja
-# (or make), g++-mingw-w64-i686-posix, libstb-dev (for stb_image.h).
+# (or make), g++-mingw-w64-i686-posix, libstb-dev (for stb_image.h), libcli11-dev
+# (for CLI/*.hpp).
 set -euo pipefail
 
 ROOT=$(cd "${1:-.}" && pwd -P)
@@ -28,11 +30,12 @@ PREFIX=$W/prefix
 STAMP=$PREFIX/.quilvane-deps-complete
 SRC_PKGS=(tinyxml2 qrencode)          # source package names (binary: libtinyxml2-dev, libqrencode-dev)
 STB_HEADER=/usr/include/stb/stb_image.h
+CLI11_HEADERS=/usr/include/CLI
 
 REQUIRED_FILES=(
   include/tinyxml2.h lib/libtinyxml2.a lib/cmake/tinyxml2/tinyxml2-config.cmake
   include/qrencode.h lib/libqrencode.a lib/cmake/qrencode/qrencode-config.cmake
-  include/stb/stb_image.h
+  include/stb/stb_image.h include/CLI/CLI.hpp
   lib/pkgconfig/tinyxml2.pc lib/pkgconfig/libqrencode.pc lib/pkgconfig/stb.pc
 )
 
@@ -44,6 +47,22 @@ prefix_complete() {
   for f in "${REQUIRED_FILES[@]}"; do [ -e "$PREFIX/$f" ] || return 1; done
   return 0
 }
+
+# CLI11 (header only, for the command-line host). The cross toolchain hides
+# /usr/include, so the headers go into the prefix. Copied before the
+# completeness check so that a prefix built before CLI11 was needed gets them
+# without rebuilding the libraries; unchanged files are not touched, so builds
+# that include them are not made stale.
+copy_cli11() {
+  [ -f "$CLI11_HEADERS/CLI.hpp" ] || { log "missing $CLI11_HEADERS/CLI.hpp (apt-get install libcli11-dev)"; exit 1; }
+  mkdir -p "$PREFIX/include/CLI"
+  local f
+  for f in "$CLI11_HEADERS"/*; do
+    [ -f "$f" ] || continue
+    cmp -s "$f" "$PREFIX/include/CLI/$(basename "$f")" || cp -f "$f" "$PREFIX/include/CLI/"
+  done
+}
+copy_cli11
 
 if prefix_complete; then
   log "prefix complete, nothing to do: $PREFIX"

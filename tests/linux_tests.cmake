@@ -13,3 +13,21 @@ add_dependencies(library_tests quilvane)
 add_test(NAME exported_symbols_linux
   COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:quilvane>
           -P ${CMAKE_CURRENT_SOURCE_DIR}/library/check_exports_linux.cmake)
+
+# The command-line host run as a program against printers on loopback
+# addresses of its own (127.0.2.x).
+add_library(quilvane_partial SHARED cli/partial_library.c)
+target_include_directories(quilvane_partial PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_compile_definitions(quilvane_partial PRIVATE QUILVANE_BUILDING)
+quilvane_warnings(quilvane_partial)
+
+add_executable(cli_tests cli/cli_linux_test.cpp cli/cli_printer.cpp cli/run_cli_linux.cpp)
+target_link_libraries(cli_tests PRIVATE printer_double GTest::gtest_main ${CMAKE_DL_LIBS})
+quilvane_warnings(cli_tests)
+target_compile_definitions(cli_tests PRIVATE
+  QUILVANE_CLI="$<TARGET_FILE:quilvane_cli>"
+  QUILVANE_SHARED_LIBRARY="$<TARGET_FILE:quilvane>"
+  QUILVANE_PARTIAL_LIBRARY="$<TARGET_FILE:quilvane_partial>"
+  QUILVANE_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+add_dependencies(cli_tests quilvane_cli quilvane quilvane_partial)
+gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

@@ -16,7 +16,10 @@ endfunction()
 
 quilvane_dll_test(dll_tests
   library/export_table_windows_test.cpp
+  library/dll_sat_windows_test.cpp
   library/dll_tcp_host_windows_test.cpp)
+target_compile_definitions(dll_tests PRIVATE
+  QUILVANE_SAT_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/sat/fixtures")
 gtest_discover_tests(dll_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 90)
 
 # The module definition, the header and the built DLL agree, and the DLL
@@ -48,3 +51,17 @@ if(QUILVANE_HOST_PRINTER_DOUBLE)
 else()
   message(STATUS "QUILVANE_HOST_PRINTER_DOUBLE not set: no COM port tests under Wine")
 endif()
+
+# quilvane.exe run as a program, printing through quilvane.dll to printers on
+# loopback addresses of its own (127.0.2.x).
+add_executable(cli_windows_tests cli/cli_windows_test.cpp cli/cli_printer.cpp cli/run_cli_windows.cpp)
+target_include_directories(cli_windows_tests PRIVATE cli)
+target_link_libraries(cli_windows_tests PRIVATE printer_double GTest::gtest_main)
+target_compile_definitions(cli_windows_tests PRIVATE
+  QUILVANE_CLI="Z:$<TARGET_FILE:quilvane_cli>"
+  QUILVANE_DLL="Z:$<TARGET_FILE:quilvane>"
+  QUILVANE_EXAMPLES="Z:${PROJECT_SOURCE_DIR}/examples")
+quilvane_warnings(cli_windows_tests)
+add_dependencies(cli_windows_tests quilvane_cli quilvane)
+gtest_discover_tests(cli_windows_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+  PROPERTIES TIMEOUT 90)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace quilvane::platform {
@@ -97,6 +98,21 @@ std::string environmentVariable(const char* name);
 
 // The separator between directory and file names.
 char pathSeparator();
+
+// The directory for the receipt's working files: the environment variable
+// TEMP. On POSIX, where TEMP is seldom set, TMPDIR and then /tmp stand in for
+// it; on Windows an unset TEMP gives the empty text.
+std::string temporaryDirectory();
+
+// Replaces whatever stands at path by a new, empty file made for this call
+// only, open for reading and writing in binary mode. A link at path is
+// removed itself, its target never touched; when the name cannot be removed
+// or someone else creates it first, the result is null rather than a stream
+// to a file that is not ours. The caller closes the stream.
+std::FILE* createNewFile(const char* path);
+
+// The run time's number for the file under an open stream.
+int fileNumber(std::FILE* file);
 
 // Appends prefix and then text to the file through a text-mode translation:
 // every LF becomes CR LF in the file, on every OS. The file is opened and

@@ -1,5 +1,7 @@
 // Time, environment and files on POSIX.
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +32,27 @@ LocalTime localTimeNow() {
 }
 
 char pathSeparator() { return '/'; }
+
+std::string temporaryDirectory() {
+    for (const char* name : {"TEMP", "TMPDIR"}) {
+        std::string value = environmentVariable(name);
+        if (!value.empty()) return value;
+    }
+    return "/tmp";
+}
+
+std::FILE* createNewFile(const char* path) {
+    // unlink removes a symbolic link itself; O_EXCL with O_NOFOLLOW then
+    // refuses any name that reappeared in between, link or file.
+    if (::unlink(path) != 0 && errno != ENOENT) return nullptr;
+    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (!file) ::close(fd);
+    return file;
+}
+
+int fileNumber(std::FILE* file) { return ::fileno(file); }
 
 namespace {
 // Writes the text as a Windows text-mode stream would: LF as CR LF.

@@ -1,6 +1,9 @@
 // Time, environment and files on Windows.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +26,29 @@ LocalTime localTimeNow() {
 }
 
 char pathSeparator() { return '\\'; }
+
+std::string temporaryDirectory() { return environmentVariable("TEMP"); }
+
+std::FILE* createNewFile(const char* path) {
+    // DeleteFile removes a symbolic link itself. CREATE_NEW fails on any name
+    // that reappeared in between, and FILE_FLAG_OPEN_REPARSE_POINT keeps a
+    // link planted there from being followed to its target.
+    if (!::DeleteFileA(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
+    HANDLE handle = ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "w+b");
+    if (!file) ::_close(fd);
+    return file;
+}
+
+int fileNumber(std::FILE* file) { return ::_fileno(file); }
 
 bool appendTextRecord(const char* path, const std::string& prefix, const std::string& text) {
     // Text mode: the run time writes every LF as CR LF.

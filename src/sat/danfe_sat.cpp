@@ -1,0 +1,168 @@
+// The receipt job, the element lookup and the command file.
+#include "sat/danfe_sat.h"
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "device/report.h"
+#include "platform/platform.h"
+#include "quilvane.h"
+
+namespace quilvane {
+namespace {
+
+// Element names in a path are at most this long.
+constexpr std::size_t kComponentCapacity = 99;
+
+}  // namespace
+
+TXML2DanfeSAT::TXML2DanfeSAT() : tempDir(platform::temporaryDirectory()) {
+    report("TempDir Impressoras: %s\n", tempDir.c_str());
+}
+
+TXML2DanfeSAT::~TXML2DanfeSAT() {
+    // The jobs close the file when they send it; only a job cut short by an
+    // error leaves it open, and its stream must not outlive the job.
+    if (outputFile) std::fclose(outputFile);
+}
+
+bool TXML2DanfeSAT::loadDocument(const char* xmlPath) {
+    document = std::make_unique<tinyxml2::XMLDocument>();
+    if (!xmlPath || document->LoadFile(xmlPath) != tinyxml2::XML_SUCCESS ||
+        document->ErrorID() != 0) {
+        document.reset();
+        return false;
+    }
+    return true;
+}
+
+JobOutcome TXML2DanfeSAT::printSale(const char* xmlPath) {
+    if (!loadDocument(xmlPath)) return JobOutcome::NotLoaded;
+    removeOutput();
+    openOutput();
+    printHeader(kSaleKind);
+    if (receiptType == 1) {
+        printItems();
+        printTotals();
+        printPayments();
+    } else {
+        printTotals();
+    }
+    printObservations();
+    printTaxNote();
+    printFooter(kSaleKind);
+    report("Enviar para impressora...\n");
+    return sendOutput() == 1 ? JobOutcome::Sent : JobOutcome::NotSent;
+}
+
+JobOutcome TXML2DanfeSAT::printCancellation(const char* xmlPath) {
+    if (!loadDocument(xmlPath)) return JobOutcome::NotLoaded;
+    removeOutput();
+    openOutput();
+    printHeader(kCancellationKind);
+    printFooter(kCancellationKind);
+    return sendOutput() == 1 ? JobOutcome::Sent : JobOutcome::NotSent;
+}
+
+tinyxml2::XMLElement* TXML2DanfeSAT::findElement(const char* path) const {
+    if (!document || !path) return nullptr;
+    tinyxml2::XMLElement* root = document->FirstChildElement();
+    if (!root) return nullptr;
+    tinyxml2::XMLElement* element = root->FirstChildElement("infCFe");
+    if (!element || std::strcmp(path, "infCFe") == 0) return element;
+    const char* component = path;
+    for (;;) {
+        const char* slash = std::strchr(component, '/');
+        std::size_t length =
+            slash ? static_cast<std::size_t>(slash - component) : std::strlen(component);
+        if (length > kComponentCapacity) return nullptr;
+        std::string name(component, length);
+        element = element->FirstChildElement(name.c_str());
+        if (!element || !slash) return element;
+        component = slash + 1;
+    }
+}
+
+std::string TXML2DanfeSAT::elementText(const char* path, std::size_t capacity) const {
+    const tinyxml2::XMLElement* element = findElement(path);
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? cutText(text, capacity) : std::string();
+}
+
+std::string TXML2DanfeSAT::baseAttribute(const char* name, std::size_t capacity) const {
+    const tinyxml2::XMLElement* base = findElement("infCFe");
+    const char* value = base ? base->Attribute(name) : nullptr;
+    return value ? cutText(value, capacity) : std::string();
+}
+
+std::string TXML2DanfeSAT::moneyOf(const std::string& text) const {
+    // Amounts are shown as 32-bit floats, with the rounding that brings.
+    return utilities.formatMoney(static_cast<float>(parseDecimal(text)));
+}
+
+std::string TXML2DanfeSAT::temporaryPath(const char* name) const {
+    std::size_t nameLength = std::strlen(name);
+    // A directory or name that does not fit its field names some other
+    // place than the one asked for: no file is made at all.
+    if (tempDir.size() > kPathCapacity || nameLength > kPathCapacity) return "";
+    return tempDir + platform::pathSeparator() + name;
+}
+
+std::string TXML2DanfeSAT::outputPath() const {
+    return temporaryPath(fileName.c_str());
+}
+
+void TXML2DanfeSAT::removeOutput() {
+    if (outputFile) {
+        std::fclose(outputFile);
+        outputFile = nullptr;
+    }
+    std::string path = outputPath();
+    if (!path.empty()) std::remove(path.c_str());
+}
+
+bool TXML2DanfeSAT::openOutput() {
+    std::string path = outputPath();
+    if (outputFile) std::fclose(outputFile);
+    outputFile = path.empty() ? nullptr : platform::createNewFile(path.c_str());
+    outputFailed = false;
+    if (outputFile) {
+        report("Arquivo %s aberto com sucesso. id=%d\n", path.c_str(),
+               platform::fileNumber(outputFile));
+    } else {
+        report("Falha ao abrir arquivo %s para gravacao\n", path.c_str());
+    }
+    return outputFile != nullptr;
+}
+
+int TXML2DanfeSAT::sendOutput() {
+    if (fileName.empty()) {
+        report("NomeFilePrint : %s\n", fileName.c_str());
+        return 0;
+    }
+    // The file is read back through the stream that wrote it, never by its
+    // name again: what goes to the printer is what this job wrote, or
+    // nothing.
+    std::FILE* file = outputFile;
+    outputFile = nullptr;
+    if (!file) return 0;
+    std::vector<char> bytes;
+    bool complete = !outputFailed && std::fflush(file) == 0 && std::ferror(file) == 0 &&
+                    std::fseek(file, 0, SEEK_END) == 0;
+    long size = complete ? std::ftell(file) : -1;
+    if (size < 0 || size > std::numeric_limits<int>::max() - 1 ||
+        std::fseek(file, 0, SEEK_SET) != 0) {
+        complete = false;
+    } else {
+        bytes.resize(static_cast<std::size_t>(size) + 1);
+        complete = std::fread(bytes.data(), 1, static_cast<std::size_t>(size), file) ==
+                   static_cast<std::size_t>(size);
+    }
+    std::fclose(file);
+    // An incomplete receipt is not printed.
+    if (!complete) return 0;
+    return VEK_ComandoTX(bytes.data(), static_cast<int>(size));
+}
+
+}  // namespace quilvane

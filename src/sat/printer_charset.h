@@ -1,0 +1,16 @@
+// The printer's character set: the receipt's XML texts are UTF-8, the
+// printer prints code page 850.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quilvane {
+
+// Converts UTF-8 text into code page 850 bytes in out, at most capacity of
+// them, and returns their count. ASCII passes unchanged. A character that
+// code page 850 lacks, and a byte that is no part of a well-formed UTF-8
+// sequence, become "?" and are reported on standard output.
+std::size_t toCodePage850(const std::string& text, unsigned char* out, std::size_t capacity);
+
+}  // namespace quilvane

@@ -1,0 +1,20 @@
+// Runs the command-line host as a child process, as a shell would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quilvane::testing {
+
+struct CliRun {
+    int status = -1;  // the exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs program with arguments in directory, with the environment of the test
+// less QUILVANE_PORT, plus the NAME=value entries of environment.
+CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& directory, const std::vector<std::string>& environment = {});
+
+}  // namespace quilvane::testing

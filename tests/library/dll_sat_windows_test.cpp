@@ -1,0 +1,90 @@
+// A Windows host prints a CF-e SAT sale and its cancellation through
+// quilvane.dll to a network printer double, with TEMP in the test's folder.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "dll_host.h"
+#include "tcp_printer.h"
+
+namespace quilvane::testing {
+namespace {
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class DllSatWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quilvane-dll-sat-" + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        if (const char* temp = std::getenv("TEMP")) previousTemp_ = temp;
+        setTemp(folder_.string());
+    }
+    void TearDown() override {
+        setTemp(previousTemp_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    // The run time's environment, which the DLL shares with this program.
+    static void setTemp(const std::string& value) {
+        std::string assignment = "TEMP=" + value;
+        ::_putenv(assignment.c_str());
+    }
+    std::filesystem::path folder_;
+    std::string previousTemp_;
+};
+
+TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
+    const std::string fixtures = QUILVANE_SAT_FIXTURES;
+    const std::string sale = fixtures + "/sale.xml";
+    const std::string cancellation = fixtures + "/cancellation.xml";
+    // A 48-column model, the width of the kept command files.
+    PrinterDouble printer("_GP-5890");
+    TcpPrinter server(printer, "127.0.0.81");
+    ASSERT_TRUE(server.listening());
+    DllHost host;
+    ASSERT_TRUE(host.loaded());
+    ASSERT_EQ(host.iniciaPorta("127.0.0.81"), 1);
+    const std::size_t identification = 9;
+    ASSERT_TRUE(printer.waitForBytes(identification, 5000));
+
+    auto imprimeSat = host.function<int(__stdcall*)(const char*, int)>("ZAL_ImprimeSAT");
+    auto cancelamento = host.function<int(__stdcall*)(const char*, const char*, const char*)>(
+        "VEK_ImprimeSAT_Cancelamento");
+    ASSERT_NE(imprimeSat, nullptr);
+    ASSERT_NE(cancelamento, nullptr);
+
+    const std::string commandFile = (folder_ / "impressao_danfe_sat.bin").string();
+    const std::string modeReset("\x1B\x21\x00", 3);
+    const std::string cut("\r\n\r\n\r\n\r\n\x1D\x56\x00", 11);
+
+    ASSERT_EQ(imprimeSat(sale.c_str(), 'F'), 1);
+    std::string saleFile = readBytes(commandFile);
+    ASSERT_FALSE(saleFile.empty());
+    EXPECT_TRUE(saleFile == readBytes(fixtures + "/sale.bin"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "qrCodeSAT.bmp"));
+    std::string afterSale = saleFile + modeReset + cut;
+    ASSERT_TRUE(printer.waitForBytes(identification + afterSale.size(), 10000));
+    EXPECT_TRUE(printer.received().substr(identification) == afterSale);
+
+    ASSERT_EQ(cancelamento(cancellation.c_str(), "", ""), 1);
+    std::string cancellationFile = readBytes(commandFile);
+    EXPECT_TRUE(cancellationFile == readBytes(fixtures + "/cancellation.bin"));
+    std::string all = afterSale + cancellationFile + modeReset + cut;
+    ASSERT_TRUE(printer.waitForBytes(identification + all.size(), 10000));
+    EXPECT_TRUE(printer.received().substr(identification) == all);
+    EXPECT_EQ(host.fechaPorta(), 1);
+}
+
+}  // namespace
+}  // namespace quilvane::testing

@@ -1,0 +1,623 @@
+#include "commands.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace quilvane::cli {
+namespace {
+
+const char* const kPrinting = "Printing";
+const char* const kPaper = "Paper, drawer and raw bytes";
+const char* const kStatus = "Status";
+const char* const kSymbols = "Barcodes and symbols";
+const char* const kImages = "Images";
+const char* const kReceipts = "CF-e SAT receipts";
+const char* const kLibrary = "Printer and library";
+
+// ---- Values ---------------------------------------------------------------
+
+// Hex bytes as a person writes them: "1B 40", "1b40", "0x1B,0x40", "1B:40".
+// Returns false for anything else.
+bool parseHex(const std::string& text, std::string& bytes) {
+    std::string digits;
+    auto flush = [&]() {
+        if (digits.size() % 2 != 0) return false;
+        for (std::size_t i = 0; i < digits.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+        digits.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == ' ' || c == ',' || c == ':' || c == '\t') {
+            if (!flush()) return false;
+        } else if (c == '0' && digits.empty() && i + 1 < text.size() &&
+                   (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            ++i;
+        } else if (std::isxdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+        } else {
+            return false;
+        }
+    }
+    return flush();
+}
+
+const CLI::Validator kHexBytes(
+    [](std::string& value) {
+        std::string bytes;
+        return parseHex(value, bytes)
+                   ? std::string()
+                   : "'" + value + "' is not hex bytes (write them as 1B 40 or 1B40)";
+    },
+    "HEX");
+
+// A whole file as bytes; false when it cannot be read.
+bool readFile(const std::string& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string statusWords(int code) {
+    switch (code) {
+        case 0:
+            return "no status";
+        case 5:
+            return "paper near end";
+        case 9:
+            return "cover open";
+        case 24:
+            return "ready";
+        case 32:
+            return "paper end";
+        default:
+            return "unknown status";
+    }
+}
+
+// The settings a person can write as words, and the numbers the library takes.
+const std::map<std::string, int> kOnOff = {{"on", 1}, {"off", 0}};
+const std::map<std::string, int> kFonts = {{"A", 0}, {"B", 1}};
+const std::map<std::string, int> kHriPositions = {
+    {"none", 0}, {"above", 1}, {"below", 2}, {"both", 3}};
+const std::map<std::string, int> kQrLevels = {{"L", 0}, {"M", 1}, {"Q", 2}, {"H", 3}};
+
+// Accepts the words of map, in any case, and gives their numbers; the help
+// shows the option's own type name instead of the whole table.
+CLI::Validator words(const std::map<std::string, int>& map) {
+    return CLI::CheckedTransformer(map, CLI::ignore_case).description("");
+}
+
+struct Symbology {
+    const char* function;  // after "ImprimeCodigoBarras"
+    const char* lengths;   // the data lengths the library accepts
+};
+
+// By the names the subcommand takes, the tag language's among them.
+const std::map<std::string, Symbology> kSymbologies = {
+    {"codabar", {"CODABAR", "1 to 255 characters"}},
+    {"code128", {"CODE128", "2 to 253 characters"}},
+    {"code128c", {"CODE128C", "2 to 253 bytes of code set C"}},
+    {"code39", {"CODE39", "1 to 255 characters"}},
+    {"code93", {"CODE93", "1 to 255 characters"}},
+    {"ean13", {"EAN13", "12 or 13 digits"}},
+    {"ean8", {"EAN8", "7 or 8 digits"}},
+    {"itf", {"ITF", "1 to 255 characters"}},
+    {"i2of5", {"ITF", "1 to 255 characters"}},
+    {"upca", {"UPCA", "11 or 12 digits"}},
+    {"upc-a", {"UPCA", "11 or 12 digits"}},
+    {"upce", {"UPCE", "digits of a UPC-E code"}},
+    {"upc-e", {"UPCE", "digits of a UPC-E code"}},
+};
+
+std::vector<std::string> symbologyNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : kSymbologies) names.push_back(entry.first);
+    return names;
+}
+
+// ---- Results ----------------------------------------------------------------
+
+// The exit status of a function that returns 1 for done and 0 for not done.
+int done(const Session& session, const std::string& subcommand, const char* function, int result,
+         const std::string& hint) {
+    if (result == 1) return 0;
+    return fail(subcommand, session.functionName(function) + " returned " + std::to_string(result) +
+                                ": " + hint);
+}
+
+std::string printerHint(const Session& session) {
+    return "the printer did not take the bytes; check that " + describePort(session.port()) +
+           " is on and connected";
+}
+
+// ---- Registration -----------------------------------------------------------
+
+class Registry {
+  public:
+    Registry(CLI::App& app, std::vector<Command>& commands) : app_(app), commands_(commands) {}
+
+    // A subcommand and its work; the options are bound by the caller.
+    CLI::App* add(const char* name, const char* group, const char* description, bool needsPort,
+                  bool setting, std::function<int(Session&)> run) {
+        CLI::App* subcommand = app_.add_subcommand(name, description);
+        subcommand->group(group);
+        commands_.push_back({subcommand, needsPort, setting, std::move(run)});
+        return subcommand;
+    }
+
+  private:
+    CLI::App& app_;
+    std::vector<Command>& commands_;
+};
+
+// The text as sent: with a line end unless -n, as echo does.
+struct TextOptions {
+    std::string text;
+    bool noNewline = false;
+    std::string sent() const { return noNewline ? text : text + "\n"; }
+};
+
+void addTextCommand(Registry& registry) {
+    auto options = std::make_shared<TextOptions>();
+    CLI::App* sub = registry.add(
+        "text", kPrinting, "Print a text as it is (VEK_ImprimeTexto), ending it with a line feed",
+        true, false, [options](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeTexto)(options->sent().c_str());
+            return done(session, "text", "ImprimeTexto", result, printerHint(session));
+        });
+    sub->add_option("TEXT", options->text, "The text; its bytes go out unchanged")->required();
+    sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after the text");
+}
+
+void addFormatCommand(Registry& registry) {
+    struct Options : TextOptions {
+        int font = 0;
+        bool underline = false;
+        bool expanded = false;
+        bool bold = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* sub = registry.add(
+        "format", kPrinting,
+        "Print a text in a font, underlined, expanded or bold (VEK_FormataTX); the formatting "
+        "stays in force for what follows",
+        true, false, [options](Session& session) {
+            // The library's numbering: 2 selects font A, any other value font B.
+            int font = options->font == 0 ? 2 : 1;
+            int result = QUILVANE_FUNCTION(session, FormataTX)(
+                options->sent().c_str(), font, 0, options->underline ? 1 : 0,
+                options->expanded ? 1 : 0, options->bold ? 1 : 0);
+            return done(session, "format", "FormataTX", result, printerHint(session));
+        });
+    sub->add_option("TEXT", options->text, "The text")->required();
+    sub->add_option("--font", options->font, "Character font, A (12x24) or B (9x17)")
+        ->transform(words(kFonts))
+        ->type_name("A|B")
+        ->default_str("A");
+    sub->add_flag("--underline", options->underline, "Underline the text");
+    sub->add_flag("--expanded", options->expanded, "Print the text wide");
+    sub->add_flag("--bold", options->bold, "Print the text emphasised");
+    sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after the text");
+}
+
+void addTagCommand(Registry& registry) {
+    struct Options : TextOptions {
+        std::string file;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* sub = registry.add(
+        "tag", kPrinting,
+        "Print a text with formatting tags such as <b>, <ce>, <ean13> and <gui> "
+        "(VEK_ImprimeTextoTag)",
+        true, false, [options](Session& session) {
+            std::string text = options->sent();
+            if (!options->file.empty() && !readFile(options->file, text))
+                return fail("tag", "cannot read " + options->file);
+            int result = QUILVANE_FUNCTION(session, ImprimeTextoTag)(text.c_str());
+            return done(session, "tag", "ImprimeTextoTag", result, printerHint(session));
+        });
+    CLI::Option* text = sub->add_option("TEXT", options->text, "The tagged text");
+    CLI::Option* file =
+        sub->add_option("--file", options->file, "Take the tagged text from a file, sent as it is")
+            ->check(CLI::ExistingFile);
+    text->excludes(file);
+    sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after TEXT");
+    sub->callback([text, file] {
+        if (text->count() == 0 && file->count() == 0)
+            throw CLI::RequiredError("tag: a TEXT or --file");
+    });
+    sub->footer(
+        "Tags: <b> </b> bold, <c> </c> font B, <n> font A, <s> </s> underline, <da> </da> double "
+        "width, <xl> </xl> triple width, <ce> </ce> centred, <ad> </ad> right-aligned, <I> line "
+        "feed, <g> drawer, <gui> cut; barcodes <ean13> <ean8> <upc-a> <upc-e> <code39> <code93> "
+        "<code128> <code128c> <codabar> <i2of5>, each closed by its </...> tag.");
+}
+
+void addPaperCommands(Registry& registry) {
+    auto partial = std::make_shared<bool>(false);
+    CLI::App* cut = registry.add(
+        "cut", kPaper, "Feed the paper past the blade and cut it (VEK_AcionaGuilhotina)", true,
+        false, [partial](Session& session) {
+            int result = QUILVANE_FUNCTION(session, AcionaGuilhotina)(*partial ? 0 : 1);
+            return done(session, "cut", "AcionaGuilhotina", result, printerHint(session));
+        });
+    cut->add_flag("--partial", *partial, "Cut partially, leaving a bridge (default: full cut)");
+
+    auto lines = std::make_shared<int>(3);
+    CLI::App* cutLines = registry.add(
+        "cut-lines", kPaper,
+        "Set the line feeds before a cut (VEK_LinhasGuilhotina): LINES + 1 line ends, none when "
+        "negative",
+        true, true, [lines](Session& session) {
+            int result =
+                QUILVANE_FUNCTION(session, LinhasGuilhotina)(std::to_string(*lines).c_str());
+            return done(session, "cut-lines", "LinhasGuilhotina", result, printerHint(session));
+        });
+    cutLines->add_option("LINES", *lines, "Number of feed lines (default of the library: 3)")
+        ->required();
+
+    struct CutterOptions {
+        int enable = 1;
+        int feedLines = 3;
+    };
+    auto cutter = std::make_shared<CutterOptions>();
+    CLI::App* config = registry.add(
+        "cutter-config", kPaper,
+        "Switch the cutter on or off and set its feed lines (VEK_ConfigurarGuilhotina)", true, true,
+        [cutter](Session& session) {
+            int result =
+                QUILVANE_FUNCTION(session, ConfigurarGuilhotina)(cutter->enable, cutter->feedLines);
+            return done(session, "cutter-config", "ConfigurarGuilhotina", result,
+                        printerHint(session));
+        });
+    config->add_option("STATE", cutter->enable, "on: cut works; off: cut sends nothing")
+        ->required()
+        ->transform(words(kOnOff))
+        ->type_name("on|off");
+    config->add_option("--feed-lines", cutter->feedLines, "Feed lines before a cut")
+        ->capture_default_str();
+
+    registry.add("cutter-status", kPaper,
+                 "Print whether the cutter is switched on (VEK_StatusGuilhotina)", false, false,
+                 [](Session& session) {
+                     int state = QUILVANE_FUNCTION(session, StatusGuilhotina)();
+                     printResult(std::string(state == 1 ? "cutter on" : "cutter off") + " (" +
+                                 std::to_string(state) + ")");
+                     return 0;
+                 });
+
+    registry.add("drawer", kPaper, "Open the cash drawer with a pulse (VEK_AcionaGaveta)", true,
+                 false, [](Session& session) {
+                     int result = QUILVANE_FUNCTION(session, AcionaGaveta)();
+                     return done(session, "drawer", "AcionaGaveta", result, printerHint(session));
+                 });
+
+    auto mode = std::make_shared<int>(0);
+    CLI::App* drawerMode = registry.add(
+        "drawer-mode", kPaper,
+        "Choose the drawer connector pin (VEK_ModoGaveta): 0 pin 2, 1 pin 5; it also turns the "
+        "reading of drawer-status",
+        false, true, [mode](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ModoGaveta)(*mode);
+            return done(session, "drawer-mode", "ModoGaveta", result, "the mode was refused");
+        });
+    drawerMode->add_option("MODE", *mode, "0 or 1")->required()->check(CLI::IsMember({0, 1}));
+
+    struct RawOptions {
+        std::vector<std::string> hex;
+        std::string file;
+    };
+    auto raw = std::make_shared<RawOptions>();
+    CLI::App* rawCommand =
+        registry.add("raw", kPaper, "Send command bytes unchanged (VEK_ComandoTX)", true, false,
+                     [raw](Session& session) {
+                         std::string bytes;
+                         for (const std::string& part : raw->hex) parseHex(part, bytes);
+                         if (!raw->file.empty() && !readFile(raw->file, bytes))
+                             return fail("raw", "cannot read " + raw->file);
+                         int result = QUILVANE_FUNCTION(session, ComandoTX)(
+                             bytes.data(), static_cast<int>(bytes.size()));
+                         return done(session, "raw", "ComandoTX", result, printerHint(session));
+                     });
+    CLI::Option* hex = rawCommand->add_option("HEX", raw->hex, "Bytes in hex: 1B 40, 1b40, 0x1B")
+                           ->check(kHexBytes);
+    CLI::Option* file = rawCommand->add_option("--file", raw->file, "Send the bytes of a file")
+                            ->check(CLI::ExistingFile);
+    hex->excludes(file);
+    rawCommand->callback([hex, file] {
+        if (hex->count() == 0 && file->count() == 0)
+            throw CLI::RequiredError("raw: HEX bytes or --file");
+    });
+}
+
+void addStatusCommands(Registry& registry) {
+    registry.add("status", kStatus,
+                 "Print the printer's state: ready, cover open, paper near end, paper end "
+                 "(VEK_Le_Status)",
+                 true, false, [](Session& session) {
+                     int code = QUILVANE_FUNCTION(session, Le_Status)();
+                     printResult(statusWords(code) + " (" + std::to_string(code) + ")");
+                     if (code != 0) return 0;
+                     return fail("status",
+                                 "no status could be read: the printer did not "
+                                 "answer or is offline; check that " +
+                                     describePort(session.port()) + " is on and connected");
+                 });
+    registry.add(
+        "drawer-status", kStatus,
+        "Print the drawer sensor's level, 1 or 2 (VEK_Le_Status_Gaveta); which one "
+        "means open depends on the drawer and on drawer-mode",
+        true, false, [](Session& session) {
+            int code = QUILVANE_FUNCTION(session, Le_Status_Gaveta)();
+            std::string words = code == 1 || code == 2 ? "drawer sensor " + std::to_string(code)
+                                                       : statusWords(code);
+            printResult(words + " (" + std::to_string(code) + ")");
+            if (code != 0) return 0;
+            return fail("drawer-status", "the printer did not answer; check that " +
+                                             describePort(session.port()) + " is on and connected");
+        });
+}
+
+void addSymbolCommands(Registry& registry) {
+    struct BarcodeOptions {
+        std::string symbology;
+        std::string data;
+    };
+    auto barcode = std::make_shared<BarcodeOptions>();
+    CLI::App* sub = registry.add(
+        "barcode", kSymbols,
+        "Print a barcode drawn by the printer (VEK_ImprimeCodigoBarras...): codabar, code128, "
+        "code128c, code39, code93, ean13, ean8, itf, upca, upce",
+        true, false, [barcode](Session& session) {
+            const Symbology& symbology = kSymbologies.at(barcode->symbology);
+            std::string function = std::string("ImprimeCodigoBarras") + symbology.function;
+            auto print =
+                session.function<decltype(&VEK_ImprimeCodigoBarrasEAN13)>(function.c_str());
+            int result = print(barcode->data.c_str());
+            return done(session, "barcode", function.c_str(), result,
+                        "the data was refused (" + barcode->symbology + " takes " +
+                            symbology.lengths + ") or " + printerHint(session));
+        });
+    sub->add_option("SYMBOLOGY", barcode->symbology, "The kind of barcode")
+        ->required()
+        ->transform(CLI::IsMember(symbologyNames(), CLI::ignore_case));
+    sub->add_option("DATA", barcode->data, "The data")->required();
+
+    struct ConfigOptions {
+        int height = 162;
+        int width = 0;
+        int hri = 0;
+        int hriFont = 0;
+        int margin = 0;
+    };
+    auto config = std::make_shared<ConfigOptions>();
+    CLI::App* configure = registry.add(
+        "barcode-config", kSymbols,
+        "Set height, module width, text position and font, and left margin of the barcodes "
+        "after it (VEK_ConfiguraCodigoBarras)",
+        true, true, [config](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ConfiguraCodigoBarras)(
+                config->height, config->width, config->hri, config->hriFont, config->margin);
+            return done(session, "barcode-config", "ConfiguraCodigoBarras", result,
+                        "the settings were refused: height 1 to 255, width 0 to 3, text "
+                        "position 0 to 3, font A or B, margin 0 to 575");
+        });
+    configure->add_option("--height", config->height, "Bar height in dots")->capture_default_str();
+    configure
+        ->add_option("--width", config->width,
+                     "Module width: 0 or 3 two dots, 1 four dots, 2 six dots")
+        ->capture_default_str();
+    configure
+        ->add_option("--hri", config->hri,
+                     "Where the human-readable text goes: none, above, below, both")
+        ->transform(words(kHriPositions))
+        ->type_name("none|above|below|both")
+        ->default_str("none");
+    configure->add_option("--hri-font", config->hriFont, "Font of that text, A or B")
+        ->transform(words(kFonts))
+        ->type_name("A|B")
+        ->default_str("A");
+    configure->add_option("--margin", config->margin, "Left margin in dots")->capture_default_str();
+
+    auto pdfData = std::make_shared<std::string>();
+    CLI::App* pdf = registry.add("pdf417", kSymbols,
+                                 "Print a PDF417 symbol encoded by the printer "
+                                 "(VEK_ImprimeCodigoBarrasPDF417)",
+                                 true, false, [pdfData](Session& session) {
+                                     int result = QUILVANE_FUNCTION(
+                                         session, ImprimeCodigoBarrasPDF417)(pdfData->c_str());
+                                     return done(session, "pdf417", "ImprimeCodigoBarrasPDF417",
+                                                 result, printerHint(session));
+                                 });
+    pdf->add_option("DATA", *pdfData, "The data")->required();
+
+    struct QrOptions {
+        std::string data;
+        int level = 1;
+        int size = 4;
+    };
+    auto qr = std::make_shared<QrOptions>();
+    CLI::App* qrcode =
+        registry.add("qrcode", kSymbols,
+                     "Print a QR code encoded by the printer (VEK_ImprimeCodigoBarrasQRCODE)", true,
+                     false, [qr](Session& session) {
+                         int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasQRCODE)(
+                             qr->level, qr->size, 0, 0, 0, qr->data.c_str());
+                         return done(session, "qrcode", "ImprimeCodigoBarrasQRCODE", result,
+                                     printerHint(session));
+                     });
+    qrcode->add_option("DATA", qr->data, "The data")->required();
+    qrcode->add_option("--level", qr->level, "Error correction: L, M, Q or H")
+        ->transform(words(kQrLevels))
+        ->type_name("L|M|Q|H")
+        ->default_str("M");
+    qrcode->add_option("--size", qr->size, "Module size in dots")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 16));
+}
+
+void addImageCommands(Registry& registry) {
+    auto image = std::make_shared<std::string>();
+    CLI::App* sub = registry.add(
+        "image", kImages,
+        "Print an image file (PNG, JPEG, BMP, ...) as raster graphics (VEK_ImprimeBitmap)", true,
+        false, [image](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeBitmap)(image->c_str());
+            return done(session, "image", "ImprimeBitmap", result,
+                        "the image could not be decoded or " + printerHint(session));
+        });
+    sub->add_option("FILE", *image, "The image file")->required()->check(CLI::ExistingFile);
+
+    struct QrFileOptions {
+        std::string file;
+        std::string text;
+    };
+    auto qrFile = std::make_shared<QrFileOptions>();
+    CLI::App* file = registry.add(
+        "qr-file", kImages, "Write a QR code of a text into a BMP file (VEK_GerarQRCodeArquivo)",
+        false, false, [qrFile](Session& session) {
+            int result = QUILVANE_FUNCTION(session, GerarQRCodeArquivo)(qrFile->file.c_str(),
+                                                                        qrFile->text.c_str());
+            return done(session, "qr-file", "GerarQRCodeArquivo", result,
+                        "no QR code was written to " + qrFile->file +
+                            "; check that its folder exists and may be written, and that the "
+                            "text is not empty or too long for a QR code");
+        });
+    file->add_option("FILE", qrFile->file, "The BMP file to write")->required();
+    file->add_option("TEXT", qrFile->text, "The text to encode")->required();
+}
+
+void addReceiptCommands(Registry& registry) {
+    struct SaleOptions {
+        std::string xml;
+        bool summary = false;
+    };
+    auto sale = std::make_shared<SaleOptions>();
+    CLI::App* sat = registry.add(
+        "sat", kReceipts,
+        "Print the receipt extract of a CF-e SAT sale from its XML file "
+        "(VEK_ImprimeSAT)",
+        true, false, [sale](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
+                                                                sale->summary ? 'S' : 'F');
+            return done(session, "sat", "ImprimeSAT", result,
+                        "the XML file could not be loaded (it must be a well-formed CF-e) or the "
+                        "port is not open");
+        });
+    sat->add_option("XML", sale->xml, "The CF-e XML file")->required()->check(CLI::ExistingFile);
+    sat->add_flag("--summary", sale->summary,
+                  "Print the summary receipt, without items and payments");
+
+    struct CancelOptions {
+        std::string xml;
+        std::string note;
+        bool test = false;
+    };
+    auto cancel = std::make_shared<CancelOptions>();
+    CLI::App* cancellation = registry.add(
+        "sat-cancel", kReceipts,
+        "Print the receipt extract of a CF-e SAT cancellation from its XML file "
+        "(VEK_ImprimeSAT_Cancelamento)",
+        true, false, [cancel](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeSAT_Cancelamento)(
+                cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
+            return done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
+                        "the XML file could not be loaded (it must be a well-formed CF-e "
+                        "cancellation) or the port is not open");
+        });
+    cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cancellation->add_option("--note", cancel->note, "A text for the call log");
+    cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
+}
+
+// The identification reads fill a buffer of at least 51 bytes.
+void addIdentification(Registry& registry, const char* name, const char* description,
+                       const char* function) {
+    std::string subcommand = name;
+    std::string functionName = function;
+    registry.add(
+        name, kLibrary, description, true, false, [subcommand, functionName](Session& session) {
+            char reply[64] = {};
+            auto read = session.function<decltype(&VEK_LeModelo)>(functionName.c_str());
+            int result = read(reply);
+            if (result == 1) {
+                printResult(reply);
+                if (reply[0] == '\0')
+                    std::cerr << "quilvane " << subcommand << ": the printer gave no answer"
+                              << std::endl;
+            }
+            return done(session, subcommand, functionName.c_str(), result, printerHint(session));
+        });
+}
+
+void addLibraryCommands(Registry& registry) {
+    addIdentification(registry, "model", "Print the printer's model (VEK_LeModelo)", "LeModelo");
+    addIdentification(registry, "firmware",
+                      "Print the printer's firmware version (VEK_LeVersaoFirmware)",
+                      "LeVersaoFirmware");
+    addIdentification(registry, "firmware-date",
+                      "Print the date of the printer's firmware (VEK_LeDataVersaoFirmware)",
+                      "LeDataVersaoFirmware");
+
+    registry.add("version", kLibrary, "Print the library's version (VEK_VersaoLib)", false, false,
+                 [](Session& session) {
+                     char version[16] = {};
+                     int result = QUILVANE_FUNCTION(session, VersaoLib)(version);
+                     if (result == 1) printResult(version);
+                     return done(session, "version", "VersaoLib", result, "no version");
+                 });
+
+    auto rate = std::make_shared<int>(19200);
+    CLI::App* serialRate = registry.add(
+        "serial-rate", kLibrary,
+        "Set the speed at which the serial port opens (VEK_ConfiguraTaxaSerial); give it before "
+        "the subcommands that use the port",
+        false, true, [rate](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ConfiguraTaxaSerial)(*rate);
+            return done(session, "serial-rate", "ConfiguraTaxaSerial", result,
+                        "the rate was refused");
+        });
+    serialRate->add_option("BAUD", *rate, "Bits per second, such as 9600, 19200, 115200")
+        ->required();
+
+    auto enable = std::make_shared<int>(1);
+    CLI::App* log = registry.add(
+        "log", kLibrary,
+        "Switch the call log on or off (VEK_HabilitarLog); the calls after it are recorded in "
+        "quilvane_DD_MM_YYYY.log in the current directory",
+        false, true, [enable](Session& session) {
+            int result = QUILVANE_FUNCTION(session, HabilitarLog)(*enable);
+            return done(session, "log", "HabilitarLog", result, "the log could not be switched");
+        });
+    log->add_option("STATE", *enable, "on or off")
+        ->required()
+        ->transform(words(kOnOff))
+        ->type_name("on|off");
+}
+
+}  // namespace
+
+void addCommands(CLI::App& app, std::vector<Command>& commands) {
+    Registry registry(app, commands);
+    addTextCommand(registry);
+    addFormatCommand(registry);
+    addTagCommand(registry);
+    addPaperCommands(registry);
+    addStatusCommands(registry);
+    addSymbolCommands(registry);
+    addImageCommands(registry);
+    addReceiptCommands(registry);
+    addLibraryCommands(registry);
+}
+
+}  // namespace quilvane::cli

@@ -1,0 +1,16 @@
+// The host's results and the library's own messages on separate streams. The
+// library writes its diagnostics ("recv failed", "unable to open comport") on
+// the process's standard output; the host sends them to standard error, so
+// that standard output holds only the result lines a script reads.
+#pragma once
+
+#include <cstdio>
+
+namespace quilvane::cli {
+
+// From now on, whatever the process writes on standard output goes to
+// standard error; returns a stream on the original standard output (stdout
+// itself when it cannot be kept apart).
+std::FILE* separateLibraryOutput();
+
+}  // namespace quilvane::cli

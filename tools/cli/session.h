@@ -1,0 +1,78 @@
+// One run of the command-line host: the loaded library, the family of names
+// its calls use, and the printer port, opened before the first subcommand
+// that needs it and closed at the end.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "library.h"
+#include "quilvane.h"
+
+namespace quilvane::cli {
+
+// A function that the loaded build of the library does not export.
+class MissingFunction : public std::runtime_error {
+  public:
+    explicit MissingFunction(const std::string& name) : std::runtime_error(name), name_(name) {}
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+};
+
+class Session {
+  public:
+    // family is "VEK_" or "ZAL_"; port may be empty when no subcommand needs it.
+    Session(Library& library, std::string family, std::string port);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The exported function family + name as the type F; throws
+    // MissingFunction when the loaded library has none of that name.
+    template <typename F>
+    F function(const char* name) const {
+        std::string full = family_ + name;
+        Symbol symbol = library_.find(full.c_str());
+        if (!symbol) throw MissingFunction(full);
+        return reinterpret_cast<F>(symbol);
+    }
+    // The full exported name, as messages show it.
+    std::string functionName(const char* name) const { return family_ + name; }
+
+    // Opens the port once (VEK_IniciaPorta); false, with a message on standard
+    // error naming the subcommand that needed it, when the library could not.
+    bool openPort(const std::string& subcommand);
+    // Closes the port if this run opened it (VEK_FechaPorta).
+    void closePort();
+
+    const std::string& port() const { return port_; }
+    const Library& library() const { return library_; }
+
+  private:
+    Library& library_;
+    std::string family_;
+    std::string port_;
+    bool open_ = false;
+};
+
+// The function Name of quilvane.h, of the session's family, as its own type:
+//   QUILVANE_FUNCTION(session, ImprimeTexto)("Hello\n")
+#define QUILVANE_FUNCTION(session, Name) (session).function<decltype(&VEK_##Name)>(#Name)
+
+// A result line (a status, a model name) on the results stream, standard
+// output unless setResultStream chose another.
+void printResult(const std::string& line);
+void setResultStream(std::FILE* stream);
+
+// A message on standard error, "quilvane <subcommand>: <message>"; returns the
+// exit status 1.
+int fail(const std::string& subcommand, const std::string& message);
+
+// What the port name stands for, as messages show it: "the network printer at
+// 192.168.0.50 (TCP port 9100)", "the serial port COM1".
+std::string describePort(const std::string& port);
+
+}  // namespace quilvane::cli
