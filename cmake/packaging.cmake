@@ -45,8 +45,10 @@ if(WIN32)
   if(TARGET quilvane_cli)
     install(TARGETS quilvane_cli RUNTIME DESTINATION . COMPONENT tools)
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .
-          COMPONENT library)
+  # With CR LF line ends, for every text editor of Windows.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
+                 ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION . COMPONENT library)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)

@@ -15,11 +15,12 @@ packages=(
   libtinyxml2-dev libqrencode-dev libstb-dev
   libzint-dev libpng-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   clang libclang-rt-14-dev
+  dpkg-dev python3 mono-mcs mono-runtime fp-compiler
 )
 if [[ $targets != linux ]]; then
   packages+=(
     g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-    wine wine32:i386 dpkg-dev ninja-build bc
+    wine wine32:i386 dpkg-dev ninja-build bc unzip
   )
 fi
 

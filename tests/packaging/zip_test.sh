@@ -35,8 +35,9 @@ extra=$(cd "$folder" && ls | grep -vxF -f <(printf '%s\n' "${expected[@]}") || t
 [[ -z $extra ]] || { echo "unexpected files in the zip: $extra" >&2; exit 1; }
 
 # quilvane.lib binds the decorated stdcall symbols a 32-bit compiler emits.
+"$nm" "$folder/quilvane.lib" >"$work/quilvane.lib.symbols"
 for symbol in _VEK_ImprimeTexto@4 __imp__VEK_ImprimeTexto@4 _ZAL_FormataTX@24 _VEK_FechaPorta@0; do
-  "$nm" "$folder/quilvane.lib" | grep -q " $symbol\$" ||
+  grep -q " $symbol\$" "$work/quilvane.lib.symbols" ||
     { echo "quilvane.lib lacks $symbol" >&2; exit 1; }
 done
 
