@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtinyxml2-dev libqrencode-dev libstb-dev
   libzint-dev libpng-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
+  libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev
   dpkg-dev python3 mono-mcs mono-runtime fp-compiler
 )

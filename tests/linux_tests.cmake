@@ -2,7 +2,8 @@
 
 # Loads the shared library itself, so it links nothing of the library's code.
 add_executable(library_tests library/shared_library_linux_test.cpp)
-target_link_libraries(library_tests PRIVATE printer_double GTest::gtest_main ${CMAKE_DL_LIBS})
+target_link_libraries(library_tests PRIVATE vprinter GTest::gtest_main ${CMAKE_DL_LIBS})
+target_include_directories(library_tests PRIVATE support)
 quilvane_warnings(library_tests)
 gtest_discover_tests(library_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
 target_compile_definitions(library_tests PRIVATE
@@ -22,7 +23,8 @@ target_compile_definitions(quilvane_partial PRIVATE QUILVANE_BUILDING)
 quilvane_warnings(quilvane_partial)
 
 add_executable(cli_tests cli/cli_linux_test.cpp cli/cli_printer.cpp cli/run_cli_linux.cpp)
-target_link_libraries(cli_tests PRIVATE printer_double GTest::gtest_main ${CMAKE_DL_LIBS})
+target_link_libraries(cli_tests PRIVATE vprinter GTest::gtest_main ${CMAKE_DL_LIBS})
+target_include_directories(cli_tests PRIVATE support)
 quilvane_warnings(cli_tests)
 target_compile_definitions(cli_tests PRIVATE
   QUILVANE_CLI="$<TARGET_FILE:quilvane_cli>"

@@ -3,13 +3,8 @@
 set(QUILVANE_PACKAGED_HOST ${CMAKE_CURRENT_SOURCE_DIR}/packaging/host)
 
 if(WIN32)
-  # The Linux virtual printer serves the hosts run under Wine.
-  set(QUILVANE_HOST_VPRINTER "" CACHE FILEPATH
-      "The Linux build's quilvane-vprinter, for the Windows package test")
-  if(NOT QUILVANE_HOST_VPRINTER AND QUILVANE_HOST_PRINTER_DOUBLE)
-    get_filename_component(folder ${QUILVANE_HOST_PRINTER_DOUBLE} DIRECTORY)
-    set(QUILVANE_HOST_VPRINTER ${folder}/quilvane-vprinter)
-  endif()
+  # The Linux build's virtual printer (QUILVANE_HOST_VPRINTER, windows_tests.cmake)
+  # serves the hosts run under Wine; without it they are only linked.
   add_test(NAME package_zip_windows
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/zip_test.sh ${CMAKE_BINARY_DIR}
             ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER} ${CMAKE_NM}

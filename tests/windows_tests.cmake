@@ -7,8 +7,8 @@ set(QUILVANE_DLL_DEFINITIONS
 # Links nothing of the library's code: everything goes through the DLL.
 function(quilvane_dll_test name)
   add_executable(${name} ${ARGN})
-  target_include_directories(${name} PRIVATE library)
-  target_link_libraries(${name} PRIVATE printer_double GTest::gtest_main)
+  target_include_directories(${name} PRIVATE library support)
+  target_link_libraries(${name} PRIVATE vprinter GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ${QUILVANE_DLL_DEFINITIONS})
   quilvane_warnings(${name})
   add_dependencies(${name} quilvane)
@@ -29,10 +29,11 @@ add_test(NAME dll_exports_and_imports_windows
           -DOBJDUMP=${CMAKE_OBJDUMP}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/library/check_dll_windows.cmake)
 
-# COM port end to end: needs the Linux printer double.
-set(QUILVANE_HOST_PRINTER_DOUBLE "" CACHE FILEPATH
-    "The Linux build's quilvane-printer-double, for the COM port tests under Wine")
-if(QUILVANE_HOST_PRINTER_DOUBLE)
+# COM port end to end: needs the Linux build's virtual printer, on a
+# pseudo-terminal that a COM port of the Wine prefix links to.
+set(QUILVANE_HOST_VPRINTER "" CACHE FILEPATH
+    "The Linux build's quilvane-vprinter, for the COM port tests under Wine")
+if(QUILVANE_HOST_VPRINTER)
   set(record ${CMAKE_CURRENT_BINARY_DIR}/com7-received.bin)
   set(prefix ${CMAKE_BINARY_DIR}/wineprefix)
   quilvane_dll_test(dll_com_tests library/dll_com_host_windows_test.cpp)
@@ -43,20 +44,20 @@ if(QUILVANE_HOST_PRINTER_DOUBLE)
   add_test(NAME wine_com_printer_start
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/com_printer.sh start
             ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${prefix} com7
-            ${QUILVANE_HOST_PRINTER_DOUBLE} ${record})
+            ${QUILVANE_HOST_VPRINTER} ${record})
   add_test(NAME wine_com_printer_stop
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/com_printer.sh stop ${record})
   set_tests_properties(wine_com_printer_start PROPERTIES FIXTURES_SETUP wine_com_printer)
   set_tests_properties(wine_com_printer_stop PROPERTIES FIXTURES_CLEANUP wine_com_printer)
 else()
-  message(STATUS "QUILVANE_HOST_PRINTER_DOUBLE not set: no COM port tests under Wine")
+  message(STATUS "QUILVANE_HOST_VPRINTER not set: no COM port tests under Wine")
 endif()
 
 # quilvane.exe run as a program, printing through quilvane.dll to printers on
 # loopback addresses of its own (127.0.2.x).
 add_executable(cli_windows_tests cli/cli_windows_test.cpp cli/cli_printer.cpp cli/run_cli_windows.cpp)
-target_include_directories(cli_windows_tests PRIVATE cli)
-target_link_libraries(cli_windows_tests PRIVATE printer_double GTest::gtest_main)
+target_include_directories(cli_windows_tests PRIVATE cli support)
+target_link_libraries(cli_windows_tests PRIVATE vprinter GTest::gtest_main)
 target_compile_definitions(cli_windows_tests PRIVATE
   QUILVANE_CLI="Z:$<TARGET_FILE:quilvane_cli>"
   QUILVANE_DLL="Z:$<TARGET_FILE:quilvane>"

@@ -1,7 +1,6 @@
 #include "cli_printer.h"
 
-#include "printer_double.h"
-#include "tcp_printer.h"
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
@@ -14,8 +13,8 @@ constexpr int kWaitMs = 10000;
 
 CliPrinter::CliPrinter(const std::string& address)
     : address_(address),
-      printer_(std::make_unique<PrinterDouble>()),
-      server_(std::make_unique<TcpPrinter>(*printer_, address)) {
+      printer_(std::make_unique<TestPrinter>()),
+      server_(std::make_unique<TcpTransport>(*printer_, address)) {
     applyReplies();
 }
 
@@ -35,17 +34,20 @@ void CliPrinter::setDrawerSensorRaised(bool raised) {
     applyReplies();
 }
 
-// Status bytes with their fixed bits (0x12) and the bits of the state.
+// The printer's paper state; a silent printer answers no status request.
 void CliPrinter::applyReplies() {
-    bool silent = state_ == PrinterState::Silent;
-    char printer = static_cast<char>(0x12 | (drawerRaised_ ? 0x04 : 0));
-    char offline = static_cast<char>(0x12 | (state_ == PrinterState::CoverOpen ? 0x04 : 0));
-    char paper = 0x12;
-    if (state_ == PrinterState::PaperNearEnd) paper |= 0x0C;
-    if (state_ == PrinterState::PaperEnd) paper |= 0x60;
-    printer_->setReply(PrinterDouble::statusRequest(1), silent ? "" : std::string(1, printer));
-    printer_->setReply(PrinterDouble::statusRequest(2), silent ? "" : std::string(1, offline));
-    printer_->setReply(PrinterDouble::statusRequest(4), silent ? "" : std::string(1, paper));
+    PaperStatus status;
+    status.coverOpen = state_ == PrinterState::CoverOpen;
+    status.paperNearEnd = state_ == PrinterState::PaperNearEnd;
+    status.paperEnd = state_ == PrinterState::PaperEnd;
+    status.drawerHigh = drawerRaised_;
+    printer_->setStatus(status);
+    for (int n : {1, 2, 4}) {
+        if (state_ == PrinterState::Silent)
+            printer_->setReply(TestPrinter::statusRequest(n), "");
+        else
+            printer_->clearReply(TestPrinter::statusRequest(n));
+    }
 }
 
 bool CliPrinter::wasOpened() const {

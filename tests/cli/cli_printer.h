@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+namespace quilvane::vprinter {
+class TcpTransport;
+}
+
 namespace quilvane::testing {
 
-class PrinterDouble;
-class TcpPrinter;
+class TestPrinter;
 
 enum class PrinterState { Ready, CoverOpen, PaperNearEnd, PaperEnd, Silent };
 
@@ -40,8 +43,8 @@ class CliPrinter {
 
   private:
     std::string address_;
-    std::unique_ptr<PrinterDouble> printer_;
-    std::unique_ptr<TcpPrinter> server_;
+    std::unique_ptr<TestPrinter> printer_;
+    std::unique_ptr<vprinter::TcpTransport> server_;
     PrinterState state_ = PrinterState::Ready;
     bool drawerRaised_ = true;
     void applyReplies();

@@ -1,51 +1,67 @@
-// Status queries against the printer double, for real, over a pseudo-terminal
-// (Linux) and over TCP. The library waits fixed times, so each case is its
+// Status queries against the virtual printer, for real, over a
+// pseudo-terminal (Linux) and over TCP. The library waits fixed times, so each case is its
 // own test and CTest runs them side by side.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
 #include "library_fixture.h"
 #include "quilvane.h"
-#include "tcp_printer.h"
-#ifndef _WIN32
-#include "pty_printer.h"
-#endif
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
 
-const std::string kOffline = PrinterDouble::statusRequest(2);
-const std::string kPaper = PrinterDouble::statusRequest(4);
-const std::string kPrinter = PrinterDouble::statusRequest(1);
+const std::string kOffline = TestPrinter::statusRequest(2);
+const std::string kPaper = TestPrinter::statusRequest(4);
+const std::string kPrinter = TestPrinter::statusRequest(1);
+const std::string kAll = kOffline + kPaper + kPrinter;
+
+// A printer online, cover closed, with paper, its drawer sensor at the
+// given level.
+PaperStatus ready(bool drawerHigh = false) {
+    PaperStatus status;
+    status.drawerHigh = drawerHigh;
+    return status;
+}
+// A ready printer with one sensor or switch on.
+PaperStatus with(bool PaperStatus::*sensor) {
+    PaperStatus status = ready();
+    status.*sensor = true;
+    return status;
+}
 
 struct StatusCase {
     const char* name;
-    // Replies by request; an empty reply means the printer stays silent.
-    std::string offline, paper, printer;
+    PaperStatus status;
+    std::vector<std::string> silent;  // requests the printer does not answer
     int drawerMode;  // -1: the printer status; 0 or 1: the drawer status in that mode
     int result;
     std::string requests;
 };
 
+// The replies, by request (offline, paper, printer status), are 12 12 12 when
+// ready, 16 with the cover open, 72 at the paper end, 1E near it, 1A offline,
+// and 16 or 12 for the printer status with the drawer sensor set or clear.
 const StatusCase kCases[] = {
-    {"Ready", "\x12", "\x12", "\x12", -1, 24, kOffline + kPaper + kPrinter},
-    {"CoverOpen", "\x16", "\x12", "\x12", -1, 9, kOffline},
-    {"PaperEnd", "\x12", "\x72", "\x12", -1, 32, kOffline + kPaper},
-    {"PaperNearEnd", "\x12", "\x1E", "\x12", -1, 5, kOffline + kPaper},
-    {"Offline", "\x12", "\x12", "\x1A", -1, 0, kOffline + kPaper + kPrinter},
-    {"Silent", "", "", "", -1, 0, kOffline + kPaper},
-    {"SilentOnCoverOnly", "", "\x12", "\x12", -1, 24, kOffline + kPaper + kPrinter},
-    {"NoAnswerToPrinterStatus", "\x12", "\x12", "", -1, 0, kOffline + kPaper + kPrinter},
-    {"DrawerSetMode0", "", "", "\x16", 0, 1, kPrinter},
-    {"DrawerSetMode1", "", "", "\x16", 1, 2, kPrinter},
-    {"DrawerClearMode0", "", "", "\x12", 0, 2, kPrinter},
-    {"DrawerClearMode1", "", "", "\x12", 1, 1, kPrinter},
-    {"DrawerSilent", "", "", "", 0, 0, kPrinter},
+    {"Ready", ready(), {}, -1, 24, kAll},
+    {"CoverOpen", with(&PaperStatus::coverOpen), {}, -1, 9, kOffline},
+    {"PaperEnd", with(&PaperStatus::paperEnd), {}, -1, 32, kOffline + kPaper},
+    {"PaperNearEnd", with(&PaperStatus::paperNearEnd), {}, -1, 5, kOffline + kPaper},
+    {"Offline", with(&PaperStatus::offline), {}, -1, 0, kAll},
+    {"Silent", ready(), {kOffline, kPaper, kPrinter}, -1, 0, kOffline + kPaper},
+    {"SilentOnCoverOnly", ready(), {kOffline}, -1, 24, kAll},
+    {"NoAnswerToPrinterStatus", ready(), {kPrinter}, -1, 0, kAll},
+    {"DrawerSetMode0", ready(true), {}, 0, 1, kPrinter},
+    {"DrawerSetMode1", ready(true), {}, 1, 2, kPrinter},
+    {"DrawerClearMode0", ready(false), {}, 0, 2, kPrinter},
+    {"DrawerClearMode1", ready(false), {}, 1, 1, kPrinter},
+    {"DrawerSilent", ready(), {kPrinter}, 0, 0, kPrinter},
 };
 
 enum class Transport { Tcp, Pty };
@@ -60,15 +76,14 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         const StatusCase& c = kCases[GetParam().index];
-        printer_.setReply(kOffline, c.offline);
-        printer_.setReply(kPaper, c.paper);
-        printer_.setReply(kPrinter, c.printer);
+        printer_.setStatus(c.status);
+        for (const std::string& request : c.silent) printer_.setReply(request, "");
     }
 
-    // Opens the current device on the double without the identification.
+    // Opens the current device on the printer without the identification.
     bool connect(const std::string& tcpAddress) {
         if (GetParam().transport == Transport::Tcp) {
-            tcp_ = std::make_unique<TcpPrinter>(printer_, tcpAddress);
+            tcp_ = std::make_unique<TcpTransport>(printer_, tcpAddress);
             if (!tcp_->listening()) return false;
             auto device = std::make_unique<DeviceTCPClient>();
             device->configure("9100");
@@ -76,7 +91,7 @@ protected:
             libraryState().currentDevice = std::move(device);
         } else {
 #ifndef _WIN32
-            pty_ = std::make_unique<PtyPrinter>(printer_, directory_->file("ttyPRINTER"));
+            pty_ = std::make_unique<PtyTransport>(printer_, directory_->file("ttyPRINTER"));
             auto device = std::make_unique<DeviceSerialPort>();
             device->setBaud(19200);
             if (device->open(pty_->portName().c_str()) != 0) return false;
@@ -89,10 +104,10 @@ protected:
 
     std::string address() const { return "127.0.1." + std::to_string(10 + GetParam().index); }
 
-    PrinterDouble printer_;
-    std::unique_ptr<TcpPrinter> tcp_;
+    TestPrinter printer_;
+    std::unique_ptr<TcpTransport> tcp_;
 #ifndef _WIN32
-    std::unique_ptr<PtyPrinter> pty_;
+    std::unique_ptr<PtyTransport> pty_;
 #endif
 };
 
@@ -133,8 +148,8 @@ class StaleReplyTest : public LibraryTest {};
 
 // A reply that came too late for its own request must not answer the next.
 TEST_F(StaleReplyTest, IsDiscardedBeforeTheNextRequest) {
-    PrinterDouble printer;
-    TcpPrinter server(printer, "127.0.1.200");
+    TestPrinter printer;
+    TcpTransport server(printer, "127.0.1.200");
     ASSERT_TRUE(server.listening());
     auto device = std::make_unique<DeviceTCPClient>();
     device->configure("9100");
@@ -143,10 +158,10 @@ TEST_F(StaleReplyTest, IsDiscardedBeforeTheNextRequest) {
     libraryState().portClosed = 0;
 
     // The cover-open answer arrives while nobody reads it.
-    printer.setReply(kOffline, "\x16");
+    printer.setStatus(with(&PaperStatus::coverOpen));
     ASSERT_EQ(VEK_ComandoTX(kOffline.data(), 3), 1);
     ASSERT_TRUE(printer.waitForReplies(1, 2000));
-    printer.setReply(kOffline, "\x12");
+    printer.setStatus(ready());
     EXPECT_EQ(VEK_Le_Status(), 24);
 }
 

@@ -1,13 +1,13 @@
-// The serial device doing real I/O on a pseudo-terminal, with the printer
-// double on the other side.
+// The serial device doing real I/O on a pseudo-terminal, with the virtual
+// printer on the other side.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "device/device_serial_port.h"
 #include "library_fixture.h"
-#include "pty_printer.h"
 #include "quilvane.h"
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
@@ -15,8 +15,8 @@ namespace {
 class SerialPtyLinuxTest : public ::testing::Test {
 protected:
     TemporaryDirectory directory_;
-    PrinterDouble printer_;
-    PtyPrinter pty_{printer_, directory_.file("ttyPRINTER")};
+    TestPrinter printer_;
+    PtyTransport pty_{printer_, directory_.file("ttyPRINTER")};
 };
 
 TEST_F(SerialPtyLinuxTest, WritesBytesInOrderAndReadsTheReplyWithoutWaiting) {
@@ -84,11 +84,11 @@ TEST_F(SerialPtyLinuxTest, RatesWithoutATermiosConstantStillOpen) {
 
 class SerialLibraryLinuxTest : public LibraryTest {
 protected:
-    PrinterDouble printer_;
-    std::unique_ptr<PtyPrinter> pty_;
+    TestPrinter printer_;
+    std::unique_ptr<PtyTransport> pty_;
     void SetUp() override {
         LibraryTest::SetUp();
-        pty_ = std::make_unique<PtyPrinter>(printer_, directory_->file("ttyPRINTER"));
+        pty_ = std::make_unique<PtyTransport>(printer_, directory_->file("ttyPRINTER"));
     }
     void TearDown() override {
         LibraryTest::TearDown();

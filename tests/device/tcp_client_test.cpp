@@ -1,4 +1,4 @@
-// The TCP device against a printer double on a loopback listener. Port 9100
+// The TCP device against the virtual printer on a loopback listener. Port 9100
 // is fixed, so every test listens on an address of its own.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "device/device_tcp_client.h"
 #include "library_fixture.h"
-#include "tcp_printer.h"
 #include "quilvane.h"
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
@@ -22,11 +22,11 @@ protected:
         tcp.configure("9100");
         return tcp;
     }
-    PrinterDouble printer_;
+    TestPrinter printer_;
 };
 
 TEST_F(TcpTest, ConnectsToPort9100AndSendsInOrder) {
-    TcpPrinter server(printer_, "127.0.0.11");
+    TcpTransport server(printer_, "127.0.0.11");
     ASSERT_TRUE(server.listening());
     DeviceTCPClient& tcp = tcpDevice();
     EXPECT_EQ(tcp.kind(), 1);
@@ -42,7 +42,7 @@ TEST_F(TcpTest, ConnectsToPort9100AndSendsInOrder) {
 }
 
 TEST_F(TcpTest, APortAfterTheAddressIsIgnored) {
-    TcpPrinter server(printer_, "127.0.0.12");
+    TcpTransport server(printer_, "127.0.0.12");
     DeviceTCPClient& tcp = tcpDevice();
     EXPECT_EQ(tcp.open("127.0.0.12:4000"), 0);
     EXPECT_TRUE(server.waitForConnections(1, 2000));
@@ -77,7 +77,7 @@ TEST_F(TcpTest, NoListenerFailsTheOpenAndLaterWritesFailAtTheSend) {
 }
 
 TEST_F(TcpTest, AfterCloseWritesAndReadsFail) {
-    TcpPrinter server(printer_, "127.0.0.16");
+    TcpTransport server(printer_, "127.0.0.16");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.16"), 0);
     EXPECT_EQ(tcp.close(), 1);
@@ -94,7 +94,7 @@ TEST_F(TcpTest, AfterCloseWritesAndReadsFail) {
 }
 
 TEST_F(TcpTest, ReadBeforeTheAnswerReturnsZeroThenTheReplyArrives) {
-    TcpPrinter server(printer_, "127.0.0.17");
+    TcpTransport server(printer_, "127.0.0.17");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.17"), 0);
     unsigned char buffer[64];
@@ -117,9 +117,9 @@ TEST_F(TcpTest, ReadBeforeTheAnswerReturnsZeroThenTheReplyArrives) {
 }
 
 TEST_F(TcpTest, OpeningAgainClosesTheFirstConnection) {
-    TcpPrinter first(printer_, "127.0.0.18");
-    PrinterDouble otherPrinter;
-    TcpPrinter second(otherPrinter, "127.0.0.19");
+    TcpTransport first(printer_, "127.0.0.18");
+    TestPrinter otherPrinter;
+    TcpTransport second(otherPrinter, "127.0.0.19");
     ASSERT_EQ(tcpDevice().open("127.0.0.18"), 0);
     ASSERT_TRUE(first.waitForConnections(1, 2000));
     ASSERT_EQ(tcpDevice().open("127.0.0.19"), 0);
@@ -128,7 +128,7 @@ TEST_F(TcpTest, OpeningAgainClosesTheFirstConnection) {
 }
 
 TEST_F(TcpTest, ALargeWriteWaitsUntilThePrinterHasTakenEveryByte) {
-    TcpPrinter server(printer_, "127.0.0.20");
+    TcpTransport server(printer_, "127.0.0.20");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.20"), 0);
     ASSERT_TRUE(server.waitForConnections(1, 2000));
@@ -148,7 +148,7 @@ TEST_F(TcpTest, ALargeWriteWaitsUntilThePrinterHasTakenEveryByte) {
 }
 
 TEST_F(TcpTest, APrinterThatTakesNothingFailsTheWriteAfterTheTimeOut) {
-    TcpPrinter server(printer_, "127.0.0.21");
+    TcpTransport server(printer_, "127.0.0.21");
     libraryState().tcpSendTimeoutMs = 200;
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.21"), 0);
@@ -167,7 +167,7 @@ TEST_F(TcpTest, AConnectionClosedByThePrinterFailsWrites) {
     // SIGPIPE at its default would end this test process.
     ASSERT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL);
 #endif
-    TcpPrinter server(printer_, "127.0.0.22");
+    TcpTransport server(printer_, "127.0.0.22");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.22"), 0);
     ASSERT_TRUE(server.waitForConnections(1, 2000));
@@ -186,8 +186,8 @@ TEST_F(TcpTest, AConnectionClosedByThePrinterFailsWrites) {
 }
 
 TEST_F(TcpTest, IniciaPortaIdentifiesANetworkPrinter) {
-    PrinterDouble printer("_GP-L80160");
-    TcpPrinter server(printer, "127.0.0.23");
+    TestPrinter printer("GP-L80160");
+    TcpTransport server(printer, "127.0.0.23");
     StdoutCapture out;  // the queries' reads may print "recv failed"
     ASSERT_EQ(VEK_IniciaPorta("127.0.0.23"), 1);
     EXPECT_EQ(libraryState().currentDevice->kind(), 1);

@@ -12,7 +12,7 @@
 #include "device/device_tcp_client.h"
 #include "library_fixture.h"
 #include "quilvane.h"
-#include "tcp_printer.h"
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
@@ -25,7 +25,7 @@ double secondsSince(Clock::time_point start) {
 
 class FaultTest : public LibraryTest {
 protected:
-    void connect(TcpPrinter& server, const char* address) {
+    void connect(TcpTransport& server, const char* address) {
         ASSERT_TRUE(server.listening());
         auto device = std::make_unique<DeviceTCPClient>();
         device->configure("9100");
@@ -33,11 +33,11 @@ protected:
         libraryState().currentDevice = std::move(device);
         libraryState().portClosed = 0;
     }
-    PrinterDouble printer_;
+    TestPrinter printer_;
 };
 
 TEST_F(FaultTest, APrinterThatStopsReadingFailsTheWriteAfterItsBound) {
-    TcpPrinter server(printer_, "127.0.5.10");
+    TcpTransport server(printer_, "127.0.5.10");
     server.setReading(false);
     connect(server, "127.0.5.10");
     libraryState().tcpSendTimeoutMs = 500;
@@ -58,11 +58,11 @@ TEST_F(FaultTest, APrinterThatStopsReadingFailsTheWriteAfterItsBound) {
 }
 
 TEST_F(FaultTest, ASilentPrinterStillOpensWithDefaultsAndGivesNoStatus) {
-    for (const std::string& request : {PrinterDouble::modelRequest(), PrinterDouble::firmwareRequest(),
-                                       PrinterDouble::dateRequest(), PrinterDouble::statusRequest(1),
-                                       PrinterDouble::statusRequest(2), PrinterDouble::statusRequest(4)})
+    for (const std::string& request : {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(),
+                                       TestPrinter::dateRequest(), TestPrinter::statusRequest(1),
+                                       TestPrinter::statusRequest(2), TestPrinter::statusRequest(4)})
         printer_.setReply(request, "");
-    TcpPrinter server(printer_, "127.0.5.11");
+    TcpTransport server(printer_, "127.0.5.11");
     ASSERT_TRUE(server.listening());
     EXPECT_EQ(VEK_IniciaPorta("127.0.5.11"), 1);
     EXPECT_EQ(libraryState().lineColumns, 48);
@@ -75,11 +75,11 @@ TEST_F(FaultTest, ASilentPrinterStillOpensWithDefaultsAndGivesNoStatus) {
 TEST_F(FaultTest, GarbageRepliesNeverOverrunTheCallersBuffers) {
     std::string garbage(300, '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(0xA5 ^ i);
-    for (const std::string& request : {PrinterDouble::modelRequest(), PrinterDouble::firmwareRequest(),
-                                       PrinterDouble::dateRequest(), PrinterDouble::statusRequest(1),
-                                       PrinterDouble::statusRequest(2), PrinterDouble::statusRequest(4)})
+    for (const std::string& request : {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(),
+                                       TestPrinter::dateRequest(), TestPrinter::statusRequest(1),
+                                       TestPrinter::statusRequest(2), TestPrinter::statusRequest(4)})
         printer_.setReply(request, garbage);
-    TcpPrinter server(printer_, "127.0.5.12");
+    TcpTransport server(printer_, "127.0.5.12");
     ASSERT_TRUE(server.listening());
     EXPECT_EQ(VEK_IniciaPorta("127.0.5.12"), 1);
     EXPECT_EQ(libraryState().lineColumns, 48);

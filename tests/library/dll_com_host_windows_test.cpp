@@ -1,6 +1,7 @@
 // A Windows host prints through quilvane.dll on a COM port. Under Wine the
-// port is a link to a pseudo-terminal whose other side is the printer double
-// (started by the test fixture), which appends what it receives to a file.
+// port is a link to a pseudo-terminal whose other side is the (Linux)
+// virtual printer, started by the test fixture as the wide model, which
+// appends what it receives to a file.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,7 +45,7 @@ TEST(DllComHostWindowsTest, OpensIdentifiesAndPrintsThroughTheComPort) {
     EXPECT_NE(bytes.find("\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44"), std::string::npos);
 }
 
-// The double answers online, cover closed, paper present, drawer sensor set.
+// The printer answers online, cover closed, paper present, drawer sensor set.
 TEST(DllComHostWindowsTest, ReadsPrinterAndDrawerStatus) {
     DllHost host;
     ASSERT_TRUE(host.loaded());

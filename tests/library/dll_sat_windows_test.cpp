@@ -1,5 +1,6 @@
 // A Windows host prints a CF-e SAT sale and its cancellation through
-// quilvane.dll to a network printer double, with TEMP in the test's folder.
+// quilvane.dll to the virtual printer on a loopback listener, with TEMP in
+// the test's folder.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "dll_host.h"
-#include "tcp_printer.h"
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
@@ -49,8 +50,8 @@ TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
     const std::string sale = fixtures + "/sale.xml";
     const std::string cancellation = fixtures + "/cancellation.xml";
     // A 48-column model, the width of the kept command files.
-    PrinterDouble printer("_GP-5890");
-    TcpPrinter server(printer, "127.0.0.81");
+    TestPrinter printer("GP-5890");
+    TcpTransport server(printer, "127.0.0.81");
     ASSERT_TRUE(server.listening());
     DllHost host;
     ASSERT_TRUE(host.loaded());

@@ -1,5 +1,5 @@
-// A Windows host prints through quilvane.dll to a network printer double on
-// a loopback listener.
+// A Windows host prints through quilvane.dll to the virtual printer on a
+// loopback listener.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,14 +7,14 @@
 #include <string>
 
 #include "dll_host.h"
-#include "tcp_printer.h"
+#include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
 
 TEST(DllTcpHostWindowsTest, OpensIdentifiesAndPrints) {
-    PrinterDouble printer("_GP-80300");
-    TcpPrinter server(printer, "127.0.0.41");
+    TestPrinter printer;
+    TcpTransport server(printer, "127.0.0.41");
     ASSERT_TRUE(server.listening());
     DllHost host;
     ASSERT_TRUE(host.loaded());
@@ -30,8 +30,8 @@ TEST(DllTcpHostWindowsTest, OpensIdentifiesAndPrints) {
 }
 
 TEST(DllTcpHostWindowsTest, SendsBarcodesSymbolsCutsAndLargeRawCommands) {
-    PrinterDouble printer;
-    TcpPrinter server(printer, "127.0.0.42");
+    TestPrinter printer;
+    TcpTransport server(printer, "127.0.0.42");
     ASSERT_TRUE(server.listening());
     DllHost host;
     ASSERT_TRUE(host.loaded());
@@ -81,8 +81,8 @@ TEST(DllTcpHostWindowsTest, PrintsAnImageFileAndWritesAQrCodeBitmap) {
         std::ofstream pgm(image, std::ios::binary);
         pgm << "P5\n40 2\n255\n" << std::string(80, '\0');
     }
-    PrinterDouble printer("_GP-80300");
-    TcpPrinter server(printer, "127.0.0.71");
+    TestPrinter printer;
+    TcpTransport server(printer, "127.0.0.71");
     ASSERT_TRUE(server.listening());
     DllHost host;
     ASSERT_TRUE(host.loaded());

@@ -1,5 +1,5 @@
 // The shared library as a host sees it: loaded with dlopen, so its own load
-// and unload steps run, talking to a printer double on a pseudo-terminal.
+// and unload steps run, talking to the virtual printer on a pseudo-terminal.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_printer.h"
+#include "test_printer.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(SharedLibraryLinuxTest, HostOpensAWidePrinterPrintsAndEveryCallIsLogged) {
     std::ofstream(directory_ + "/config.ini") << "GeraArqLog = 1\r\n";
-    quilvane::testing::PrinterDouble printer("_GP-80300");
-    quilvane::testing::PtyPrinter pty(printer, directory_ + "/ttyPRINTER");
+    quilvane::testing::TestPrinter printer;
+    quilvane::testing::PtyTransport pty(printer, directory_ + "/ttyPRINTER");
     load();
 
     ASSERT_EQ(function<TextFunction>("VEK_IniciaPorta")(pty.portName().c_str()), 1);

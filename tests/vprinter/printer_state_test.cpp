@@ -114,6 +114,68 @@ TEST(PrinterState, StateChangesShowInTheNextReply) {
     EXPECT_EQ(printer.receive(b({0x10, 0x04, 0x04})), b({0x72}));
 }
 
+// Hosts are tested against printers that answer wrongly or not at all:
+// a scripted reply takes the place of the printer's own, until cleared.
+TEST(PrinterState, ScriptedRepliesReplaceTheAnswerUntilCleared) {
+    VirtualPrinter printer;
+    const std::string offline = b({0x10, 0x04, 0x02}), model = b({0x1D, 0x49, 0x43});
+    const std::string garbage = b({0xA5, 0x00, 0x5A, 0xFF});
+    printer.setReply(offline, "");
+    printer.setReply(model, garbage);
+    printer.setReply(b({0x1D, 0x72, 0x01}), b({0x0C}));
+    EXPECT_EQ(printer.receive(offline), "");
+    EXPECT_EQ(printer.receive(model), garbage);
+    EXPECT_EQ(printer.receive(b({0x1D, 0x72, 0x01})), b({0x0C}));
+    // Requests without a script still answer from the state.
+    EXPECT_EQ(printer.receive(b({0x10, 0x04, 0x04})), b({0x12}));
+    // A request's bytes inside other data are not a request.
+    EXPECT_EQ(printer.receive(b({0x1D, 0x6B, 0x49, 0x03}) + model), "");
+    printer.clearReply(offline);
+    printer.clearReply(model);
+    EXPECT_EQ(printer.receive(offline), b({0x12}));
+    EXPECT_EQ(printer.receive(model), std::string("_VPRINTER-80\0", 13));
+    printer.finish();
+    auto scripted = eventsOfType(printer.receipts().at(0), "scripted");
+    ASSERT_EQ(scripted.size(), 3u);
+    EXPECT_EQ(scripted[0].field("request"), "DLE EOT 2");
+    EXPECT_EQ(scripted[0].field("reply"), "");
+    EXPECT_EQ(scripted[1].field("request"), "GS I C");
+    EXPECT_EQ(scripted[1].field("reply"), "A5 00 5A FF");
+}
+
+// A host that never cuts, or sends megabytes of anything, must not make
+// the printer take all memory: a receipt stops at its longest and keeps a
+// bounded number of events, and says so; the next receipt starts afresh.
+TEST(PrinterState, AReceiptStopsAtItsLongest) {
+    VirtualPrinter printer;
+    std::string line(47, 'x');
+    line += '\n';
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += line;
+    for (int i = 0; i < 10; ++i) printer.receive(lines);
+    // A tall raster image: 1 byte by 60,000 rows.
+    printer.receive(b({0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x60, 0xEA}) + std::string(60000, '\xFF'));
+    // Far more commands than events are kept.
+    std::string feeds(2 * PrinterState::kMaxEvents, '\x0A');
+    printer.receive(feeds);
+    printer.receive(b({0x1D, 0x56, 0x00}) + "next\n");
+    printer.finish();
+    auto receipts = printer.receipts();
+    ASSERT_EQ(receipts.size(), 2u);
+    const Receipt& longest = receipts[0];
+    EXPECT_LE(longest.paper.height, Page::kMaxHeight + 255);
+    EXPECT_LE(longest.text.size(), Page::kMaxLines);
+    EXPECT_LE(longest.events.size(), PrinterState::kMaxEvents + 3);
+    EXPECT_EQ(eventsOfType(longest, "paper-limit").size(), 1u);
+    EXPECT_EQ(eventsOfType(longest, "cut").size(), 1u);
+    auto dropped = eventsOfType(longest, "dropped");
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_GT(std::stoul(dropped[0].field("events")), PrinterState::kMaxEvents / 2);
+    EXPECT_EQ(receipts[1].textRendering(), "next\n");
+    EXPECT_TRUE(eventsOfType(receipts[1], "paper-limit").empty());
+    EXPECT_TRUE(eventsOfType(receipts[1], "dropped").empty());
+}
+
 struct TextCase {
     const char* name;
     std::string bytes;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <fstream>
 #include <string>
@@ -61,41 +62,97 @@ TEST(Program, NamesWhatFailed) {
     Outcome address = run("tcp --address localhost");
     EXPECT_EQ(address.exitCode, 1);
     EXPECT_NE(address.err.find("such as 127.0.0.1:9100"), std::string::npos) << address.err;
+    Outcome web = run("tcp --address 127.0.3.31:9100 --web 0.0.0.0:8080");
+    EXPECT_EQ(web.exitCode, 1);
+    EXPECT_NE(web.err.find("--web takes a loopback address"), std::string::npos) << web.err;
     Outcome usage = run("render");
     EXPECT_NE(usage.exitCode, 0);
     EXPECT_NE(usage.err.find("FILE"), std::string::npos) << usage.err;
 }
 
-// The TCP printer as a process: it answers status requests, and a line on
-// its standard input changes its state while it runs.
+// The program running as a server: its standard input to write state
+// changes to, its standard output to read its lines from.
+class RunningProgram {
+public:
+    explicit RunningProgram(std::vector<std::string> arguments) {
+        int in[2], out[2];
+        if (::pipe(in) != 0) return;
+        if (::pipe(out) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        arguments.insert(arguments.begin(), QUILVANE_VPRINTER_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~RunningProgram() {
+        if (child_ > 0 && !ended_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        if (input_ >= 0) ::close(input_);
+        if (output_ >= 0) ::close(output_);
+    }
+    bool started() const { return child_ > 0; }
+
+    // The next line it prints, without its end; empty when none comes in time.
+    std::string readLine(int timeoutMs = 10000) {
+        char buffer[256];
+        while (said_.find('\n') == std::string::npos) {
+            pollfd pfd{output_, POLLIN, 0};
+            if (::poll(&pfd, 1, timeoutMs) <= 0) return "";
+            ssize_t n = ::read(output_, buffer, sizeof buffer);
+            if (n <= 0) return "";
+            said_.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::string line = said_.substr(0, said_.find('\n'));
+        said_.erase(0, line.size() + 1);
+        return line;
+    }
+    bool write(const std::string& line) {
+        std::string text = line + "\n";
+        return ::write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // Says "quit" and returns its exit code, -1 when it did not exit.
+    int quit() {
+        if (!write("quit")) return -1;
+        int status = 0;
+        if (::waitpid(child_, &status, 0) != child_) return -1;
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    bool ended_ = false;
+    int input_ = -1, output_ = -1;
+    std::string said_;
+};
+
+// The TCP printer as a process: it answers status requests, a line on its
+// standard input changes its state while it runs, and the record file
+// holds every byte it received.
 TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
-    int in[2], out[2];
-    ASSERT_EQ(::pipe(in), 0);
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::close(in[1]);
-        ::close(out[0]);
-        ::execl(QUILVANE_VPRINTER_PROGRAM, QUILVANE_VPRINTER_PROGRAM, "tcp", "--address",
-                "127.0.2.60:9100", "--wide", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    // Wait for "ready".
-    std::string said;
-    char buffer[256];
-    while (said.find('\n') == std::string::npos) {
-        pollfd pfd{out[0], POLLIN, 0};
-        if (::poll(&pfd, 1, 10000) <= 0) break;
-        ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        said.append(buffer, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(said, "ready 127.0.2.60:9100\n");
+    ScratchDirectory directory;
+    const std::string record = directory.file("received.bin");
+    RunningProgram program({"tcp", "--address", "127.0.2.60:9100", "--wide", "--record", record});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.readLine(), "ready 127.0.2.60:9100");
 
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
@@ -106,6 +163,7 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
     auto ask = [&](const std::string& request, std::size_t length) {
         ::send(s, request.data(), request.size(), MSG_NOSIGNAL);
         std::string reply;
+        char buffer[256];
         while (reply.size() < length) {
             pollfd pfd{s, POLLIN, 0};
             if (::poll(&pfd, 1, 5000) <= 0) break;
@@ -117,8 +175,7 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
     };
     EXPECT_EQ(ask("\x1dIC", 10), std::string("_GP-80300\0", 10));
     EXPECT_EQ(ask("\x10\x04\x04", 1), "\x12");
-    std::string change = "paper-end on\n";
-    ASSERT_EQ(::write(in[1], change.data(), change.size()), static_cast<ssize_t>(change.size()));
+    ASSERT_TRUE(program.write("paper-end on"));
     // The change is read on another thread: ask until it shows.
     std::string reply;
     for (int i = 0; i < 100 && reply != "\x72"; ++i) {
@@ -127,13 +184,41 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
     }
     EXPECT_EQ(reply, "\x72");
     ::close(s);
-    std::string quit = "quit\n";
-    ASSERT_EQ(::write(in[1], quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ::close(in[1]);
-    ::close(out[0]);
+    EXPECT_EQ(program.quit(), 0);
+    std::string received = readFile(record);
+    EXPECT_EQ(received.substr(0, 6), "\x1dIC\x10\x04\x04");
+    EXPECT_EQ(received.size() % 3, 0u);
+}
+
+// With --web the program serves the live view too, on any free port when
+// given port 0, and names its address; the page sees the changes made on
+// standard input.
+TEST(Program, ServesTheLiveViewWithWeb) {
+    RunningProgram program({"tcp", "--address", "127.0.3.30:9100", "--web", "127.0.3.30:0"});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.readLine(), "ready 127.0.3.30:9100");
+    std::string web = program.readLine();
+    const std::string prefix = "web http://127.0.3.30:";
+    ASSERT_EQ(web.compare(0, prefix.size(), prefix), 0) << web;
+    int port = std::atoi(web.c_str() + prefix.size());
+    ASSERT_GT(port, 0) << web;
+    EXPECT_EQ(web, prefix + std::to_string(port) + "/");
+
+    httplib::Client client("127.0.3.30", port);
+    client.set_read_timeout(10);
+    auto page = client.Get("/");
+    ASSERT_TRUE(page) << httplib::to_string(page.error());
+    EXPECT_NE(page->body.find("data-switch=\"cover-open\""), std::string::npos);
+    ASSERT_TRUE(program.write("cover-open on"));
+    // The change is read on another thread: ask until it shows.
+    std::string state;
+    for (int i = 0; i < 100 && state.find("\"cover-open\":true") == std::string::npos; ++i) {
+        if (i) ::usleep(20000);
+        auto answer = client.Get("/api/state");
+        state = answer ? answer->body : "";
+    }
+    EXPECT_NE(state.find("\"cover-open\":true"), std::string::npos) << state;
+    EXPECT_EQ(program.quit(), 0);
 }
 
 }  // namespace

@@ -33,4 +33,16 @@ std::vector<std::string> readSymbols(const std::string& png, const std::string& 
 
 std::string readFile(const std::string& path);
 
+// The full path of a program found on PATH; empty when there is none.
+std::string findProgram(const std::string& name);
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when it did not end by itself
+    bool timedOut = false;
+    std::string out, err;
+};
+// Runs a program (arguments[0], a path) to its end, reading what it writes;
+// past timeoutMs it is killed with every process it started.
+ProgramRun runProgram(const std::vector<std::string>& arguments, int timeoutMs);
+
 }  // namespace quilvane::vprinter::testing

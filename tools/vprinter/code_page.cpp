@@ -1,7 +1,5 @@
 #include "code_page.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <map>
 #include <mutex>
@@ -13,39 +11,16 @@ namespace {
 struct Table {
     int n;
     int codePage;
-    const char* iconvName;
 };
 
 // ESC t numbers of the usual tables of 80 mm printers.
 constexpr Table kTables[] = {
-    {0, 437, "CP437"},   {2, 850, "CP850"},   {3, 860, "CP860"},  {4, 863, "CP863"},
-    {5, 865, "CP865"},   {16, 1252, "CP1252"}, {17, 866, "CP866"}, {18, 852, "CP852"},
-    {19, 858, "CP858"},
+    {0, 437}, {2, 850}, {3, 860}, {4, 863}, {5, 865}, {16, 1252}, {17, 866}, {18, 852}, {19, 858},
 };
 
 using Upper = std::array<char32_t, 128>;
 
-// The upper half of a table, decoded once with the C library's converter.
-Upper decodeTable(const char* name) {
-    Upper upper{};
-    iconv_t cd = ::iconv_open("UTF-32LE", name);
-    for (int i = 0; i < 128; ++i) {
-        upper[i] = U'?';
-        if (cd == reinterpret_cast<iconv_t>(-1)) continue;
-        char in = static_cast<char>(0x80 + i);
-        unsigned char out[8] = {};
-        char* inp = &in;
-        char* outp = reinterpret_cast<char*>(out);
-        std::size_t inLeft = 1, outLeft = sizeof out;
-        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (::iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) &&
-            outLeft == 4)
-            upper[i] = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t(out[3]) << 24);
-    }
-    if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
-    return upper;
-}
-
+// The upper half of a known table, decoded on first use.
 const Upper* upperHalf(int codePage) {
     static std::mutex mutex;
     static std::map<int, Upper> tables;
@@ -54,7 +29,7 @@ const Upper* upperHalf(int codePage) {
     if (found != tables.end()) return &found->second;
     for (const Table& table : kTables)
         if (table.codePage == codePage)
-            return &tables.emplace(codePage, decodeTable(table.iconvName)).first->second;
+            return &tables.emplace(codePage, decodeUpperHalf(codePage)).first->second;
     return nullptr;
 }
 

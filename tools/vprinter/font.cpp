@@ -19,8 +19,6 @@ double emPixels(Font font) { return font == Font::A ? 20.0 : 14.5; }
 
 }  // namespace
 
-FontMetrics metricsOf(Font font) { return font == Font::A ? FontMetrics{12, 24} : FontMetrics{9, 17}; }
-
 struct Typeface::Faces {
     FT_Library library = nullptr;
     FT_Face face[2] = {nullptr, nullptr};  // regular, bold
@@ -63,18 +61,7 @@ Bitmap Typeface::render(char32_t c, Font font, bool bold) {
     FT_Face face = faces_->face[bold ? 1 : 0];
     if (!face) face = faces_->face[0];
     FT_UInt index = face ? FT_Get_Char_Index(face, c) : 0;
-    if (!face || index == 0) {
-        // A character the typeface lacks prints as an empty box, visibly.
-        for (int x = 1; x < m.width - 1; ++x) {
-            cell.set(x, 2);
-            cell.set(x, m.height - 3);
-        }
-        for (int y = 2; y < m.height - 2; ++y) {
-            cell.set(1, y);
-            cell.set(m.width - 2, y);
-        }
-        return cell;
-    }
+    if (!face || index == 0) return missingCharacter(font);
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(emPixels(font) * 64), 72, 72);
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)

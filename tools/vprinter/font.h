@@ -1,6 +1,8 @@
 // The printer's two character fonts, drawn from a real typeface by
 // FreeType: font A in cells of 12 x 24 dots (48 columns on 576 dots), font B
-// in cells of 9 x 17 (64 columns).
+// in cells of 9 x 17 (64 columns). A build without FreeType (Windows, where
+// the virtual printer only serves the tests) draws every character as a box
+// (font_plain.cpp).
 #pragma once
 
 #include <map>
@@ -19,7 +21,24 @@ struct FontMetrics {
     int width;
     int height;
 };
-FontMetrics metricsOf(Font font);
+inline FontMetrics metricsOf(Font font) {
+    return font == Font::A ? FontMetrics{12, 24} : FontMetrics{9, 17};
+}
+
+// The cell of a character the typeface lacks: an empty box, visibly.
+inline Bitmap missingCharacter(Font font) {
+    FontMetrics m = metricsOf(font);
+    Bitmap cell(m.width, m.height);
+    for (int x = 1; x < m.width - 1; ++x) {
+        cell.set(x, 2);
+        cell.set(x, m.height - 3);
+    }
+    for (int y = 2; y < m.height - 2; ++y) {
+        cell.set(1, y);
+        cell.set(m.width - 2, y);
+    }
+    return cell;
+}
 
 class Typeface {
 public:

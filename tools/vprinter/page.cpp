@@ -11,6 +11,10 @@ std::string Receipt::textRendering() const {
 }
 
 void Page::place(const Bitmap& image, int advance, const std::string& text, int column) {
+    if (full()) {
+        overflowed_ = true;
+        return;
+    }
     items_.push_back({image, x_, text, column});
     x_ += advance;
 }
@@ -30,6 +34,11 @@ int Page::origin(const Layout& layout, int width) const {
 }
 
 void Page::printLine(const Layout& layout, int feed) {
+    if (full()) {
+        overflowed_ = true;
+        clearLine();
+        return;
+    }
     if (items_.empty()) {
         text_.emplace_back();
         this->feed(feed);
@@ -69,15 +78,23 @@ void Page::printLine(const Layout& layout, int feed) {
 }
 
 void Page::printBlock(const Bitmap& image, const Layout& layout, const std::string& text) {
+    // The part of the block below the longest receipt is left off.
+    int height = std::min(image.height, room());
+    if (height < image.height || full()) overflowed_ = true;
+    if (full()) return;
     int left = origin(layout, image.width);
-    grow(y_ + image.height);
+    grow(y_ + height);
     paper_.draw(image, left, y_);
-    y_ += image.height;
+    y_ += height;
     text_.push_back(text);
 }
 
 void Page::feed(int dots) {
     if (dots <= 0) return;
+    if (full()) {
+        overflowed_ = true;
+        return;
+    }
     y_ += dots;
 }
 
@@ -91,6 +108,7 @@ Receipt Page::take() {
     items_.clear();
     y_ = 0;
     x_ = 0;
+    overflowed_ = false;
     return receipt;
 }
 

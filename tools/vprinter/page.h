@@ -2,6 +2,7 @@
 // 576 dots of an 80 mm printer, and the same lines as plain text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ struct Receipt {
 class Page {
 public:
     static constexpr int kPaperWidth = 576;
+    // The longest receipt: 4 m of paper at 203 dpi, or so many lines. Beyond
+    // either nothing more is laid out until the cut, so a host that never
+    // cuts (or sends megabytes of anything) cannot take all memory.
+    static constexpr int kMaxHeight = 32000;
+    static constexpr std::size_t kMaxLines = 20000;
+
+    // Whether the receipt has reached its longest; anything more is left off.
+    bool full() const { return y_ >= kMaxHeight || text_.size() >= kMaxLines; }
+    // The dots left before the longest receipt.
+    int room() const { return y_ < kMaxHeight ? kMaxHeight - y_ : 0; }
+    // Whether something was left off since the last take().
+    bool overflowed() const { return overflowed_; }
+    void noteOverflow() { overflowed_ = true; }
 
     // The line being filled.
     bool lineEmpty() const { return items_.empty(); }
@@ -70,6 +84,7 @@ private:
     int x_ = 0;
     std::vector<Item> items_;
     std::vector<std::string> text_;
+    bool overflowed_ = false;
 };
 
 }  // namespace quilvane::vprinter

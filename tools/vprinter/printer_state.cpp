@@ -56,6 +56,14 @@ bool PrinterState::receiptStarted() const {
 
 Receipt PrinterState::finishReceipt() {
     if (!page_.lineEmpty()) page_.printLine(layout(), lineSpacing_);
+    if (page_.overflowed())
+        events_.push_back(Event("paper-limit", {{"reason", "receipt longer than " +
+                                                               number(Page::kMaxHeight) + " dots or " +
+                                                               number(Page::kMaxLines) +
+                                                               " lines; the rest was not drawn"}}));
+    if (droppedEvents_)
+        events_.push_back(Event("dropped", {{"events", number(static_cast<long>(droppedEvents_))}}));
+    droppedEvents_ = 0;
     Receipt receipt = page_.take();
     receipt.number = ++receiptNumber_;
     receipt.events = std::move(events_);
@@ -64,7 +72,8 @@ Receipt PrinterState::finishReceipt() {
 }
 
 void PrinterState::cut(const std::string& kind) {
-    event(Event("cut", {{"mode", kind}}));
+    // Kept even in a receipt that keeps no more events: it ends the receipt.
+    events_.push_back(Event("cut", {{"mode", kind}}));
     receipts_.push_back(finishReceipt());
 }
 
@@ -82,6 +91,7 @@ int PrinterState::printArea() const {
 }
 
 void PrinterState::ignored(const Command& command, const std::string& why) {
+    if (eventsFull()) return;
     event(Event("ignored", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
                             {"reason", why}}));
 }
@@ -89,7 +99,7 @@ void PrinterState::ignored(const Command& command, const std::string& why) {
 void PrinterState::apply(const Command& command) {
     switch (command.kind) {
         case CommandKind::Text:
-            event(Event("text", [&] {
+            if (!eventsFull()) event(Event("text", [&] {
                 std::string decoded;
                 for (unsigned char c : command.bytes) decoded += utf8(decodeByte(codePage_, c));
                 return std::vector<std::pair<std::string, std::string>>{{"text", decoded}};
@@ -97,7 +107,7 @@ void PrinterState::apply(const Command& command) {
             text(command.bytes);
             return;
         case CommandKind::Unknown:
-            event(Event("unknown", {{"bytes", hexBytes(command.bytes)}}));
+            if (!eventsFull()) event(Event("unknown", {{"bytes", hexBytes(command.bytes)}}));
             return;
         case CommandKind::Truncated:
             event(Event("truncated", {{"bytes", hexBytes(command.bytes)}}));
@@ -109,7 +119,8 @@ void PrinterState::apply(const Command& command) {
         default:
             break;
     }
-    event(Event("command", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}}));
+    if (!eventsFull())
+        event(Event("command", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}}));
     switch (command.kind) {
         case CommandKind::Control:
             switch (command.intro) {
@@ -143,6 +154,11 @@ void PrinterState::text(const std::string& bytes) {
 }
 
 void PrinterState::printCharacter(char32_t c) {
+    // A receipt at its longest takes nothing more: skip the drawing.
+    if (page_.full()) {
+        page_.noteOverflow();
+        return;
+    }
     FontMetrics m = metricsOf(font_);
     Bitmap cell = typeface_.cell(c, font_, bold_);
     // The character cell with its right spacing, then the modes that change it.
@@ -274,6 +290,7 @@ void PrinterState::group(const Command& command) {
         case '8': graphicsCommand(command, command.bytes.substr(7)); break;
         case 'r': {
             // GS r: paper sensor (n 1) or drawer (n 2) status.
+            if (scripted(command, "GS r " + number(n))) break;
             if (n == 1 || n == 49) {
                 std::uint8_t reply = (status.paperNearEnd ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0);
                 replies_ += static_cast<char>(reply);
@@ -318,7 +335,16 @@ void PrinterState::drawerPulse(const Command& command, int pin, int onMs, int of
                            {"off_ms", number(offMs)}}));
 }
 
+bool PrinterState::scripted(const Command& command, const std::string& request) {
+    auto found = scriptedReplies.find(command.bytes);
+    if (found == scriptedReplies.end()) return false;
+    replies_ += found->second;
+    event(Event("scripted", {{"request", request}, {"reply", hexBytes(found->second)}}));
+    return true;
+}
+
 void PrinterState::statusRequest(const Command& command, int n) {
+    if (scripted(command, "DLE EOT " + number(n))) return;
     bool offline = status.offline || status.coverOpen || status.paperEnd;
     std::uint8_t reply = 0x12;  // bits 1 and 4 are always set
     switch (n) {
@@ -344,6 +370,7 @@ void PrinterState::statusRequest(const Command& command, int n) {
 }
 
 void PrinterState::identification(const Command& command) {
+    if (scripted(command, "GS I " + std::string(1, static_cast<char>(command.arg(0))))) return;
     std::string text;
     switch (command.arg(0)) {
         case 'C': text = identity.model; break;
@@ -557,9 +584,13 @@ void PrinterState::graphicsCommand(const Command& command, const std::string& bo
             ignored(command, "graphics parameters not drawn");
             return;
         }
-        Bitmap image(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
+        // The print buffer holds what fits across the paper and down the
+        // longest receipt.
+        int keptWidth = std::min(width, Page::kPaperWidth / static_cast<int>(bx));
+        int keptHeight = std::min(height, Page::kMaxHeight / static_cast<int>(by));
+        Bitmap image(keptWidth, keptHeight);
+        for (int y = 0; y < keptHeight; ++y)
+            for (int x = 0; x < keptWidth; ++x)
                 image.set(x, y, (at(10 + std::size_t(y) * rowBytes + x / 8) >> (7 - x % 8)) & 1);
         graphics_ = image.scaled(static_cast<int>(bx), static_cast<int>(by));
         graphicsStored_ = true;
@@ -596,16 +627,20 @@ void PrinterState::rasterImage(const Command& command) {
         return;
     }
     int sx = (mode & 1) ? 2 : 1, sy = (mode & 2) ? 2 : 1;
-    // Dots beyond the print area are not printed.
+    // Dots beyond the print area are not printed, nor rows beyond the
+    // longest receipt.
     int width = std::min(rowBytes * 8 * sx, printArea());
-    Bitmap image(width, rows * sy);
+    if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    int drawn = std::min(rows, (page_.room() + sy - 1) / sy);
+    if (drawn < rows) page_.noteOverflow();
+    Bitmap image(width, drawn * sy);
     const std::string& b = command.bytes;
-    for (int y = 0; y < rows; ++y)
+    for (int y = 0; y < drawn; ++y)
         for (int x = 0; x * sx < width && x < rowBytes * 8; ++x) {
             auto byte = static_cast<std::uint8_t>(b[8 + std::size_t(y) * rowBytes + x / 8]);
             if ((byte >> (7 - x % 8)) & 1) image.fill(x * sx, y * sy, sx, sy);
         }
-    if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    if (drawn == 0) return;
     page_.printBlock(image, layout(),
                      "[image " + number(rowBytes * 8) + "x" + number(rows) + "]");
 }

@@ -5,6 +5,8 @@
 // a receipt at every cut.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,12 +56,31 @@ public:
 
     PaperStatus status;
     Identity identity;
+    // Replies that go out instead of the printer's own answer, by the bytes
+    // of the request (GS I n, DLE EOT n, GS r n); an empty one keeps the
+    // printer silent. For testing hosts against printers that answer late,
+    // wrongly or not at all.
+    std::map<std::string, std::string> scriptedReplies;
+
+    // Events kept for one receipt; more are counted in one "dropped" event.
+    static constexpr std::size_t kMaxEvents = 100000;
 
     // ESC @: print modes and settings back to their power-on values.
     void initialize();
 
 private:
-    void event(Event e) { events_.push_back(std::move(e)); }
+    void event(Event e) {
+        if (eventsFull()) return;
+        events_.push_back(std::move(e));
+    }
+    // Whether the receipt holds all the events it keeps; counts the one
+    // that is not kept, so callers can skip making it.
+    bool eventsFull() {
+        if (events_.size() < kMaxEvents) return false;
+        ++droppedEvents_;
+        return true;
+    }
+    bool scripted(const Command& command, const std::string& request);
     void ignored(const Command& command, const std::string& why);
     void text(const std::string& bytes);
     void printCharacter(char32_t c);
@@ -86,6 +107,7 @@ private:
     Typeface& typeface_;
     Page page_;
     std::vector<Event> events_;
+    std::size_t droppedEvents_ = 0;
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;

@@ -84,13 +84,8 @@ Symbol runZint(int symbology, const std::string& data, const char* name,
     return result;
 }
 
-}  // namespace
-
-std::string linearName(int m) {
-    const LinearType* type = linearType(m);
-    return type ? type->name : "";
-}
-
+// The content of ESC/POS CODE128 data: the selectors resolved, code set C
+// pairs written as digits; error set when the data cannot be decoded.
 std::string decodeCode128(const std::string& data, std::string* error) {
     std::string content;
     char set = 0;
@@ -141,6 +136,8 @@ std::string decodeCode128(const std::string& data, std::string* error) {
     if (content.empty()) *error = "CODE128 without data";
     return content;
 }
+
+}  // namespace
 
 Symbol encodeLinear(int m, const std::string& data) {
     const LinearType* type = linearType(m);

@@ -1,7 +1,9 @@
 // The symbols a printer draws itself: the linear barcodes of GS k and the
 // PDF417 and QR code symbols of GS ( k. The encoders (libzint, libqrencode)
 // make the module grids; this file only maps the printer's parameters to
-// their options, in one table, and reads their grids back.
+// their options, in one table, and reads their grids back. A build without
+// the encoders (Windows, where the virtual printer only serves the tests)
+// refuses every symbol (symbols_plain.cpp).
 #pragma once
 
 #include <string>
@@ -24,11 +26,6 @@ struct Symbol {
 // its data bytes as sent. CODE128 data starts with a code set selector
 // ({A, {B or {C) and may switch sets; code set C bytes are values 0-99.
 Symbol encodeLinear(int m, const std::string& data);
-// The name of the GS k function m, or empty for one this printer lacks.
-std::string linearName(int m);
-// The content of ESC/POS CODE128 data: the selectors resolved, code set C
-// pairs written as digits; error set when the data cannot be decoded.
-std::string decodeCode128(const std::string& data, std::string* error);
 
 struct QrOptions {
     int level = 0;  // 0 L, 1 M, 2 Q, 3 H

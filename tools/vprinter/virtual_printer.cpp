@@ -1,5 +1,6 @@
 #include "virtual_printer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace quilvane::vprinter {
@@ -11,6 +12,7 @@ std::string VirtualPrinter::receive(const char* bytes, std::size_t count) {
     std::vector<Receipt> cut;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (inputSink_) inputSink_(bytes, count);
         received_.append(bytes, count);
         receivedCount_ += count;
         if (received_.size() > 2 * kKeptBytes) received_.erase(0, received_.size() - kKeptBytes);
@@ -70,6 +72,38 @@ void VirtualPrinter::setStatus(const PaperStatus& status) {
     state_.status = status;
 }
 
+namespace {
+
+// A switch's value: 1 on, 0 off, -1 neither.
+int switchValue(const std::string& value) {
+    if (value == "on" || value == "1" || value == "yes" || value == "true") return 1;
+    if (value == "off" || value == "0" || value == "no" || value == "false") return 0;
+    return -1;
+}
+
+}  // namespace
+
+bool VirtualPrinter::changeStatus(const StatusChanges& changes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    PaperStatus status = state_.status;
+    for (const auto& [name, value] : changes) {
+        if (name == "drawer") {
+            if (value != "high" && value != "low") return false;
+            status.drawerHigh = value == "high";
+            continue;
+        }
+        int on = switchValue(value);
+        if (on < 0) return false;
+        if (name == "offline") status.offline = on;
+        else if (name == "cover-open") status.coverOpen = on;
+        else if (name == "paper-near-end") status.paperNearEnd = on;
+        else if (name == "paper-end") status.paperEnd = on;
+        else return false;
+    }
+    state_.status = status;
+    return true;
+}
+
 Identity VirtualPrinter::identity() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return state_.identity;
@@ -80,9 +114,60 @@ void VirtualPrinter::setIdentity(const Identity& identity) {
     state_.identity = identity;
 }
 
+void VirtualPrinter::setReply(const std::string& request, const std::string& reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.scriptedReplies[request] = reply;
+}
+
+void VirtualPrinter::clearReply(const std::string& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.scriptedReplies.erase(request);
+}
+
+void VirtualPrinter::setInputSink(InputSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inputSink_ = std::move(sink);
+}
+
+void VirtualPrinter::noteReplySent() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++repliesSent_;
+    }
+    changed_.notify_all();
+}
+
+bool VirtualPrinter::waitForReplies(int count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return repliesSent_ >= count; });
+}
+
 std::vector<Receipt> VirtualPrinter::receipts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return {receipts_.begin(), receipts_.end()};
+}
+
+std::vector<Receipt> VirtualPrinter::receiptsAfter(int number) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto first = std::find_if(receipts_.begin(), receipts_.end(),
+                              [number](const Receipt& r) { return r.number > number; });
+    return {first, receipts_.end()};
+}
+
+bool VirtualPrinter::receipt(int number, Receipt* out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Receipt& r : receipts_)
+        if (r.number == number) {
+            *out = r;
+            return true;
+        }
+    return false;
+}
+
+std::size_t VirtualPrinter::receiptCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return receiptCount_;
 }
 
 std::string VirtualPrinter::received() const {

@@ -1,14 +1,18 @@
 // quilvane-vprinter: a virtual receipt printer that answers like a real one
 // and draws the paper.
 //
-//   quilvane-vprinter tcp [--address 127.0.0.1:9100] [-o DIR] [printer options]
-//   quilvane-vprinter pty [--link /tmp/ttyVPRINTER] [-o DIR] [printer options]
+//   quilvane-vprinter tcp [--address 127.0.0.1:9100] [--web ADDR:PORT] [-o DIR] [--record FILE]
+//                         [printer options]
+//   quilvane-vprinter pty [--link /tmp/ttyVPRINTER] [--web ADDR:PORT] [-o DIR] [--record FILE]
+//                         [printer options]
 //   quilvane-vprinter render FILE -o DIR [printer options]
 //
 // tcp and pty print "ready <address or port>" once they take bytes, write
-// each receipt into DIR as it is cut, and read state changes from standard
+// each receipt into DIR as it is cut, append every byte they receive to the
+// record FILE as it arrives, and read state changes from standard
 // input, one a line ("paper-end on", "cover-open off", "drawer low", ...);
-// they end on SIGINT, SIGTERM or "quit".
+// they end on SIGINT, SIGTERM or "quit". With --web they also serve the
+// live view on that loopback address, and print "web <its URL>".
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,12 +22,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "receipt_output.h"
 #include "transports.h"
 #include "virtual_printer.h"
+#include "web_view.h"
 
 namespace vp = quilvane::vprinter;
 
@@ -39,6 +45,7 @@ struct PrinterOptions {
     bool offline = false, coverOpen = false, paperNearEnd = false, paperEnd = false;
     std::string drawer = "high";
     std::string output;
+    std::string web;  // the live view's address, none when empty
 
     void add(CLI::App& app) {
         app.add_option("--model", model, "Model text of the GS I 'C' reply (without the leading _)")
@@ -110,20 +117,53 @@ void reportReceipts(vp::VirtualPrinter& printer, const std::string& directory) {
     });
 }
 
+// Writes every byte the printer receives into the file as it arrives, for
+// a host's test or a demonstration to look at.
+bool recordInput(vp::VirtualPrinter& printer, const std::string& path, std::ofstream& out) {
+    if (path.empty()) return true;
+    out.open(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << "quilvane-vprinter: cannot write the record file " << path << "\n";
+        return false;
+    }
+    printer.setInputSink([&out](const char* bytes, std::size_t count) {
+        out.write(bytes, static_cast<std::streamsize>(count));
+        out.flush();
+    });
+    return true;
+}
+
 // A state change read from standard input; false for an unknown line.
 bool changeState(vp::VirtualPrinter& printer, const std::string& line) {
     std::istringstream words(line);
     std::string what, value;
     words >> what >> value;
-    vp::PaperStatus status = printer.status();
-    bool on = value == "on" || value == "1" || value == "yes";
-    if (what == "offline") status.offline = on;
-    else if (what == "cover-open") status.coverOpen = on;
-    else if (what == "paper-near-end") status.paperNearEnd = on;
-    else if (what == "paper-end") status.paperEnd = on;
-    else if (what == "drawer" && (value == "high" || value == "low")) status.drawerHigh = value == "high";
-    else return false;
-    printer.setStatus(status);
+    return printer.changeStatus(what, value);
+}
+
+// Serves the live view when --web names an address; false, with a message,
+// when it cannot.
+bool startWebView(vp::VirtualPrinter& printer, const std::string& address,
+                  std::unique_ptr<vp::WebView>* view) {
+    if (address.empty()) return true;
+    std::string host;
+    int port = 0;
+    // Port 0 takes any free port; the "web" line names the one taken.
+    bool anyPort = address.size() > 2 && address.compare(address.size() - 2, 2, ":0") == 0;
+    if (anyPort) host = address.substr(0, address.size() - 2);
+    bool valid = anyPort || vp::splitAddress(address, &host, &port);
+    if (!valid || !vp::isLoopbackAddress(host)) {
+        std::cerr << "quilvane-vprinter: --web takes a loopback address and a port, such as "
+                     "127.0.0.1:8080 (port 0 for any), not \""
+                  << address << "\"\n";
+        return false;
+    }
+    *view = std::make_unique<vp::WebView>(printer, host, port);
+    if (!(*view)->listening()) {
+        std::cerr << "quilvane-vprinter: " << (*view)->error()
+                  << "; is something else listening there? try another --web port\n";
+        return false;
+    }
     return true;
 }
 
@@ -165,6 +205,11 @@ int main(int argc, char** argv) {
     CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
     tcp->add_option("--address", address, "IPv4 address and port to listen on")->capture_default_str();
     tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
+    tcp->add_option("--web", tcpOptions.web,
+                    "Serve the live view in a browser on this loopback address and port "
+                    "(port 0: any free one)");
+    std::string record;
+    tcp->add_option("--record", record, "File to write every received byte to, as it arrives");
     tcpOptions.add(*tcp);
 
     std::string link = "/tmp/ttyVPRINTER";
@@ -172,6 +217,10 @@ int main(int argc, char** argv) {
     pty->add_option("--link", link, "Path of the link to the terminal (should contain \"tty\")")
         ->capture_default_str();
     pty->add_option("-o,--output", ptyOptions.output, "Directory for the receipts' files");
+    pty->add_option("--web", ptyOptions.web,
+                    "Serve the live view in a browser on this loopback address and port "
+                    "(port 0: any free one)");
+    pty->add_option("--record", record, "File to write every received byte to, as it arrives");
     ptyOptions.add(*pty);
 
     std::string input;
@@ -183,6 +232,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
+    std::ofstream recordFile;  // outlives the printer that writes to it
     vp::VirtualPrinter printer;
     if (*render) {
         renderOptions.apply(printer);
@@ -223,6 +273,7 @@ int main(int argc, char** argv) {
         }
         tcpOptions.apply(printer);
         if (!prepareOutput(tcpOptions.output)) return kExitFailure;
+        if (!recordInput(printer, record, recordFile)) return kExitFailure;
         reportReceipts(printer, tcpOptions.output);
         vp::TcpTransport transport(printer, host, port);
         if (!transport.listening()) {
@@ -230,18 +281,25 @@ int main(int argc, char** argv) {
                       << "; is another printer listening there? try another --address\n";
             return kExitFailure;
         }
+        std::unique_ptr<vp::WebView> view;
+        if (!startWebView(printer, tcpOptions.web, &view)) return kExitFailure;
         std::cout << "ready " << host << ":" << port << std::endl;
+        if (view) std::cout << "web " << view->url() << std::endl;
         return runUntilStopped(printer, stop);
     }
 
     ptyOptions.apply(printer);
     if (!prepareOutput(ptyOptions.output)) return kExitFailure;
+    if (!recordInput(printer, record, recordFile)) return kExitFailure;
     reportReceipts(printer, ptyOptions.output);
     vp::PtyTransport transport(printer, link);
     if (!transport.open()) {
         std::cerr << "quilvane-vprinter: " << transport.error() << "\n";
         return kExitFailure;
     }
+    std::unique_ptr<vp::WebView> view;
+    if (!startWebView(printer, ptyOptions.web, &view)) return kExitFailure;
     std::cout << "ready " << transport.portName() << std::endl;
+    if (view) std::cout << "web " << view->url() << std::endl;
     return runUntilStopped(printer, stop);
 }

@@ -1,4 +1,4 @@
-#include "pty_printer.h"
+#include "pty_transport.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,29 +7,33 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
+#include <cstring>
 
-namespace quilvane::testing {
+namespace quilvane::vprinter {
 
 namespace {
 
-void makePipe(int fds[2]) {
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-}
-
-void writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd pfd{fd, POLLOUT, 0};
             ::poll(&pfd, 1, 100);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
+        } else {
+            return false;
         }
     }
+    return true;
+}
+
+bool makeStopPipe(int fds[2], std::string* error) {
+    if (::pipe2(fds, O_CLOEXEC) == 0) return true;
+    *error = std::string("pipe: ") + std::strerror(errno);
+    fds[0] = fds[1] = -1;
+    return false;
 }
 
 void stopThread(int stopPipe[2], std::thread& thread) {
@@ -44,36 +48,48 @@ void stopThread(int stopPipe[2], std::thread& thread) {
 
 }  // namespace
 
-PtyPrinter::PtyPrinter(PrinterDouble& printer, const std::string& linkPath)
+PtyTransport::PtyTransport(VirtualPrinter& printer, const std::string& linkPath)
     : printer_(printer), linkPath_(linkPath) {
     char name[256] = {};
-    if (::openpty(&master_, &keepOpen_, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
+    int master = -1;
+    if (::openpty(&master, &keepOpen_, name, nullptr, nullptr) != 0) {
+        error_ = std::string("openpty: ") + std::strerror(errno);
+        keepOpen_ = -1;
+        return;
+    }
     slavePath_ = name;
     // Raw from the start: no echo of replies, no line-end translation.
     termios tio{};
     ::tcgetattr(keepOpen_, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(keepOpen_, TCSANOW, &tio);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
     ::fcntl(keepOpen_, F_SETFD, FD_CLOEXEC);
     if (!linkPath_.empty()) {
         ::unlink(linkPath_.c_str());
-        if (::symlink(slavePath_.c_str(), linkPath_.c_str()) != 0)
-            throw std::runtime_error("symlink failed: " + linkPath_);
+        if (::symlink(slavePath_.c_str(), linkPath_.c_str()) != 0) {
+            error_ = "cannot make the link " + linkPath_ + ": " + std::strerror(errno);
+            ::close(master);
+            linkPath_.clear();
+            return;
+        }
     }
-    makePipe(stopPipe_);
+    if (!makeStopPipe(stopPipe_, &error_)) {
+        ::close(master);
+        return;
+    }
+    master_ = master;
     thread_ = std::thread([this] { serve(); });
 }
 
-PtyPrinter::~PtyPrinter() {
+PtyTransport::~PtyTransport() {
     stopThread(stopPipe_, thread_);
     if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
-    ::close(master_);
-    ::close(keepOpen_);
+    if (master_ >= 0) ::close(master_);
+    if (keepOpen_ >= 0) ::close(keepOpen_);
 }
 
-void PtyPrinter::serve() {
+void PtyTransport::serve() {
     char buffer[4096];
     for (;;) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -86,11 +102,8 @@ void PtyPrinter::serve() {
         ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) continue;
         std::string reply = printer_.receive(buffer, static_cast<std::size_t>(n));
-        if (!reply.empty()) {
-            writeAll(master_, reply);
-            printer_.noteReplySent();
-        }
+        if (!reply.empty() && writeAll(master_, reply)) printer_.noteReplySent();
     }
 }
 
-}  // namespace quilvane::testing
+}  // namespace quilvane::vprinter

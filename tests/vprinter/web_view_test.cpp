@@ -1,0 +1,192 @@
+// The live view's HTTP endpoints, through cpp-httplib's client on loopback:
+// the receipts printed, their paper, and the switches of the printer state.
+#include "web_view.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <string>
+
+#include "virtual_printer.h"
+#include "vprinter_support.h"
+
+namespace quilvane::vprinter {
+namespace {
+
+using testing::decodePng;
+using testing::ScratchDirectory;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The bytes of a literal, zero bytes included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+// A printer with its live view on an address of its own, on any free port.
+class WebViewTest : public ::testing::Test {
+protected:
+    void serve(const std::string& address) {
+        view_ = std::make_unique<WebView>(printer_, address, 0);
+        ASSERT_TRUE(view_->listening()) << view_->error();
+        client_ = std::make_unique<httplib::Client>(address, view_->port());
+        client_->set_connection_timeout(5);
+        client_->set_read_timeout(10);
+    }
+
+    VirtualPrinter printer_;
+    std::unique_ptr<WebView> view_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(WebViewTest, ListsThePrintedReceiptsAndServesTheirPaper) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.1"));
+    printer_.receive(bytes("Caf\x82 com p\xc6o\n\x10\x14\x01\x00\x08\x1dV\x01"));
+    printer_.receive(bytes("Segundo\n\x1dV\x00"));
+
+    auto all = client_->Get("/api/receipts");
+    ASSERT_TRUE(all) << httplib::to_string(all.error());
+    EXPECT_EQ(all->status, 200);
+    EXPECT_EQ(all->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_TRUE(contains(all->body, "\"printed\":2,")) << all->body;
+    EXPECT_TRUE(contains(all->body, "{\"number\":1,\"width\":576,")) << all->body;
+    EXPECT_TRUE(contains(all->body, "\"text\":\"Café com pão\\u000a\"")) << all->body;
+    EXPECT_TRUE(contains(all->body, "{\"type\":\"drawer\",\"name\":\"DLE DC4\",\"pin\":\"2\""))
+        << all->body;
+    EXPECT_TRUE(contains(all->body, "{\"type\":\"cut\",\"mode\":\"partial\"}")) << all->body;
+    EXPECT_TRUE(contains(all->body, "\"state\":{\"offline\":false,")) << all->body;
+
+    // A page that has shown receipt 1 is sent only what came after it.
+    auto newer = client_->Get("/api/receipts?after=1");
+    ASSERT_TRUE(newer);
+    EXPECT_FALSE(contains(newer->body, "\"number\":1,")) << newer->body;
+    EXPECT_TRUE(contains(newer->body, "{\"number\":2,")) << newer->body;
+    EXPECT_TRUE(contains(newer->body, "\"text\":\"Segundo\\u000a\"")) << newer->body;
+    auto none = client_->Get("/api/receipts?after=2");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(contains(none->body, "\"receipts\":[],")) << none->body;
+    auto bad = client_->Get("/api/receipts?after=-1");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+
+    auto png = client_->Get("/receipts/1.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    ScratchDirectory scratch;
+    {
+        std::ofstream file(scratch.file("paper.png"), std::ios::binary);
+        file << png->body;
+    }
+    testing::GreyImage paper = decodePng(scratch.file("paper.png"));
+    EXPECT_EQ(paper.width, 576 + 2 * 32);  // the printable dots and the paper's margins
+    EXPECT_GT(paper.height, 24);
+    auto missing = client_->Get("/receipts/3.png");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+
+    auto page = client_->Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_TRUE(contains(page->body, "data-switch=\"paper-end\"")) << page->body;
+}
+
+struct StateCase {
+    const char* name;
+    const char* form;
+    char request;  // n of DLE EOT n
+    char reply;
+};
+
+const StateCase kStateCases[] = {
+    {"PaperEnd", "paper-end=on", 4, 0x72},
+    {"PaperNearEnd", "paper-near-end=on", 4, 0x1E},
+    {"CoverOpen", "cover-open=on", 2, 0x16},
+    {"Offline", "offline=on", 1, 0x1E},
+    {"DrawerLow", "drawer=low", 1, 0x12},
+    {"TwoAtOnce", "paper-end=on&cover-open=on", 2, 0x36},
+    {"OnAndOffAgain", "paper-end=on&paper-end=off", 4, 0x12},
+};
+
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << c.form;
+}
+
+class PostedState : public WebViewTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(PostedState, ChangesTheStatusReply) {
+    const StateCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.2"));
+    const std::string request{'\x10', '\x04', c.request};
+    std::string before = printer_.receive(request);
+    auto answer = client_->Post("/api/state", c.form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200) << answer->body;
+    EXPECT_EQ(answer->body, stateJson(printer_.status()));
+    EXPECT_EQ(printer_.receive(request), std::string(1, c.reply))
+        << "before the change it answered " << int(before[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(WebView, PostedState, ::testing::ValuesIn(kStateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebViewTest, RefusesAStateItDoesNotKnowAndChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.3"));
+    for (const char* form : {"paper-end=on&drawer=sideways", "paper-end=maybe", "jam=on", ""}) {
+        auto answer = client_->Post("/api/state", form, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << form;
+        EXPECT_TRUE(contains(answer->body, "paper-end with on or off")) << answer->body;
+    }
+    EXPECT_FALSE(printer_.status().paperEnd);
+    auto state = client_->Get("/api/state");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->body,
+              "{\"offline\":false,\"cover-open\":false,\"paper-near-end\":false,"
+              "\"paper-end\":false,\"drawer\":\"high\"}");
+}
+
+// Nothing but the page itself guards the switches: a request that names
+// another host (DNS rebinding) or a change posted from another site's page
+// is refused.
+TEST_F(WebViewTest, AnswersOnlyItsOwnPage) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.4"));
+    const std::string own = "127.0.3.4:" + std::to_string(view_->port());
+    auto rebound = client_->Get("/api/receipts", {{"Host", "printer.example:80"}});
+    ASSERT_TRUE(rebound);
+    EXPECT_EQ(rebound->status, 403);
+    auto foreign = client_->Post("/api/state", {{"Origin", "http://shop.example"}}, "paper-end=on",
+                                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 403);
+    EXPECT_FALSE(printer_.status().paperEnd);
+    auto local =
+        client_->Get("/api/state", {{"Host", "localhost:" + std::to_string(view_->port())}});
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->status, 200);
+    auto ownPage = client_->Post("/api/state", {{"Origin", "http://" + own}}, "paper-end=on",
+                                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(ownPage);
+    EXPECT_EQ(ownPage->status, 200);
+    EXPECT_TRUE(printer_.status().paperEnd);
+}
+
+TEST_F(WebViewTest, ListensOnlyOnLoopbackAndOnlyOnce) {
+    WebView wide(printer_, "0.0.0.0", 0);
+    EXPECT_FALSE(wide.listening());
+    EXPECT_TRUE(contains(wide.error(), "only loopback addresses")) << wide.error();
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.5"));
+    WebView second(printer_, "127.0.3.5", view_->port());
+    EXPECT_FALSE(second.listening());
+    EXPECT_TRUE(contains(second.error(), "cannot listen on 127.0.3.5:")) << second.error();
+    auto still = client_->Get("/api/state");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->status, 200);
+}
+
+}  // namespace
+}  // namespace quilvane::vprinter

@@ -1,0 +1,31 @@
+// The few socket operations the TCP transport needs, one file per system
+// (net_posix.cpp, net_win32.cpp), so the transport's serving loop is the
+// same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quilvane::vprinter::net {
+
+// A socket handle wide enough for both systems; kNoSocket is none.
+using Socket = std::intptr_t;
+constexpr Socket kNoSocket = -1;
+
+// Whether text is an IPv4 address in dotted form.
+bool isIPv4(const std::string& text);
+// A listener on address:port, or kNoSocket with error set to why not.
+Socket listenOn(const std::string& address, int port, std::string* error);
+// Whether the socket has something to read (a connection to accept, bytes,
+// or the peer's close) within timeoutMs.
+bool readable(Socket socket, int timeoutMs);
+// The next connection on the listener, or kNoSocket.
+Socket acceptConnection(Socket listener);
+// Up to size bytes: their count, 0 once the peer has closed, -1 on error.
+long receiveSome(Socket socket, char* buffer, std::size_t size);
+// Sends all bytes; false when the connection failed.
+bool sendAll(Socket socket, const std::string& bytes);
+void closeSocket(Socket socket);
+
+}  // namespace quilvane::vprinter::net

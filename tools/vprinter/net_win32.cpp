@@ -1,0 +1,94 @@
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "net.h"
+
+namespace quilvane::vprinter::net {
+
+namespace {
+
+SOCKET handle(Socket socket) {
+    return static_cast<SOCKET>(socket);
+}
+
+// Winsock is started once, for as long as the process runs.
+void startWinsock() {
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    (void)started;
+}
+
+std::string lastError(const char* what) {
+    return std::string(what) + ": Winsock error " + std::to_string(::WSAGetLastError());
+}
+
+}  // namespace
+
+bool isIPv4(const std::string& text) {
+    in_addr parsed{};
+    return ::inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
+Socket listenOn(const std::string& address, int port, std::string* error) {
+    startWinsock();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        *error = lastError("socket");
+        return kNoSocket;
+    }
+    // Not inherited by processes the host starts.
+    ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    BOOL yes = TRUE;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<u_short>(port));
+    if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) {
+        *error = "not an IPv4 address: " + address;
+        ::closesocket(s);
+        return kNoSocket;
+    }
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(s, 4) != 0) {
+        *error = lastError(("cannot listen on " + address + ":" + std::to_string(port)).c_str());
+        ::closesocket(s);
+        return kNoSocket;
+    }
+    return static_cast<Socket>(s);
+}
+
+bool readable(Socket socket, int timeoutMs) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(handle(socket), &set);
+    timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return ::select(0, &set, nullptr, nullptr, &wait) > 0;
+}
+
+Socket acceptConnection(Socket listener) {
+    SOCKET connection = ::accept(handle(listener), nullptr, nullptr);
+    return connection == INVALID_SOCKET ? kNoSocket : static_cast<Socket>(connection);
+}
+
+long receiveSome(Socket socket, char* buffer, std::size_t size) {
+    int n = ::recv(handle(socket), buffer, static_cast<int>(size), 0);
+    return n < 0 ? -1 : n;
+}
+
+bool sendAll(Socket socket, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        int n =
+            ::send(handle(socket), bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void closeSocket(Socket socket) {
+    if (socket != kNoSocket) ::closesocket(handle(socket));
+}
+
+}  // namespace quilvane::vprinter::net

@@ -1,0 +1,57 @@
+// The live view: a small web page, served on a loopback address, that shows
+// the receipts as they print (paper, text, events) and has switches for the
+// printer state. The page polls these endpoints:
+//
+//   GET  /                     the page
+//   GET  /api/receipts?after=N the kept receipts numbered after N, their text
+//                              and events, and the printer state
+//   GET  /receipts/N.png       the paper of receipt N
+//   GET  /api/state            the printer state
+//   POST /api/state            form fields such as paper-end=on or drawer=low;
+//                              answers the new state
+//
+// Its server runs its own threads; everything it reads or changes goes
+// through the VirtualPrinter, which guards its state.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "virtual_printer.h"
+
+namespace quilvane::vprinter {
+
+class WebView {
+public:
+    // Listens on address:port, an address of the loopback network
+    // (127.0.0.0/8); port 0 takes any free port. listening() tells whether
+    // that worked, and error() why not.
+    WebView(VirtualPrinter& printer, const std::string& address, int port);
+    ~WebView();
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+
+    bool listening() const { return port_ > 0; }
+    const std::string& error() const { return error_; }
+    int port() const { return port_; }
+    // "http://127.0.0.1:8080/".
+    std::string url() const;
+
+private:
+    struct Server;
+    std::unique_ptr<Server> server_;
+    std::string address_;
+    int port_ = 0;
+    std::string error_;
+};
+
+// Whether text is an IPv4 address of the loopback network.
+bool isLoopbackAddress(const std::string& text);
+
+// The printer state as the live view shows it: {"offline":false,
+// "cover-open":false,"paper-near-end":false,"paper-end":false,"drawer":"high"}.
+std::string stateJson(const PaperStatus& status);
+// The receipt's number, text and events as one JSON object.
+std::string receiptJson(const Receipt& receipt);
+
+}  // namespace quilvane::vprinter
