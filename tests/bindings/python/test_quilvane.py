@@ -20,6 +20,38 @@ VPRINTER = os.environ["QUILVANE_VPRINTER"]
 HEADER = os.environ["QUILVANE_HEADER"]
 
 
+# A CF-e SAT sale and its cancellation, as small as the receipt reads them.
+SALE = """<?xml version="1.0" encoding="UTF-8"?>
+<CFe><infCFe Id="CFe35240112345678000195590000123450001234567890" versao="0.08">
+<ide><nserieSAT>900004019</nserieSAT><nCFe>000123</nCFe><dEmi>20240105</dEmi>
+<hEmi>093007</hEmi><tpAmb>1</tpAmb><assinaturaQRCODE>UXVpbHZhbmU=</assinaturaQRCODE></ide>
+<emit><CNPJ>12345678000195</CNPJ><xNome>QUILVANE TESTES LTDA</xNome>
+<xFant>PADARIA QUILVANE</xFant><enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>42</nro>
+<xBairro>CENTRO</xBairro><xMun>CAMPINAS</xMun></enderEmit><IE>111222333444</IE><IM>556677</IM>
+</emit>
+<dest><CPF>12345678909</CPF></dest>
+<det nItem="1"><prod><cProd>7891234567890</cProd><xProd>Pão de queijo</xProd>
+<qCom>2.0000</qCom><uCom>UN</uCom><vUnCom>5.50</vUnCom><vProd>11.00</vProd></prod></det>
+<total><ICMSTot><vProd>11.00</vProd></ICMSTot><vCFe>11.00</vCFe></total>
+<pgto><MP><cMP>01</cMP><vMP>20.00</vMP></MP><vTroco>9.00</vTroco></pgto>
+<infAdic><infCpl>Volte sempre</infCpl></infAdic>
+</infCFe></CFe>
+"""
+
+CANCELLATION = """<?xml version="1.0" encoding="UTF-8"?>
+<CFeCanc><infCFe Id="CFe35240112345678000195590000123460001234567891"
+ chCanc="CFe35240112345678000195590000123450001234567890" versao="0.08">
+<dEmi>20240105</dEmi><hEmi>093007</hEmi>
+<ide><nserieSAT>900004019</nserieSAT><nCFe>000124</nCFe><dEmi>20240105</dEmi>
+<hEmi>094500</hEmi><assinaturaQRCODE>Q2FuY2VsYWRh</assinaturaQRCODE></ide>
+<emit><CNPJ>12345678000195</CNPJ><xNome>QUILVANE TESTES LTDA</xNome>
+<xFant>PADARIA QUILVANE</xFant></emit>
+<dest><CPF>12345678909</CPF></dest>
+<total><vCFe>11.00</vCFe></total>
+</infCFe></CFeCanc>
+"""
+
+
 class VirtualPrinter:
     """quilvane-vprinter serving ADDRESS:9100, its receipts in a scratch folder."""
 
@@ -122,7 +154,8 @@ class BindingTest(unittest.TestCase):
         self.assertTrue(vek.send_raw(b"\x1b\x61\x02raw right\n\x1b\x61\x00"))
         self.assertTrue(vek.cut())
         receipt = self.printer.next_receipt()
-        for expected in ["Olá, açúcar", "bytes as they are", "bold line", "plain again", "Centred",
+        for expected in ["Olá, açúcar", "bytes as they are", "bold line", "plain again",
+                         "Centred",
                          "[EAN13 7890123456784]", "[CODE128 QV-128]", "[QR https://example.com/qv]",
                          "raw right"]:
             self.assertIn(expected, receipt)
@@ -201,6 +234,46 @@ class BindingTest(unittest.TestCase):
                 records = log.read()
         self.assertIn(b"Funcao: ZAL_ImprimeTexto, Parametro(s) logged\r\n\r", records)
         self.assertIn(b"Funcao: ZAL_ImprimeTexto, Retorno: 1\r\n\r", records)
+
+    def test_sat_sale_and_cancellation(self):
+        with tempfile.TemporaryDirectory() as folder:
+            sale = os.path.join(folder, "venda.xml")
+            cancellation = os.path.join(folder, "cancelamento.xml")
+            with open(sale, "w", encoding="utf-8") as xml:
+                xml.write(SALE)
+            with open(cancellation, "w", encoding="utf-8") as xml:
+                xml.write(CANCELLATION)
+            # The receipt's command file and QR code image go to $TEMP.
+            temp = os.environ.get("TEMP")
+            os.environ["TEMP"] = folder
+            try:
+                self.assertTrue(self.vek.print_sat_receipt(sale))
+                receipt = self.printer.next_receipt()
+                self.assertTrue(self.vek.print_sat_receipt(sale, summary=True))
+                summary = self.printer.next_receipt()
+                self.assertTrue(self.vek.print_sat_cancellation(cancellation, "a pedido",
+                                                                test_document=True))
+                cancelled = self.printer.next_receipt()
+                self.assertFalse(self.vek.print_sat_receipt(os.path.join(folder, "none.xml")))
+            finally:
+                if temp is None:
+                    del os.environ["TEMP"]
+                else:
+                    os.environ["TEMP"] = temp
+            self.assertTrue(os.path.exists(os.path.join(folder, "impressao_danfe_sat.bin")))
+        for expected in ["PADARIA QUILVANE", "Extrato No. 000123", "CUPOM FISCAL ELETRONICO - SAT",
+                         "CPF/CNPJ do Consumidor: 123.456.789-09",
+                         "001 7891234567890 Pão de queijo",
+                         "Dinheiro", "Volte sempre", "SAT No. 900.004.019",
+                         "05/01/2024 - 09:30:07",
+                         "3524 0112 3456 7800 0195 5900 0012 3450 0012 3456 7890",
+                         "[CODE128 3524011234567800019559]"]:
+            self.assertIn(expected, receipt)
+        self.assertIn("TOTAL R$", summary)
+        self.assertNotIn("Pão de queijo", summary)
+        for expected in ["CANCELAMENTO", "= Teste =", "DADOS DO CUPOM FISCAL ELETRONICO CANCELADO",
+                         "3524 0112 3456 7800 0195 5900 0012 3460 0012 3456 7891"]:
+            self.assertIn(expected, cancelled)
 
     def test_text_types(self):
         with self.assertRaises(TypeError):
