@@ -11,14 +11,6 @@
 namespace quilvane::testing {
 namespace {
 
-bool dllExports(const char* name) {
-    HMODULE dll = ::LoadLibraryA(QUILVANE_DLL);
-    if (!dll) return false;
-    bool found = ::GetProcAddress(dll, name) != nullptr;
-    ::FreeLibrary(dll);
-    return found;
-}
-
 TEST(CliWindowsTest, PrintsTextThroughTheDll) {
     CliPrinter printer("127.0.6.230");
     ASSERT_TRUE(printer.listening());
@@ -49,19 +41,16 @@ TEST(CliWindowsTest, APortThatDoesNotOpenGivesStatus1AndAUsageErrorStatus2) {
     EXPECT_EQ(usage.status, 2);
 }
 
-TEST(CliWindowsTest, PrintsTheSaleOrNamesTheMissingFunction) {
+TEST(CliWindowsTest, PrintsTheSaleExample) {
     CliPrinter printer("127.0.6.232");
     ASSERT_TRUE(printer.listening());
     CliRun run = runProgram(QUILVANE_CLI,
                             {"--port", printer.port(), "sat", QUILVANE_EXAMPLES "/cfe/sale.xml"});
-    if (!dllExports("VEK_ImprimeSAT")) {
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("has no function VEK_ImprimeSAT"), std::string::npos) << run.err;
-        return;
-    }
     EXPECT_EQ(run.status, 0) << run.err;
     std::string printed = printer.printed();
     ASSERT_GE(printed.size(), 3u);
+    EXPECT_NE(printed.find("TOTAL R$"), std::string::npos);
+    EXPECT_NE(printed.find("\x1D\x76\x30\x00"), std::string::npos);  // the QR code's raster
     EXPECT_EQ(printed.substr(printed.size() - 3), std::string("\x1D\x56\x00", 3));
 }
 

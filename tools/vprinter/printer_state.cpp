@@ -8,8 +8,6 @@ namespace quilvane::vprinter {
 
 namespace {
 
-constexpr std::uint8_t ESC = 0x1B, GS = 0x1D, DLE = 0x10, FS = 0x1C;
-
 std::string number(long n) { return std::to_string(n); }
 std::string byteHex(std::uint8_t b) { return hexBytes(std::string(1, static_cast<char>(b))); }
 

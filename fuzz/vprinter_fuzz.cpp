@@ -1,0 +1,24 @@
+// Bytes of any content to the virtual printer, in two pieces split where the
+// input says: parser, printer state, page, and the text and event outputs of
+// every receipt it cuts. The PNG encoder (libpng's) only runs for short
+// papers: compressing a whole receipt would take most of each run.
+#include <cstddef>
+#include <cstdint>
+
+#include "receipt_output.h"
+#include "virtual_printer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quilvane::vprinter::VirtualPrinter printer;
+    std::size_t split = size ? data[0] % (size + 1) : 0;
+    const char* bytes = reinterpret_cast<const char*>(data);
+    printer.setReceiptSink([](const quilvane::vprinter::Receipt& receipt) {
+        if (receipt.paper.height <= 256) quilvane::vprinter::encodePng(receipt.paper);
+        quilvane::vprinter::eventLog(receipt);
+        receipt.textRendering();
+    });
+    printer.receive(bytes, split);
+    printer.receive(bytes + split, size - split);
+    printer.finish();
+    return 0;
+}

@@ -1,0 +1,113 @@
+// The examples, printed through the command-line host to the virtual
+// printer: each job comes out as a receipt, and the QR code on the sale's
+// paper reads back as the sale's QR content.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <tinyxml2.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "receipt_output.h"
+#include "run_cli_linux.h"
+#include "test_printer.h"
+#include "vprinter_support.h"
+
+namespace quilvane::testing {
+namespace {
+
+using vprinter::testing::haveZbarimg;
+using vprinter::testing::readSymbols;
+
+// What the sale's QR code must hold: the 44-digit key, the date and time of
+// issue, the total as written, the buyer's document and the signature.
+std::string expectedQrContent(const std::string& xmlPath) {
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(xmlPath.c_str()) != tinyxml2::XML_SUCCESS) return "";
+    const tinyxml2::XMLElement* cfe = document.RootElement()->FirstChildElement("infCFe");
+    auto text = [&](const char* parent, const char* child) {
+        const tinyxml2::XMLElement* p = cfe->FirstChildElement(parent);
+        const tinyxml2::XMLElement* c = p ? p->FirstChildElement(child) : nullptr;
+        return std::string(c && c->GetText() ? c->GetText() : "");
+    };
+    std::string buyer = text("dest", "CNPJ").empty() ? text("dest", "CPF") : text("dest", "CNPJ");
+    return std::string(cfe->Attribute("Id")).substr(3) + "|" + text("ide", "dEmi") +
+           text("ide", "hEmi") + "|" + text("total", "vCFe") + "|" + buyer + "|" +
+           text("ide", "assinaturaQRCODE").substr(0, 344);
+}
+
+class ExamplesLinuxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quilvane-examples-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        printer_.setReceiptSink([this](const vprinter::Receipt& receipt) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                receipts_.push_back(receipt);
+            }
+            cut_.notify_all();
+        });
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    int print(const std::vector<std::string>& job) {
+        std::vector<std::string> arguments = {"--port", kAddress};
+        arguments.insert(arguments.end(), job.begin(), job.end());
+        return runProgram(QUILVANE_CLI, arguments, directory_.string(),
+                          {"TEMP=" + directory_.string()})
+            .status;
+    }
+    // The printer may still be taking the last bytes when the host exits.
+    bool waitForReceipts(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return cut_.wait_for(lock, std::chrono::seconds(10),
+                             [&] { return receipts_.size() >= count; });
+    }
+
+    static constexpr const char* kAddress = "127.0.6.240";
+    std::filesystem::path directory_;
+    TestPrinter printer_;
+    TcpTransport server_{printer_, kAddress};
+    std::mutex mutex_;
+    std::condition_variable cut_;
+    std::vector<vprinter::Receipt> receipts_;
+};
+
+TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {
+    ASSERT_TRUE(server_.listening());
+    const std::string examples = QUILVANE_EXAMPLES;
+    ASSERT_EQ(print({"sat", examples + "/cfe/sale.xml"}), 0);
+    ASSERT_EQ(print({"sat-cancel", examples + "/cfe/cancellation.xml"}), 0);
+    ASSERT_EQ(print({"sat", examples + "/cfe/sale-100-items.xml"}), 0);
+    ASSERT_EQ(print({"tag", "--file", examples + "/tagged-text.txt"}), 0);
+    ASSERT_EQ(print({"image", examples + "/logo.png", "cut"}), 0);
+    // Each job ends with its own cut.
+    ASSERT_TRUE(waitForReceipts(5));
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    EXPECT_EQ(receipts_.size(), 5u);
+    const vprinter::Receipt& sale = receipts_[0];
+    EXPECT_NE(sale.textRendering().find("TOTAL R$"), std::string::npos);
+    EXPECT_NE(receipts_[1].textRendering().find("CANCELAMENTO"), std::string::npos);
+    EXPECT_NE(receipts_[2].textRendering().find("100 "), std::string::npos);
+
+    const std::filesystem::path png = directory_ / "sale.png";
+    std::vector<std::uint8_t> encoded = vprinter::encodePng(sale.paper);
+    std::ofstream(png, std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    if (!haveZbarimg()) GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
+    std::vector<std::string> qr = readSymbols(png.string(), "qrcode");
+    ASSERT_EQ(qr.size(), 1u);
+    EXPECT_EQ(qr[0], expectedQrContent(examples + "/cfe/sale.xml"));
+    EXPECT_EQ(readSymbols(png.string(), "code128").size(), 2u);
+}
+
+}  // namespace
+}  // namespace quilvane::testing
