@@ -16,11 +16,12 @@ packages=(
   libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev
+  dpkg-dev python3 mono-mcs mono-runtime fp-compiler
 )
 if [[ $targets != linux ]]; then
   packages+=(
     g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-    wine wine32:i386 dpkg-dev ninja-build bc
+    wine wine32:i386 dpkg-dev ninja-build bc unzip
   )
 fi
 

@@ -1,0 +1,59 @@
+{ The Free Pascal bindings against libquilvane.so: prints through the
+  printer at the address given, reads its model and status.
+
+    print_test <address> }
+program print_test;
+
+{$MODE DELPHI}
+
+uses
+  Quilvane;
+
+var
+  Failures: Integer = 0;
+  Address: AnsiString;
+  Model, Version: array[0..63] of AnsiChar;
+
+procedure Check(Condition: Boolean; const What: AnsiString);
+begin
+  if Condition then
+    WriteLn('ok   ', What)
+  else
+  begin
+    WriteLn('FAIL ', What);
+    Inc(Failures);
+  end;
+end;
+
+begin
+  Address := ParamStr(1);
+  FillChar(Version, SizeOf(Version), 0);
+  Check((VEK_VersaoLib(@Version[0]) = 1) and (PAnsiChar(@Version[0]) = '01.00.00'),
+        'VEK_VersaoLib is 01.00.00');
+  Check(VEK_IniciaPorta(PAnsiChar(Address)) = 1, 'VEK_IniciaPorta(' + Address + ')');
+
+  FillChar(Model, SizeOf(Model), 0);
+  Check(VEK_LeModelo(@Model[0]) = 1, 'VEK_LeModelo');
+  Check(PAnsiChar(@Model[0]) = '_VPRINTER-80', 'the model is _VPRINTER-80: ' + PAnsiChar(@Model[0]));
+  FillChar(Model, SizeOf(Model), 0);
+  Check(ZAL_LeModelo(@Model[0]) = 1, 'ZAL_LeModelo');
+
+  { "Pascal cafe" with the e acute of code page 850 (82). }
+  Check(VEK_ImprimeTexto('Pascal caf'#$82#10) = 1, 'VEK_ImprimeTexto');
+  Check(VEK_FormataTX('Pascal bold'#10, QV_FONT_A, 0, 0, 0, 1) = 1, 'VEK_FormataTX');
+  Check(VEK_FormataTX('Pascal plain'#10, QV_FONT_A, 0, 0, 0, 0) = 1, 'VEK_FormataTX, plain');
+  Check(VEK_ImprimeTextoTag('<ce>Pascal centred</ce>') = 1, 'VEK_ImprimeTextoTag');
+  Check(VEK_ImprimeCodigoBarrasCODE39('PASCAL39') = 1, 'VEK_ImprimeCodigoBarrasCODE39');
+  Check(VEK_ImprimeCodigoBarrasEAN13('12') = 0, 'a refused EAN-13 returns 0');
+  Check(VEK_ImprimeCodigoBarrasQRCODE(1, 4, 0, 0, 0, 'https://example.com/pas') = 1,
+        'VEK_ImprimeCodigoBarrasQRCODE');
+  Check(VEK_ComandoTX(#$1B#$45#$00#$0A, 4) = 1, 'VEK_ComandoTX with a zero byte');
+  Check(VEK_Le_Status = QV_STATUS_READY, 'VEK_Le_Status is ready');
+  Check(VEK_AcionaGuilhotina(QV_CUT_FULL) = 1, 'VEK_AcionaGuilhotina');
+  Check(VEK_FechaPorta = 1, 'VEK_FechaPorta');
+
+  if Failures = 0 then
+    Halt(0)
+  else
+    Halt(1);
+end.

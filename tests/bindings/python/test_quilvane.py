@@ -1,0 +1,310 @@
+"""The Python bindings against libquilvane.so and the virtual printer.
+
+Environment: QUILVANE_LIBRARY (the shared library), QUILVANE_VPRINTER (the
+quilvane-vprinter program), QUILVANE_HEADER (include/quilvane.h); the
+bindings' folder on PYTHONPATH.
+"""
+
+import os
+import queue
+import re
+import subprocess
+import tempfile
+import threading
+import unittest
+
+import quilvane
+
+LIBRARY = os.environ["QUILVANE_LIBRARY"]
+VPRINTER = os.environ["QUILVANE_VPRINTER"]
+HEADER = os.environ["QUILVANE_HEADER"]
+
+
+# A CF-e SAT sale and its cancellation, as small as the receipt reads them.
+SALE = """<?xml version="1.0" encoding="UTF-8"?>
+<CFe><infCFe Id="CFe35240112345678000195590000123450001234567890" versao="0.08">
+<ide><nserieSAT>900004019</nserieSAT><nCFe>000123</nCFe><dEmi>20240105</dEmi>
+<hEmi>093007</hEmi><tpAmb>1</tpAmb><assinaturaQRCODE>UXVpbHZhbmU=</assinaturaQRCODE></ide>
+<emit><CNPJ>12345678000195</CNPJ><xNome>QUILVANE TESTES LTDA</xNome>
+<xFant>PADARIA QUILVANE</xFant><enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>42</nro>
+<xBairro>CENTRO</xBairro><xMun>CAMPINAS</xMun></enderEmit><IE>111222333444</IE><IM>556677</IM>
+</emit>
+<dest><CPF>12345678909</CPF></dest>
+<det nItem="1"><prod><cProd>7891234567890</cProd><xProd>Pão de queijo</xProd>
+<qCom>2.0000</qCom><uCom>UN</uCom><vUnCom>5.50</vUnCom><vProd>11.00</vProd></prod></det>
+<total><ICMSTot><vProd>11.00</vProd></ICMSTot><vCFe>11.00</vCFe></total>
+<pgto><MP><cMP>01</cMP><vMP>20.00</vMP></MP><vTroco>9.00</vTroco></pgto>
+<infAdic><infCpl>Volte sempre</infCpl></infAdic>
+</infCFe></CFe>
+"""
+
+CANCELLATION = """<?xml version="1.0" encoding="UTF-8"?>
+<CFeCanc><infCFe Id="CFe35240112345678000195590000123460001234567891"
+ chCanc="CFe35240112345678000195590000123450001234567890" versao="0.08">
+<dEmi>20240105</dEmi><hEmi>093007</hEmi>
+<ide><nserieSAT>900004019</nserieSAT><nCFe>000124</nCFe><dEmi>20240105</dEmi>
+<hEmi>094500</hEmi><assinaturaQRCODE>Q2FuY2VsYWRh</assinaturaQRCODE></ide>
+<emit><CNPJ>12345678000195</CNPJ><xNome>QUILVANE TESTES LTDA</xNome>
+<xFant>PADARIA QUILVANE</xFant></emit>
+<dest><CPF>12345678909</CPF></dest>
+<total><vCFe>11.00</vCFe></total>
+</infCFe></CFeCanc>
+"""
+
+
+class VirtualPrinter:
+    """quilvane-vprinter serving ADDRESS:9100, its receipts in a scratch folder."""
+
+    def __init__(self, address, *options):
+        self.address = address
+        self.folder = tempfile.TemporaryDirectory(prefix="quilvane-python-")
+        self.process = subprocess.Popen(
+            [VPRINTER, "tcp", "--address", address + ":9100", "-o", self.folder.name, *options],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        ready = self.next_line()
+        if not ready.startswith("ready "):
+            self.stop()
+            raise RuntimeError("the virtual printer did not start on %s: %s" % (address, ready))
+        self.receipts = 0
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put("")  # the end
+
+    def next_line(self, timeout=20):
+        return self.lines.get(timeout=timeout)
+
+    def next_receipt(self):
+        """The text rendering of the next receipt, once it was cut."""
+        self.receipts += 1
+        while True:
+            line = self.next_line()
+            if line.startswith("receipt %d " % self.receipts):
+                break
+            if line == "":
+                raise RuntimeError("the virtual printer ended")
+        name = os.path.join(self.folder.name, "receipt-%04d.txt" % self.receipts)
+        with open(name, encoding="utf-8") as text:
+            return text.read()
+
+    def change(self, line):
+        """A state change such as "paper-end on" on the printer's standard input."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+        self.process.stdout.close()
+        self.process.stdin.close()
+        self.folder.cleanup()
+
+
+def wait_for(read, expected, tries=20):
+    """Reads until the value is the expected one: state changes reach the
+    printer on its own thread."""
+    value = read()
+    for _ in range(tries):
+        if value == expected:
+            break
+        value = read()
+    return value
+
+
+class BindingTest(unittest.TestCase):
+    printer = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.printer = VirtualPrinter("127.0.4.10")
+        cls.vek = quilvane.Quilvane(LIBRARY)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.printer.stop()
+
+    def setUp(self):
+        self.assertTrue(self.vek.open_port(self.printer.address))
+
+    def tearDown(self):
+        self.vek.close_port()
+
+    def test_every_exported_function_has_a_method(self):
+        with open(HEADER) as header:
+            exports = re.findall(r"QUILVANE_CALL ((?:VEK|ZAL)_\w+)\(", header.read())
+        self.assertEqual(len(exports), 74)
+        self.assertEqual(sorted(exports), sorted(quilvane.FUNCTIONS))
+        for name in exports:
+            self.assertTrue(callable(getattr(quilvane.Quilvane, quilvane.FUNCTIONS[name])), name)
+
+    def test_prints_a_receipt_of_str_and_bytes(self):
+        vek = self.vek
+        self.assertTrue(vek.print_text("Olá, açúcar\n"))   # code page 850
+        self.assertTrue(vek.print_text(b"bytes as they are\n"))
+        self.assertTrue(vek.print_formatted("bold line\n", emphasized=True))
+        self.assertTrue(vek.print_formatted("plain again\n"))
+        self.assertTrue(vek.print_tagged_text("<ce><b>Centred</b></ce><I>"))
+        self.assertTrue(vek.configure_barcodes(height=80, hri_position=quilvane.HriPosition.BELOW))
+        self.assertTrue(vek.print_ean13("789012345678"))
+        self.assertTrue(vek.print_barcode(quilvane.Barcode.CODE128, "QV-128"))
+        self.assertTrue(vek.print_qr_code("https://example.com/qv", level=quilvane.QrLevel.M))
+        self.assertTrue(vek.send_raw(b"\x1b\x61\x02raw right\n\x1b\x61\x00"))
+        self.assertTrue(vek.cut())
+        receipt = self.printer.next_receipt()
+        for expected in ["Olá, açúcar", "bytes as they are", "bold line", "plain again",
+                         "Centred",
+                         "[EAN13 7890123456784]", "[CODE128 QV-128]", "[QR https://example.com/qv]",
+                         "raw right"]:
+            self.assertIn(expected, receipt)
+
+    def test_reads_status_as_enums(self):
+        vek = self.vek
+        self.assertEqual(vek.read_status(), quilvane.Status.READY)
+        self.printer.change("paper-end on")
+        self.assertEqual(wait_for(vek.read_status, quilvane.Status.PAPER_END),
+                         quilvane.Status.PAPER_END)
+        self.printer.change("paper-end off")
+        self.printer.change("cover-open on")
+        self.assertEqual(wait_for(vek.read_status, quilvane.Status.COVER_OPEN),
+                         quilvane.Status.COVER_OPEN)
+        self.printer.change("cover-open off")
+        self.assertEqual(wait_for(vek.read_status, quilvane.Status.READY), quilvane.Status.READY)
+        self.assertIsInstance(vek.read_status(), quilvane.Status)
+
+        self.assertEqual(vek.read_drawer_status(), quilvane.DrawerStatus.LEVEL_1)
+        self.assertTrue(vek.set_drawer_mode(quilvane.DrawerPin.PIN_5))
+        self.assertEqual(vek.read_drawer_status(), quilvane.DrawerStatus.LEVEL_2)
+        self.assertTrue(vek.set_drawer_mode(quilvane.DrawerPin.PIN_2))
+
+    def test_identification_as_str(self):
+        self.assertEqual(self.vek.read_model(), "_VPRINTER-80")
+        self.assertEqual(self.vek.read_firmware_version(), "1.0AQ")
+        self.assertEqual(self.vek.version(), "01.00.00")
+        self.assertTrue(self.vek.cutter_enabled())
+
+    def test_results_are_false_when_refused(self):
+        self.assertFalse(self.vek.configure_barcodes(height=0))
+        self.assertFalse(self.vek.print_ean13("123"))
+        self.vek.close_port()
+        self.assertFalse(self.vek.print_text("nothing"))
+        self.assertEqual(self.vek.read_status(), quilvane.Status.NO_STATUS)
+        self.assertIsNone(self.vek.read_model())
+        self.assertFalse(quilvane.Quilvane(LIBRARY).open_port("127.0.4.250"))
+
+    def test_cutter_and_drawer_settings(self):
+        vek = self.vek
+        self.assertTrue(vek.configure_cutter(False, 3))
+        self.assertFalse(vek.cutter_enabled())
+        self.assertTrue(vek.cut())            # nothing sent while the cutter is off
+        self.assertTrue(vek.configure_cutter(True, 3))
+        self.assertTrue(vek.set_cut_feed_lines(1))
+        self.assertTrue(vek.print_text("after the settings\n"))
+        self.assertTrue(vek.open_drawer())
+        self.assertTrue(vek.cut(quilvane.CutMode.PARTIAL))
+        self.assertTrue(vek.set_cut_feed_lines("3"))
+        self.assertIn("after the settings", self.printer.next_receipt())
+
+    def test_image_and_qr_code_files(self):
+        with tempfile.TemporaryDirectory() as folder:
+            bitmap = os.path.join(folder, "qr código.bmp")
+            self.assertTrue(self.vek.write_qr_code_bitmap(bitmap, "Quilvane"))
+            with open(bitmap, "rb") as file:
+                self.assertEqual(file.read(2), b"BM")
+            self.assertTrue(self.vek.print_image(bitmap))
+            self.assertFalse(self.vek.print_image(os.path.join(folder, "missing.png")))
+        self.assertTrue(self.vek.cut())
+        self.printer.next_receipt()
+
+    def test_call_log_in_the_current_directory(self):
+        here = os.getcwd()
+        with tempfile.TemporaryDirectory() as folder:
+            os.chdir(folder)
+            try:
+                self.assertTrue(self.vek.enable_log())
+                self.vek.print_text("logged\n")
+                self.assertTrue(self.vek.enable_log(False))
+            finally:
+                os.chdir(here)
+            logs = [name for name in os.listdir(folder) if name.startswith("quilvane_")]
+            self.assertEqual(len(logs), 1)
+            with open(os.path.join(folder, logs[0]), "rb") as log:
+                records = log.read()
+        self.assertIn(b"Funcao: ZAL_ImprimeTexto, Parametro(s) logged\r\n\r", records)
+        self.assertIn(b"Funcao: ZAL_ImprimeTexto, Retorno: 1\r\n\r", records)
+
+    def test_sat_sale_and_cancellation(self):
+        with tempfile.TemporaryDirectory() as folder:
+            sale = os.path.join(folder, "venda.xml")
+            cancellation = os.path.join(folder, "cancelamento.xml")
+            with open(sale, "w", encoding="utf-8") as xml:
+                xml.write(SALE)
+            with open(cancellation, "w", encoding="utf-8") as xml:
+                xml.write(CANCELLATION)
+            # The receipt's command file and QR code image go to $TEMP.
+            temp = os.environ.get("TEMP")
+            os.environ["TEMP"] = folder
+            try:
+                self.assertTrue(self.vek.print_sat_receipt(sale))
+                receipt = self.printer.next_receipt()
+                self.assertTrue(self.vek.print_sat_receipt(sale, summary=True))
+                summary = self.printer.next_receipt()
+                self.assertTrue(self.vek.print_sat_cancellation(cancellation, "a pedido",
+                                                                test_document=True))
+                cancelled = self.printer.next_receipt()
+                self.assertFalse(self.vek.print_sat_receipt(os.path.join(folder, "none.xml")))
+            finally:
+                if temp is None:
+                    del os.environ["TEMP"]
+                else:
+                    os.environ["TEMP"] = temp
+            self.assertTrue(os.path.exists(os.path.join(folder, "impressao_danfe_sat.bin")))
+        for expected in ["PADARIA QUILVANE", "Extrato No. 000123", "CUPOM FISCAL ELETRONICO - SAT",
+                         "CPF/CNPJ do Consumidor: 123.456.789-09",
+                         "001 7891234567890 Pão de queijo",
+                         "Dinheiro", "Volte sempre", "SAT No. 900.004.019",
+                         "05/01/2024 - 09:30:07",
+                         "3524 0112 3456 7800 0195 5900 0012 3450 0012 3456 7890",
+                         "[CODE128 3524011234567800019559]"]:
+            self.assertIn(expected, receipt)
+        self.assertIn("TOTAL R$", summary)
+        self.assertNotIn("Pão de queijo", summary)
+        for expected in ["CANCELAMENTO", "= Teste =", "DADOS DO CUPOM FISCAL ELETRONICO CANCELADO",
+                         "3524 0112 3456 7800 0195 5900 0012 3460 0012 3456 7891"]:
+            self.assertIn(expected, cancelled)
+
+    def test_text_types(self):
+        with self.assertRaises(TypeError):
+            self.vek.print_text(12)
+        self.assertTrue(self.vek.print_text(bytearray(b"bytearray\n")))
+        self.assertTrue(self.vek.print_text("\u20ac not in code page 850\n"))  # sent as "?"
+        self.assertTrue(self.vek.cut())
+        receipt = self.printer.next_receipt()
+        self.assertIn("bytearray", receipt)
+        self.assertIn("? not in code page 850", receipt)
+
+
+class ZalFamilyTest(unittest.TestCase):
+    def test_zal_family_reads_the_wide_model_by_its_name(self):
+        printer = VirtualPrinter("127.0.4.11", "--wide")
+        try:
+            zal = quilvane.Quilvane(LIBRARY, family="ZAL")
+            self.assertTrue(zal.open_port(printer.address))
+            self.assertEqual(zal.read_model(), "Halvo-90")
+            self.assertEqual(quilvane.Quilvane(LIBRARY).read_model(), "_GP-80300")
+            self.assertTrue(zal.print_text("ZAL family\n"))
+            self.assertTrue(zal.cut())
+            self.assertIn("ZAL family", printer.next_receipt())
+            zal.close_port()
+        finally:
+            printer.stop()
+
+    def test_unknown_family(self):
+        with self.assertRaises(ValueError):
+            quilvane.Quilvane(LIBRARY, family="ABC")
+
+
+if __name__ == "__main__":
+    unittest.main()

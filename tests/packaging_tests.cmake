@@ -1,0 +1,32 @@
+# Packages: the install tree, the Debian package and the Windows zip, each
+# built from this build tree and used as an integrator would.
+set(QUILVANE_PACKAGED_HOST ${CMAKE_CURRENT_SOURCE_DIR}/packaging/host)
+
+if(WIN32)
+  # The Linux build's virtual printer (QUILVANE_HOST_VPRINTER, windows_tests.cmake)
+  # serves the hosts run under Wine; without it they are only linked.
+  add_test(NAME package_zip_windows
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/zip_test.sh ${CMAKE_BINARY_DIR}
+            ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER} ${CMAKE_NM}
+            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh "${QUILVANE_HOST_VPRINTER}"
+            $<TARGET_EXISTS:quilvane_cli>)
+  set_tests_properties(package_zip_windows PROPERTIES
+    TIMEOUT 240 RESOURCE_LOCK quilvane_install_tree
+    ENVIRONMENT QUILVANE_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
+  return()
+endif()
+
+# A sanitizer build's library needs the sanitizer run time in the host.
+if(QUILVANE_SANITIZE)
+  return()
+endif()
+
+add_test(NAME package_install_linux
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_test.sh ${CMAKE_BINARY_DIR}
+          ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER})
+add_test(NAME package_deb_linux
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_test.sh ${CMAKE_BINARY_DIR}
+          ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER} $<TARGET_EXISTS:quilvane_cli>)
+# Both install the build tree, which writes its install manifest there.
+set_tests_properties(package_install_linux package_deb_linux PROPERTIES
+  TIMEOUT 180 RESOURCE_LOCK quilvane_install_tree)
