@@ -42,6 +42,23 @@ int openDescriptors() {
     return count;
 }
 
+// A plain listener on address, port 9100; -1 when it cannot listen.
+int listenOn(const char* text) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(9100);
+    ::inet_pton(AF_INET, text, &address.sin_addr);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 64) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -83,15 +100,8 @@ TEST_F(FaultLinuxTest, TerminalHangUpMidReceipt) {
 
 // The printer's side resets the connection after taking part of a receipt.
 TEST_F(FaultLinuxTest, TcpResetMidReceipt) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(9100);
-    ::inet_pton(AF_INET, "127.0.5.1", &address.sin_addr);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    int listener = listenOn("127.0.5.1");
+    ASSERT_GE(listener, 0);
 
     const std::string receipt = pattern(32 * 1024 * 1024);
     std::string received;
@@ -133,15 +143,8 @@ TEST_F(FaultLinuxTest, TenThousandOpenAndCloseCyclesLeakNothing) {
     std::string link = directory_->file("ttyCYCLE");
     ASSERT_EQ(::symlink(name, link.c_str()), 0);
 
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(9100);
-    ::inet_pton(AF_INET, "127.0.5.2", &address.sin_addr);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 64), 0);
+    int listener = listenOn("127.0.5.2");
+    ASSERT_GE(listener, 0);
     std::atomic<bool> stop{false};
     std::thread acceptor([&] {
         while (!stop) {
