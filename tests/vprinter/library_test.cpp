@@ -22,6 +22,7 @@ using vprinter::PaperStatus;
 using vprinter::PtyTransport;
 using vprinter::TcpTransport;
 using vprinter::VirtualPrinter;
+using vprinter::testing::paperStatus;
 
 enum class Transport { Tcp, Pty };
 
@@ -59,26 +60,16 @@ struct StatusCase {
     int result;
 };
 
-PaperStatus state(bool offline, bool cover, bool nearEnd, bool end, bool drawerHigh = true) {
-    PaperStatus s;
-    s.offline = offline;
-    s.coverOpen = cover;
-    s.paperNearEnd = nearEnd;
-    s.paperEnd = end;
-    s.drawerHigh = drawerHigh;
-    return s;
-}
-
 const StatusCase kStatusCases[] = {
-    {"Ready", state(false, false, false, false), -1, 24},
-    {"CoverOpen", state(false, true, false, false), -1, 9},
-    {"PaperEnd", state(false, false, false, true), -1, 32},
-    {"PaperNearEnd", state(false, false, true, false), -1, 5},
-    {"Offline", state(true, false, false, false), -1, 0},
-    {"CoverHidesPaperEnd", state(false, true, false, true), -1, 9},
-    {"DrawerHigh", state(false, false, false, false, true), 0, 1},
-    {"DrawerLow", state(false, false, false, false, false), 0, 2},
-    {"DrawerHighMode1", state(false, false, false, false, true), 1, 2},
+    {"Ready", paperStatus(false, false, false, false), -1, 24},
+    {"CoverOpen", paperStatus(false, true, false, false), -1, 9},
+    {"PaperEnd", paperStatus(false, false, false, true), -1, 32},
+    {"PaperNearEnd", paperStatus(false, false, true, false), -1, 5},
+    {"Offline", paperStatus(true, false, false, false), -1, 0},
+    {"CoverHidesPaperEnd", paperStatus(false, true, false, true), -1, 9},
+    {"DrawerHigh", paperStatus(false, false, false, false, true), 0, 1},
+    {"DrawerLow", paperStatus(false, false, false, false, false), 0, 2},
+    {"DrawerHighMode1", paperStatus(false, false, false, false, true), 1, 2},
 };
 
 struct StatusParam {

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "virtual_printer.h"
+#include "vprinter_support.h"
 
 namespace quilvane::vprinter {
 namespace {
+
+using testing::paperStatus;
 
 std::string b(std::initializer_list<int> bytes) {
     std::string out;
@@ -58,23 +61,13 @@ struct StatusCase {
     std::string replies;
 };
 
-PaperStatus with(bool offline, bool cover, bool nearEnd, bool end, bool drawerHigh) {
-    PaperStatus s;
-    s.offline = offline;
-    s.coverOpen = cover;
-    s.paperNearEnd = nearEnd;
-    s.paperEnd = end;
-    s.drawerHigh = drawerHigh;
-    return s;
-}
-
 const StatusCase kStatusCases[] = {
-    {"ReadyDrawerHigh", with(false, false, false, false, true), b({0x16, 0x12, 0x12, 0x12})},
-    {"ReadyDrawerLow", with(false, false, false, false, false), b({0x12, 0x12, 0x12, 0x12})},
-    {"Offline", with(true, false, false, false, false), b({0x1A, 0x12, 0x12, 0x12})},
-    {"CoverOpen", with(false, true, false, false, false), b({0x1A, 0x16, 0x12, 0x12})},
-    {"PaperNearEnd", with(false, false, true, false, false), b({0x12, 0x12, 0x12, 0x1E})},
-    {"PaperEnd", with(false, false, false, true, false), b({0x1A, 0x32, 0x12, 0x72})},
+    {"ReadyDrawerHigh", paperStatus(false, false, false, false, true), b({0x16, 0x12, 0x12, 0x12})},
+    {"ReadyDrawerLow", paperStatus(false, false, false, false, false), b({0x12, 0x12, 0x12, 0x12})},
+    {"Offline", paperStatus(true, false, false, false, false), b({0x1A, 0x12, 0x12, 0x12})},
+    {"CoverOpen", paperStatus(false, true, false, false, false), b({0x1A, 0x16, 0x12, 0x12})},
+    {"PaperNearEnd", paperStatus(false, false, true, false, false), b({0x12, 0x12, 0x12, 0x1E})},
+    {"PaperEnd", paperStatus(false, false, false, true, false), b({0x1A, 0x32, 0x12, 0x72})},
 };
 
 class StatusReplies : public ::testing::TestWithParam<StatusCase> {};

@@ -20,6 +20,17 @@
 
 namespace quilvane::vprinter::testing {
 
+PaperStatus paperStatus(bool offline, bool coverOpen, bool paperNearEnd, bool paperEnd,
+                        bool drawerHigh) {
+    PaperStatus status;
+    status.offline = offline;
+    status.coverOpen = coverOpen;
+    status.paperNearEnd = paperNearEnd;
+    status.paperEnd = paperEnd;
+    status.drawerHigh = drawerHigh;
+    return status;
+}
+
 ScratchDirectory::ScratchDirectory() {
     char pattern[] = "/tmp/quilvane-vprinter-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");

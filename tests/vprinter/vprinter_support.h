@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "printer_state.h"
+
 namespace quilvane::vprinter::testing {
+
+// A paper state from its switches.
+PaperStatus paperStatus(bool offline, bool coverOpen, bool paperNearEnd, bool paperEnd,
+                        bool drawerHigh = true);
 
 // A fresh directory, removed with everything in it afterwards.
 class ScratchDirectory {
