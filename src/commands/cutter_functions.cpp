@@ -6,15 +6,24 @@
 
 using namespace quilvane;
 
+namespace {
+// More than any cutter needs between the last line and the blade.
+constexpr int kMaxCutFeedLines = 255;
+}  // namespace
+
 QUILVANE_EXPORT(AcionaGuilhotina, (int cutMode), (cutMode)) {
     return callFrame("ZAL_AcionaGuilhotina", Gate::Port, [&] {
         LibraryState& state = libraryState();
         if (!state.cutterEnabled) return 1;
         // Feed the last printed line past the blade: cutFeedLines + 1 line
-        // ends, none when the setting is negative.
-        for (int line = 0; line <= state.cutFeedLines; ++line) {
-            state.currentDevice->writeByte(0x0D);
-            state.currentDevice->writeByte(0x0A);
+        // ends, none when the setting is negative. A setting past
+        // kMaxCutFeedLines feeds as that many; a printer that stopped taking
+        // bytes ends the feed at once.
+        int lines = state.cutFeedLines < kMaxCutFeedLines ? state.cutFeedLines : kMaxCutFeedLines;
+        for (int line = 0; line <= lines; ++line) {
+            if (state.currentDevice->writeByte(0x0D) != 0 ||
+                state.currentDevice->writeByte(0x0A) != 0)
+                break;
         }
         return sendCommand(cutMode == 1 ? command::kFullCut : command::kPartialCut) ? 1 : 0;
     }, "%d", cutMode);

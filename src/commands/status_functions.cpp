@@ -13,18 +13,11 @@ constexpr int kDrawerWaitMs = 500;
 
 enum StatusCode { kNoStatus = 0, kPaperNearEnd = 5, kCoverOpen = 9, kReady = 24, kPaperEnd = 32 };
 
-// A reply that came after its wait would otherwise be taken as the answer to
-// the next request. Bounded, so a printer that never stops talking cannot
-// hold the call.
-void discardWaitingReplies(DeviceInterfaceCOM& device) {
-    unsigned char scrap[64];
-    for (int round = 0; round < 64; ++round)
-        if (device.read(scrap, sizeof scrap) <= 0) return;
-}
-
-// Sends a request after discarding stale replies; false when the write failed.
+// Sends a request after discarding stale replies (a reply that came after its
+// wait would otherwise be taken as the answer to this request); false when the
+// write failed.
 bool request(DeviceInterfaceCOM& device, const PrinterCommand& command) {
-    discardWaitingReplies(device);
+    device.discardInput();
     return device.write(command.bytes, command.count) == 0;
 }
 

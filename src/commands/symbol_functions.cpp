@@ -84,9 +84,13 @@ QUILVANE_EXPORT(ImprimeCodigoBarrasQRCODE,
                 (errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data)) {
     // The three further values are only logged.
     return callFrame("ZAL_ImprimeCodigoBarrasQRCODE", Gate::Port, [&] {
+        // '0' + level, in unsigned arithmetic: any level gives its low byte,
+        // none overflows.
+        unsigned char level =
+            static_cast<unsigned char>((48u + static_cast<unsigned>(errorCorrectionLevel)) & 0xFFu);
         const std::vector<unsigned char> options[3] = {
             function(kQrCode, 0x43, {static_cast<unsigned char>(moduleSize & 0xFF)}),
-            function(kQrCode, 0x45, {static_cast<unsigned char>((48 + errorCorrectionLevel) & 0xFF)}),
+            function(kQrCode, 0x45, {level}),
             function(kQrCode, 0x41, {0x32, 0x00}),  // model 2
         };
         return printSymbol(kQrCode, options, data);

@@ -8,7 +8,7 @@ namespace {
 int printTaggedText(const char* text) {
     TagInterpreter interpreter(libraryState());
     interpreter.run(text ? text : "");
-    return interpreter.writeFailed ? 0 : 1;
+    return interpreter.writeFailed || interpreter.barcodeDropped ? 0 : 1;
 }
 
 }  // namespace

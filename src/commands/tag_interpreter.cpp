@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/printer_command.h"
+#include "frame/call_frame.h"
 #include "quilvane.h"
 
 namespace quilvane {
@@ -42,19 +43,20 @@ struct BarcodeTag {
     std::string_view opening;
     std::string_view closing;
     BarcodePrint print;
+    const char* name;  // the print function's name in the call log
 };
 
 const BarcodeTag kBarcodeTags[] = {
-    {"<upc-a>", "</upc-a>", VEK_ImprimeCodigoBarrasUPCA},
-    {"<upc-e>", "</upc-e>", VEK_ImprimeCodigoBarrasUPCE},
-    {"<ean13>", "</ean13>", VEK_ImprimeCodigoBarrasEAN13},
-    {"<ean8>", "</ean8>", VEK_ImprimeCodigoBarrasEAN8},
-    {"<code39>", "</code39>", VEK_ImprimeCodigoBarrasCODE39},
-    {"<codabar>", "</codabar>", VEK_ImprimeCodigoBarrasCODABAR},
-    {"<i2of5>", "</i2of5>", VEK_ImprimeCodigoBarrasITF},
-    {"<code128>", "</code128>", VEK_ImprimeCodigoBarrasCODE128},
-    {"<code128c>", "</code128c>", VEK_ImprimeCodigoBarrasCODE128C},
-    {"<code93>", "</code93>", VEK_ImprimeCodigoBarrasCODE93},
+    {"<upc-a>", "</upc-a>", VEK_ImprimeCodigoBarrasUPCA, "ZAL_ImprimeCodigoBarrasUPCA"},
+    {"<upc-e>", "</upc-e>", VEK_ImprimeCodigoBarrasUPCE, "ZAL_ImprimeCodigoBarrasUPCE"},
+    {"<ean13>", "</ean13>", VEK_ImprimeCodigoBarrasEAN13, "ZAL_ImprimeCodigoBarrasEAN13"},
+    {"<ean8>", "</ean8>", VEK_ImprimeCodigoBarrasEAN8, "ZAL_ImprimeCodigoBarrasEAN8"},
+    {"<code39>", "</code39>", VEK_ImprimeCodigoBarrasCODE39, "ZAL_ImprimeCodigoBarrasCODE39"},
+    {"<codabar>", "</codabar>", VEK_ImprimeCodigoBarrasCODABAR, "ZAL_ImprimeCodigoBarrasCODABAR"},
+    {"<i2of5>", "</i2of5>", VEK_ImprimeCodigoBarrasITF, "ZAL_ImprimeCodigoBarrasITF"},
+    {"<code128>", "</code128>", VEK_ImprimeCodigoBarrasCODE128, "ZAL_ImprimeCodigoBarrasCODE128"},
+    {"<code128c>", "</code128c>", VEK_ImprimeCodigoBarrasCODE128C, "ZAL_ImprimeCodigoBarrasCODE128C"},
+    {"<code93>", "</code93>", VEK_ImprimeCodigoBarrasCODE93, "ZAL_ImprimeCodigoBarrasCODE93"},
 };
 
 // Stands in front of the current device while a tag calls another exported
@@ -73,6 +75,7 @@ public:
     int close() override { return device_->close(); }
     int read(unsigned char* buffer, int count) override { return device_->read(buffer, count); }
     int kind() override { return device_->kind(); }
+    void discardInput() override { device_->discardInput(); }
 
     bool failed() const { return failed_; }
     std::unique_ptr<DeviceInterfaceCOM> release() { return std::move(device_); }
@@ -207,7 +210,16 @@ int TagInterpreter::applyTag() {
         }
         if (tagIs(entry.closing)) {
             // The closing tag alone decides the symbology.
-            if (!dataOverflow) callWatched([&] { entry.print(data); });
+            if (!dataOverflow) {
+                callWatched([&] { entry.print(data); });
+            } else {
+                // Data past the buffer is refused rather than printed cut
+                // short; the refusal shows in the call log as the barcode
+                // function's record with the data kept and the result 0.
+                callFrame(entry.name, Gate::None, [] { return 0; }, "%s",
+                          static_cast<const char*>(data));
+                barcodeDropped = true;
+            }
             clearData();
             return 1;
         }

@@ -35,6 +35,8 @@ public:
     // A write to the printer failed: the interpreter's own, or one made by a
     // function that a tag called.
     bool writeFailed = false;
+    // A barcode was dropped because its data did not fit in data.
+    bool barcodeDropped = false;
 
 private:
     void takeByte(char c);

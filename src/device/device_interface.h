@@ -22,6 +22,16 @@ public:
     virtual int read(unsigned char* buffer, int count) { (void)buffer; (void)count; return 0; }
     // 0 serial port, 1 TCP client.
     virtual int kind() { return 0; }
+    // Throws away replies that have arrived and were never read, without a
+    // message, so that a late reply cannot answer the next request. This
+    // default reads them away (bounded, so a device that never stops talking
+    // cannot hold the caller); devices whose read reports an empty read
+    // override it.
+    virtual void discardInput() {
+        unsigned char scrap[64];
+        for (int round = 0; round < 64; ++round)
+            if (read(scrap, sizeof scrap) <= 0) return;
+    }
     virtual ~DeviceInterfaceCOM() = default;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/report.h"
+#include "frame/library_state.h"
 
 namespace quilvane {
 
@@ -84,16 +85,24 @@ int DeviceSerialPort::open(const char* name) {
     return 1;
 }
 
+// A port that takes nothing within the device write bound fails the byte, as
+// a TCP printer that stops reading fails its write. Other outcomes of a
+// single byte are not examined.
 int DeviceSerialPort::writeByte(int b) {
-    if (settings_.handle != platform::kNoSerialHandle)
-        platform::serialWriteByte(settings_.handle, static_cast<unsigned char>(b));
-    return 0;
+    if (settings_.handle == platform::kNoSerialHandle) return 0;
+    return platform::serialWriteByte(settings_.handle, static_cast<unsigned char>(b),
+                                     libraryState().tcpSendTimeoutMs) ==
+                   platform::SerialWrite::TimedOut
+               ? 1
+               : 0;
 }
 
 int DeviceSerialPort::write(const unsigned char* bytes, int count) {
     for (int i = 0; i < count; ++i) {
         if (settings_.handle == platform::kNoSerialHandle ||
-            !platform::serialWriteByte(settings_.handle, bytes[i]))
+            platform::serialWriteByte(settings_.handle, bytes[i],
+                                      libraryState().tcpSendTimeoutMs) !=
+                platform::SerialWrite::Written)
             return 1;
     }
     return 0;
@@ -108,6 +117,11 @@ int DeviceSerialPort::close() {
 int DeviceSerialPort::read(unsigned char* buffer, int count) {
     if (settings_.handle == platform::kNoSerialHandle) return 0;
     return platform::serialRead(settings_.handle, buffer, count);
+}
+
+void DeviceSerialPort::discardInput() {
+    if (settings_.handle != platform::kNoSerialHandle)
+        platform::serialDiscardInput(settings_.handle);
 }
 
 }  // namespace quilvane

@@ -124,4 +124,9 @@ int DeviceTCPClient::read(unsigned char* buffer, int count) {
     return n;
 }
 
+void DeviceTCPClient::discardInput() {
+    // As much as the earlier bounded reads took away: 64 reads of 64 bytes.
+    if (gSocket != platform::kNoSocket) platform::socketDiscardInput(gSocket, 64 * 64);
+}
+
 }  // namespace quilvane

@@ -1,16 +1,16 @@
 #include "device/report.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "platform/platform.h"
 
 namespace quilvane {
 
 void report(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    platform::writeDiagnostic(format, args);
     va_end(args);
-    std::fflush(stdout);
 }
 
 }  // namespace quilvane

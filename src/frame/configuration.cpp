@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/library_state.h"
+#include "platform/platform.h"
 
 namespace quilvane {
 namespace {
@@ -26,14 +27,25 @@ void readConfiguration() {
     LibraryState& state = libraryState();
     setDefaults(state);
 
-    std::FILE* file = std::fopen("./config.ini", "rb");
+    // Read at load, so in the host's dlopen or LoadLibrary: a FIFO or a
+    // device (a link to /dev/zero) would hold it for ever, so only a regular
+    // file is read, and no more than kConfigurationLimit bytes of it.
+    std::FILE* file = platform::openRegularFile("./config.ini");
     if (!file) return;
     char line[512];
     char value[512] = {};
     // Set by the first "=" after a key and never cleared: only the first
     // matching line with an "=" decides, later ones copy their own key text.
     bool equalsSeen = false;
-    while (std::fgets(line, sizeof line, file)) {
+    long taken = 0;
+    for (;;) {
+        long left = kConfigurationLimit - taken;
+        if (left <= 0) break;
+        int room = left < static_cast<long>(sizeof line) - 1 ? static_cast<int>(left) + 1
+                                                             : static_cast<int>(sizeof line);
+        if (!std::fgets(line, room, file)) break;
+        long at = std::ftell(file);
+        taken = at >= 0 ? at : kConfigurationLimit;
         const char* key = std::strstr(line, "GeraArqLog");
         if (!key) continue;
         std::size_t copied = 0;

@@ -6,4 +6,8 @@ namespace quilvane {
 // "GeraArqLog" whose value after "=" starts with "1" switches logging on.
 void readConfiguration();
 
+// config.ini is read only when it is a regular file, and only its first
+// kConfigurationLimit bytes (1 MiB): far more than its one key needs.
+inline constexpr long kConfigurationLimit = 1024L * 1024L;
+
 }  // namespace quilvane

@@ -21,7 +21,8 @@ struct LibraryState {
     unsigned char logEnabled = 0;
     int baudRate = 19200;
     char serialMode[8] = "8N1";
-    // How long a TCP write waits for the printer to accept more data.
+    // How long a device write, TCP or serial, waits for the printer to take
+    // more data before it fails.
     int tcpSendTimeoutMs = 10000;
 };
 

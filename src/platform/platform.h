@@ -3,6 +3,7 @@
 // build; nothing outside this folder includes an OS header.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,12 +32,19 @@ enum class SerialSetup {
 // rts=on" and sets reads to return at once with what has already arrived.
 SerialSetup serialConfigure(SerialHandle handle, const char* definition);
 
-// Writes one byte; false when the system call failed.
-bool serialWriteByte(SerialHandle handle, unsigned char byte);
+enum class SerialWrite { Written, Failed, TimedOut };
+// Writes one byte. A port that takes nothing for timeoutMilliseconds (a
+// printer that stopped reading, a hung adapter) gives TimedOut rather than
+// holding the caller for ever.
+SerialWrite serialWriteByte(SerialHandle handle, unsigned char byte, int timeoutMilliseconds);
 
 // Reads up to count bytes that have already arrived; never waits. Returns the
 // number of bytes delivered, 0 on failure.
 int serialRead(SerialHandle handle, unsigned char* buffer, int count);
+
+// Throws away the bytes that have already arrived and not been read; never
+// waits and reports nothing.
+void serialDiscardInput(SerialHandle handle);
 
 void serialClose(SerialHandle handle);
 
@@ -76,12 +84,21 @@ WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds);
 // non-blocking socket), 0 when the peer closed the connection.
 int socketReceive(SocketHandle socket, unsigned char* buffer, int count);
 
+// Throws away the bytes that have already arrived and not been read, at most
+// limit of them; never waits and reports nothing.
+void socketDiscardInput(SocketHandle socket, std::size_t limit);
+
 void socketShutdownSend(SocketHandle socket);
 void socketClose(SocketHandle socket);
 
 // ---- Time, environment, files ------------------------------------------------
 
 void sleepMilliseconds(int milliseconds);
+
+// Writes a diagnostic line to the host's standard output and flushes it. When
+// nobody reads that output any more (a pipe whose reader has gone) the write
+// fails and the failure is ignored: it never raises a signal in the host.
+void writeDiagnostic(const char* format, std::va_list args);
 
 struct LocalTime {
     int day;     // 1..31
@@ -110,6 +127,11 @@ std::string temporaryDirectory();
 // or someone else creates it first, the result is null rather than a stream
 // to a file that is not ours. The caller closes the stream.
 std::FILE* createNewFile(const char* path);
+
+// Opens an existing regular file for reading in binary mode. Anything else at
+// path (a FIFO, a device such as /dev/zero, a folder) gives null, at once:
+// the open never waits for a writer.
+std::FILE* openRegularFile(const char* path);
 
 // The run time's number for the file under an open stream.
 int fileNumber(std::FILE* file);

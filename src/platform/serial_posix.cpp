@@ -2,6 +2,7 @@
 // the port is opened exclusively, configured from the same definition text
 // that BuildCommDCBA takes, in raw mode, and reads return at once.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -109,8 +110,9 @@ SerialHandle serialOpen(const char* name) {
     // Keeps other programs off the port (the lock above covers root and
     // other users of this library).
     ::ioctl(fd, TIOCEXCL);
-    int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The port stays non-blocking: reads return at once anyway (VMIN and
+    // VTIME 0), and a write that cannot go on waits in serialWriteByte, for a
+    // bounded time, instead of in the kernel for ever.
     return fd;
 }
 
@@ -152,12 +154,20 @@ SerialSetup serialConfigure(SerialHandle handle, const char* definition) {
     return SerialSetup::Ok;
 }
 
-bool serialWriteByte(SerialHandle handle, unsigned char byte) {
+SerialWrite serialWriteByte(SerialHandle handle, unsigned char byte, int timeoutMilliseconds) {
+    int fd = static_cast<int>(handle);
     for (;;) {
-        ssize_t n = ::write(static_cast<int>(handle), &byte, 1);
-        if (n == 1) return true;
+        ssize_t n = ::write(fd, &byte, 1);
+        if (n == 1) return SerialWrite::Written;
         if (n < 0 && errno == EINTR) continue;
-        return false;
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return SerialWrite::Failed;
+        // The output queue is full: wait until the port takes bytes again.
+        pollfd pfd{fd, POLLOUT, 0};
+        int ready;
+        while ((ready = ::poll(&pfd, 1, timeoutMilliseconds)) < 0 && errno == EINTR) {
+        }
+        if (ready == 0) return SerialWrite::TimedOut;
+        if (ready < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return SerialWrite::Failed;
     }
 }
 
@@ -169,6 +179,10 @@ int serialRead(SerialHandle handle, unsigned char* buffer, int count) {
         if (errno == EINTR) continue;
         return 0;
     }
+}
+
+void serialDiscardInput(SerialHandle handle) {
+    ::tcflush(static_cast<int>(handle), TCIFLUSH);
 }
 
 void serialClose(SerialHandle handle) {

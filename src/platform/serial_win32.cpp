@@ -6,6 +6,24 @@
 namespace quilvane::platform {
 namespace {
 HANDLE toHandle(SerialHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The write time-out last put on a port, so that it is set again only when
+// the port or the bound changes, not for every byte.
+HANDLE gTimedHandle = INVALID_HANDLE_VALUE;
+int gWriteTimeout = -1;
+
+bool setWriteTimeout(HANDLE handle, int timeoutMilliseconds) {
+    if (handle == gTimedHandle && timeoutMilliseconds == gWriteTimeout) return true;
+    COMMTIMEOUTS timeouts{};
+    if (!::GetCommTimeouts(handle, &timeouts)) return false;
+    timeouts.WriteTotalTimeoutMultiplier = 0;
+    timeouts.WriteTotalTimeoutConstant =
+        timeoutMilliseconds > 0 ? static_cast<DWORD>(timeoutMilliseconds) : 1;
+    if (!::SetCommTimeouts(handle, &timeouts)) return false;
+    gTimedHandle = handle;
+    gWriteTimeout = timeoutMilliseconds;
+    return true;
+}
 }  // namespace
 
 SerialHandle serialOpen(const char* name) {
@@ -21,16 +39,26 @@ SerialSetup serialConfigure(SerialHandle handle, const char* definition) {
     dcb.DCBlength = sizeof dcb;
     if (!::BuildCommDCBA(definition, &dcb)) return SerialSetup::DefinitionRefused;
     if (!::SetCommState(toHandle(handle), &dcb)) return SerialSetup::StateRefused;
-    // Reads return at once with what has already arrived; writes never time out.
+    // Reads return at once with what has already arrived.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
+    // The write bound is put in place by the first write.
+    gTimedHandle = INVALID_HANDLE_VALUE;
     if (!::SetCommTimeouts(toHandle(handle), &timeouts)) return SerialSetup::TimeoutsRefused;
     return SerialSetup::Ok;
 }
 
-bool serialWriteByte(SerialHandle handle, unsigned char byte) {
+SerialWrite serialWriteByte(SerialHandle handle, unsigned char byte, int timeoutMilliseconds) {
+    // A write that times out completes with nothing written (some drivers
+    // fail it with a time-out error instead).
+    setWriteTimeout(toHandle(handle), timeoutMilliseconds);
     DWORD written = 0;
-    return ::WriteFile(toHandle(handle), &byte, 1, &written, nullptr) != 0;
+    if (!::WriteFile(toHandle(handle), &byte, 1, &written, nullptr)) {
+        DWORD error = ::GetLastError();
+        return error == ERROR_SEM_TIMEOUT || error == WAIT_TIMEOUT ? SerialWrite::TimedOut
+                                                                    : SerialWrite::Failed;
+    }
+    return written == 1 ? SerialWrite::Written : SerialWrite::TimedOut;
 }
 
 int serialRead(SerialHandle handle, unsigned char* buffer, int count) {
@@ -40,7 +68,16 @@ int serialRead(SerialHandle handle, unsigned char* buffer, int count) {
     return static_cast<int>(got);
 }
 
+void serialDiscardInput(SerialHandle handle) {
+    // Reads return at once and report nothing: read what is waiting away,
+    // bounded as a status request's drain.
+    unsigned char scrap[64];
+    for (int round = 0; round < 64; ++round)
+        if (serialRead(handle, scrap, sizeof scrap) <= 0) return;
+}
+
 void serialClose(SerialHandle handle) {
+    if (toHandle(handle) == gTimedHandle) gTimedHandle = INVALID_HANDLE_VALUE;
     if (handle != kNoSerialHandle) ::CloseHandle(toHandle(handle));
 }
 

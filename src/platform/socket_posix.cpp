@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -101,6 +102,26 @@ int socketReceive(SocketHandle socket, unsigned char* buffer, int count) {
                            count > 0 ? static_cast<std::size_t>(count) : 0, 0);
         if (n >= 0) return static_cast<int>(n);
         if (errno != EINTR) return -1;
+    }
+}
+
+void socketDiscardInput(SocketHandle socket, std::size_t limit) {
+    int fd = static_cast<int>(socket);
+    unsigned char scrap[256];
+    while (limit > 0) {
+        // Only what has arrived: the count first, so the receive never waits
+        // and never fails for want of data.
+        int waiting = 0;
+        if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+        std::size_t take = static_cast<std::size_t>(waiting);
+        if (take > sizeof scrap) take = sizeof scrap;
+        if (take > limit) take = limit;
+        ssize_t n = ::recv(fd, scrap, take, MSG_DONTWAIT);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+        limit -= static_cast<std::size_t>(n);
     }
 }
 

@@ -82,6 +82,22 @@ int socketReceive(SocketHandle socket, unsigned char* buffer, int count) {
     return n == SOCKET_ERROR ? -1 : n;
 }
 
+void socketDiscardInput(SocketHandle socket, std::size_t limit) {
+    char scrap[256];
+    while (limit > 0) {
+        // Only what has arrived: the count first, so the receive never fails
+        // for want of data.
+        u_long waiting = 0;
+        if (::ioctlsocket(toSocket(socket), FIONREAD, &waiting) != 0 || waiting == 0) return;
+        std::size_t take = waiting;
+        if (take > sizeof scrap) take = sizeof scrap;
+        if (take > limit) take = limit;
+        int n = ::recv(toSocket(socket), scrap, static_cast<int>(take), 0);
+        if (n <= 0) return;
+        limit -= static_cast<std::size_t>(n);
+    }
+}
+
 void socketShutdownSend(SocketHandle socket) { ::shutdown(toSocket(socket), SD_SEND); }
 
 void socketClose(SocketHandle socket) { ::closesocket(toSocket(socket)); }

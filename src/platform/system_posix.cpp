@@ -1,5 +1,8 @@
 // Time, environment and files on POSIX.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +24,36 @@ void sleepMilliseconds(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
+}
+
+void writeDiagnostic(const char* format, std::va_list args) {
+    int savedErrno = errno;
+    // A write to a pipe without a reader raises SIGPIPE, whose default ends
+    // the process: the host's, here. Block it in this thread for the write and
+    // take back the one the write raised, if any, before the old mask returns;
+    // one that was pending already is left for the host.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    bool pendingBefore = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    sigset_t previous;
+    bool blocked = ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous) == 0;
+
+    std::vfprintf(stdout, format, args);
+    std::fflush(stdout);
+
+    if (blocked) {
+        sigemptyset(&pending);
+        if (!pendingBefore && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            timespec noWait{0, 0};
+            while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    errno = savedErrno;
 }
 
 LocalTime localTimeNow() {
@@ -48,6 +81,22 @@ std::FILE* createNewFile(const char* path) {
     int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "w+b");
+    if (!file) ::close(fd);
+    return file;
+}
+
+std::FILE* openRegularFile(const char* path) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type
+    // is then checked on what was opened, not on the name.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);
     return file;
 }

@@ -16,6 +16,13 @@ void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
 }
 
+void writeDiagnostic(const char* format, std::va_list args) {
+    // Windows raises no signal for a pipe without a reader: the write fails,
+    // and the failure is ignored.
+    std::vfprintf(stdout, format, args);
+    std::fflush(stdout);
+}
+
 LocalTime localTimeNow() {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -44,6 +51,25 @@ std::FILE* createNewFile(const char* path) {
         return nullptr;
     }
     std::FILE* file = ::_fdopen(fd, "w+b");
+    if (!file) ::_close(fd);
+    return file;
+}
+
+std::FILE* openRegularFile(const char* path) {
+    // A disk file only: a pipe, a console or a device (NUL, COM1) is refused.
+    HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "rb");
     if (!file) ::_close(fd);
     return file;
 }

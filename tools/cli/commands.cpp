@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -57,13 +58,46 @@ const CLI::Validator kHexBytes(
     },
     "HEX");
 
-// A whole file as bytes; false when it cannot be read.
-bool readFile(const std::string& path, std::string& content) {
+// The most a file given to raw or tag may hold: far more than any receipt, and
+// a bound on what a file that never ends could make the host read.
+constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+// A whole file as bytes; false, with the reason in why, when it cannot be
+// read or holds more than kMaxFileBytes.
+bool readFile(const std::string& path, std::string& content, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!in) {
+        why = "cannot read " + path;
+        return false;
+    }
+    std::string read;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        if (read.size() + static_cast<std::size_t>(in.gcount()) > kMaxFileBytes) {
+            why = path + " holds more than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                  " MiB, more than is sent in one call";
+            return false;
+        }
+        read.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        why = "cannot read " + path;
+        return false;
+    }
+    content = std::move(read);
+    return true;
 }
+
+// Where a file is expected, only a regular file: a FIFO would hold the run
+// until someone writes to it, a device such as /dev/zero never ends.
+const CLI::Validator kRegularFile(
+    [](std::string& path) {
+        std::error_code error;
+        std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (error || std::filesystem::is_regular_file(status)) return std::string();
+        return path + " is not a regular file (a FIFO, a device or a folder cannot be read as one)";
+    },
+    "");
 
 std::string statusWords(int code) {
     switch (code) {
@@ -81,6 +115,18 @@ std::string statusWords(int code) {
             return "unknown status";
     }
 }
+
+// A number option's value: said plainly when it is no number at all or past
+// what the library's int parameters hold, before any other check of it.
+const CLI::Validator kWholeNumber(
+    [](std::string& value) {
+        long long number = 0;
+        if (CLI::detail::lexical_cast(value, number) && number >= -2147483648LL &&
+            number <= 2147483647LL)
+            return std::string();
+        return "'" + value + "' is not a whole number from -2147483648 to 2147483647";
+    },
+    "");
 
 // The settings a person can write as words, and the numbers the library takes.
 const std::map<std::string, int> kOnOff = {{"on", 1}, {"off", 0}};
@@ -219,15 +265,17 @@ void addTagCommand(Registry& registry) {
         "(VEK_ImprimeTextoTag)",
         true, false, [options](Session& session) {
             std::string text = options->sent();
-            if (!options->file.empty() && !readFile(options->file, text))
-                return fail("tag", "cannot read " + options->file);
+            std::string why;
+            if (!options->file.empty() && !readFile(options->file, text, why))
+                return fail("tag", why);
             int result = QUILVANE_FUNCTION(session, ImprimeTextoTag)(text.c_str());
             return done(session, "tag", "ImprimeTextoTag", result, printerHint(session));
         });
     CLI::Option* text = sub->add_option("TEXT", options->text, "The tagged text");
     CLI::Option* file =
         sub->add_option("--file", options->file, "Take the tagged text from a file, sent as it is")
-            ->check(CLI::ExistingFile);
+            ->check(CLI::ExistingFile)
+            ->check(kRegularFile);
     text->excludes(file);
     sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after TEXT");
     sub->callback([text, file] {
@@ -309,7 +357,10 @@ void addPaperCommands(Registry& registry) {
             int result = QUILVANE_FUNCTION(session, ModoGaveta)(*mode);
             return done(session, "drawer-mode", "ModoGaveta", result, "the mode was refused");
         });
-    drawerMode->add_option("MODE", *mode, "0 or 1")->required()->check(CLI::IsMember({0, 1}));
+    drawerMode->add_option("MODE", *mode, "0 or 1")
+        ->required()
+        ->check(kWholeNumber)
+        ->check(CLI::IsMember({0, 1}));
 
     struct RawOptions {
         std::vector<std::string> hex;
@@ -321,8 +372,9 @@ void addPaperCommands(Registry& registry) {
                      [raw](Session& session) {
                          std::string bytes;
                          for (const std::string& part : raw->hex) parseHex(part, bytes);
-                         if (!raw->file.empty() && !readFile(raw->file, bytes))
-                             return fail("raw", "cannot read " + raw->file);
+                         std::string why;
+                         if (!raw->file.empty() && !readFile(raw->file, bytes, why))
+                             return fail("raw", why);
                          int result = QUILVANE_FUNCTION(session, ComandoTX)(
                              bytes.data(), static_cast<int>(bytes.size()));
                          return done(session, "raw", "ComandoTX", result, printerHint(session));
@@ -330,7 +382,8 @@ void addPaperCommands(Registry& registry) {
     CLI::Option* hex = rawCommand->add_option("HEX", raw->hex, "Bytes in hex: 1B 40, 1b40, 0x1B")
                            ->check(kHexBytes);
     CLI::Option* file = rawCommand->add_option("--file", raw->file, "Send the bytes of a file")
-                            ->check(CLI::ExistingFile);
+                            ->check(CLI::ExistingFile)
+                            ->check(kRegularFile);
     hex->excludes(file);
     rawCommand->callback([hex, file] {
         if (hex->count() == 0 && file->count() == 0)
@@ -474,7 +527,10 @@ void addImageCommands(Registry& registry) {
             return done(session, "image", "ImprimeBitmap", result,
                         "the image could not be decoded or " + printerHint(session));
         });
-    sub->add_option("FILE", *image, "The image file")->required()->check(CLI::ExistingFile);
+    sub->add_option("FILE", *image, "The image file")
+        ->required()
+        ->check(CLI::ExistingFile)
+        ->check(kRegularFile);
 
     struct QrFileOptions {
         std::string file;
@@ -512,7 +568,10 @@ void addReceiptCommands(Registry& registry) {
                         "the XML file could not be loaded (it must be a well-formed CF-e) or the "
                         "port is not open");
         });
-    sat->add_option("XML", sale->xml, "The CF-e XML file")->required()->check(CLI::ExistingFile);
+    sat->add_option("XML", sale->xml, "The CF-e XML file")
+        ->required()
+        ->check(CLI::ExistingFile)
+        ->check(kRegularFile);
     sat->add_flag("--summary", sale->summary,
                   "Print the summary receipt, without items and payments");
 
@@ -535,7 +594,8 @@ void addReceiptCommands(Registry& registry) {
         });
     cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file")
         ->required()
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile)
+        ->check(kRegularFile);
     cancellation->add_option("--note", cancel->note, "A text for the call log");
     cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
 }

@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
         if (app.get_subcommands().empty() && !unknown.empty())
             return usageError(unknown.front() + " is not a subcommand");
         return app.exit(error) == 0 ? 0 : kUsageError;
+    } catch (const CLI::ConversionError& error) {
+        // Every number option is an int parameter of the library.
+        return usageError(std::string(error.what()) +
+                          ": not a whole number from -2147483648 to 2147483647");
     } catch (const CLI::ParseError& error) {
         // Help is not an error; everything else the parser refuses is usage.
         return app.exit(error) == 0 ? 0 : kUsageError;

@@ -14,7 +14,9 @@ bool isIpv4Address(const std::string& text) {
         std::size_t digits = 0;
         int value = 0;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            value = value * 10 + (text[i] - '0');
+            // Past three digits the part is refused anyway: stop counting
+            // its value before it could overflow.
+            if (digits < 3) value = value * 10 + (text[i] - '0');
             ++digits;
             ++i;
         }
