@@ -75,7 +75,10 @@ TEST_F(BarcodeTest, SettingsCommandFollowsTheConfiguration) {
     ASSERT_EQ(VEK_ConfiguraCodigoBarras(80, 1, 2, 1, 300), 1);
     StdoutCapture out;
     EXPECT_EQ(VEK_ImprimeCodigoBarrasCODE39("1"), 1);
-    EXPECT_EQ(out.text(), "BYTE BAIXO: 44\nBYTE ALTO: 1\n");
+    // Flushed at once: the host's own output that follows, written past the
+    // C library's buffer, comes after the two trace lines.
+    writeStandardOutputDirectly("host\n");
+    EXPECT_EQ(out.text(), "BYTE BAIXO: 44\nBYTE ALTO: 1\nhost\n");
     EXPECT_EQ(device.writes.at(0),
               std::string("\x1D\x48\x02\x1D\x66\x01\x1D\x68\x50\x1D\x77\x04\x1D\x4C\x2C\x01"
                           "\x1D\x6B\x04" "1\0", 21));

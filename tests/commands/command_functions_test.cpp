@@ -1,6 +1,7 @@
 // Formatting, cutter, drawer and raw commands, byte for byte.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,14 @@ TEST_F(CommandFunctionsTest, SendTheirCommands) {
          [] { return VEK_AcionaGuilhotina(1); }, 1, {}},
         {"cutter on, 1 feed line", [] { VEK_ConfigurarGuilhotina(1, 1); },
          [] { return VEK_AcionaGuilhotina(1); }, 1, plus(feeds(2), {"\x1D\x56\x00"s})},
+        // The feed is capped at 255 lines (256 line ends, as a setting of
+        // 255 gives): a huge setting must not feed billions of lines.
+        {"feed lines 255", [] { VEK_LinhasGuilhotina("255"); },
+         [] { return VEK_AcionaGuilhotina(1); }, 1, plus(feeds(256), {"\x1D\x56\x00"s})},
+        {"feed lines past the cap", [] { VEK_LinhasGuilhotina("2147483647"); },
+         [] { return VEK_AcionaGuilhotina(1); }, 1, plus(feeds(256), {"\x1D\x56\x00"s})},
+        {"configured feed past the cap", [] { VEK_ConfigurarGuilhotina(1, INT_MAX); },
+         [] { return VEK_AcionaGuilhotina(0); }, 1, plus(feeds(256), {"\x1D\x56\x01"s})},
         {"drawer pin 2", [] {}, [] { return VEK_AcionaGaveta(); }, 1,
          {"\x10\x14\x01\x00\x08"s}},
         {"drawer pin 5", [] { VEK_ModoGaveta(7); }, [] { return ZAL_AcionaGaveta(); }, 1,
@@ -101,8 +110,10 @@ TEST_F(CommandFunctionsTest, AFailedWriteEndsTheCallWithZero) {
         {"format first command", 1, [] { return VEK_FormataTX("x", 2, 0, 1, 1, 1); }, 0, 1},
         {"format second size command", 4, [] { return VEK_FormataTX("x", 2, 0, 1, 1, 1); }, 0, 4},
         {"format text", 6, [] { return VEK_FormataTX("x", 2, 0, 1, 1, 1); }, 0, 6},
-        // The line feeds' outcome is not looked at; the cut's is.
-        {"cut feed", 1, [] { return VEK_AcionaGuilhotina(1); }, 1, 9},
+        // The feed ends at its first failed write (a printer that went away
+        // must not be fed on); the cut is still tried and decides the result.
+        {"cut feed", 1, [] { return VEK_AcionaGuilhotina(1); }, 1, 2},
+        {"cut feed line end", 4, [] { return VEK_AcionaGuilhotina(1); }, 1, 5},
         {"cut command", 9, [] { return VEK_AcionaGuilhotina(1); }, 0, 9},
         {"drawer", 1, [] { return VEK_AcionaGaveta(); }, 0, 1},
         {"raw", 1, [] { return VEK_ComandoTX("ab", 2); }, 0, 1},

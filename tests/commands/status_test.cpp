@@ -115,13 +115,20 @@ TEST_P(StatusTest, Answers) {
     const StatusCase& c = kCases[GetParam().index];
     ASSERT_TRUE(connect(address()));
     int result;
+    StdoutCapture out;
     if (c.drawerMode < 0) {
         result = VEK_Le_Status();
     } else {
         VEK_ModoGaveta(c.drawerMode);
         result = ZAL_Le_Status_Gaveta();
     }
+    std::string messages = out.text();
     EXPECT_EQ(result, c.result);
+    // Discarding stale replies before a request reports nothing: a printer
+    // that answers every request leaves no failure message.
+    if (c.silent.empty()) {
+        EXPECT_EQ(messages, "");
+    }
     ASSERT_TRUE(printer_.waitForBytes(c.requests.size(), 2000));
     EXPECT_EQ(printer_.received(), c.requests);
 }
@@ -162,8 +169,28 @@ TEST_F(StaleReplyTest, IsDiscardedBeforeTheNextRequest) {
     ASSERT_EQ(VEK_ComandoTX(kOffline.data(), 3), 1);
     ASSERT_TRUE(printer.waitForReplies(1, 2000));
     printer.setStatus(ready());
+    StdoutCapture out;
+    EXPECT_EQ(VEK_Le_Status(), 24);
+    EXPECT_EQ(out.text(), "");
+}
+
+#ifndef _WIN32
+TEST_F(StaleReplyTest, IsDiscardedOnASerialPortToo) {
+    TestPrinter printer;
+    PtyTransport pty(printer, directory_->file("ttySTALE"));
+    auto device = std::make_unique<DeviceSerialPort>();
+    device->setBaud(19200);
+    ASSERT_EQ(device->open(pty.portName().c_str()), 0);
+    libraryState().currentDevice = std::move(device);
+    libraryState().portClosed = 0;
+
+    printer.setStatus(with(&PaperStatus::coverOpen));
+    ASSERT_EQ(VEK_ComandoTX(kOffline.data(), 3), 1);
+    ASSERT_TRUE(printer.waitForReplies(1, 2000));
+    printer.setStatus(ready());
     EXPECT_EQ(VEK_Le_Status(), 24);
 }
+#endif
 
 TEST_F(StaleReplyTest, StatusFunctionsNeedAnOpenPortButTheCutterStatusDoesNot) {
     RecordingDevice& device = useRecordingDevice();

@@ -1,7 +1,9 @@
 // PDF417 and QR code symbols: the eight commands and the store command's count.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library_fixture.h"
@@ -40,10 +42,14 @@ TEST_F(SymbolTest, QrCodeSequence) {
     EXPECT_EQ(ZAL_ImprimeCodigoBarrasQRCODE(1, 6, -1, 0, 12345, "ABC"), 1);
     EXPECT_EQ(device.writes, expected);
 
-    for (int level : {3, 4}) {
+    // The level byte is '0' + level, cut to its low byte; levels near the
+    // ends of int must not overflow on the way.
+    const std::pair<int, int> levels[] = {
+        {3, 0x33}, {4, 0x34}, {INT_MAX, 0x2F}, {INT_MAX - 47, 0x00}, {INT_MIN, 0x30}, {-49, 0xFF}};
+    for (const auto& [level, byte] : levels) {
         device.writes.clear();
-        VEK_ImprimeCodigoBarrasQRCODE(level, 6, 0, 0, 0, "ABC");
-        EXPECT_EQ(device.writes.at(2).back(), static_cast<char>(48 + level));
+        EXPECT_EQ(VEK_ImprimeCodigoBarrasQRCODE(level, 6, 0, 0, 0, "ABC"), 1) << level;
+        EXPECT_EQ(device.writes.at(2).back(), static_cast<char>(byte)) << level;
     }
 }
 

@@ -116,8 +116,23 @@ TEST_F(TagTextTest, LongTagsAndLongBarcodeDataStayInTheirBuffers) {
     EXPECT_EQ(device.allBytes(), kSettings + "\x1D\x6B\x01" + std::string(511, '1') + '\0');
     device.writes.clear();
     std::string tooLong = "<upc-e>" + std::string(5000, '1') + "</upc-e>tail";
-    EXPECT_EQ(VEK_ImprimeTextoTag(tooLong.c_str()), 1);
+    // The dropped barcode makes the call's result 0.
+    EXPECT_EQ(VEK_ImprimeTextoTag(tooLong.c_str()), 0);
     EXPECT_EQ(device.allBytes(), "tail");
+}
+
+TEST_F(TagTextTest, ADroppedBarcodeShowsInTheLog) {
+    reload("GeraArqLog=1\n");
+    openRecordingDevice();
+    std::string tooLong = "<ean13>" + std::string(600, '7') + "</code39>";
+    EXPECT_EQ(VEK_ImprimeTextoTag(tooLong.c_str()), 0);
+    const std::vector<std::string> expected = {
+        "Funcao: ZAL_ImprimeTextoTag, Parametro(s) " + tooLong,
+        "Funcao: ZAL_ImprimeCodigoBarrasCODE39, Parametro(s) " + std::string(511, '7'),
+        "Funcao: ZAL_ImprimeCodigoBarrasCODE39, Retorno: 0",
+        "Funcao: ZAL_ImprimeTextoTag, Retorno: 0",
+    };
+    EXPECT_EQ(logRecords(), expected);
 }
 
 TEST_F(TagTextTest, CalledFunctionsLogThemselves) {

@@ -7,8 +7,11 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -132,6 +135,82 @@ TEST_F(FaultLinuxTest, TcpResetMidReceipt) {
     EXPECT_GE(received.size(), 1000000u);
     EXPECT_EQ(received, receipt.substr(0, received.size()));
     EXPECT_EQ(VEK_ImprimeTexto("after"), 0);
+}
+
+// A printer on a serial line that stops taking bytes (its reader stopped, an
+// adapter hung) fails the write after the same bound as a TCP printer.
+TEST_F(FaultLinuxTest, AStalledTerminalFailsTheWriteAfterItsBound) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    auto port = std::make_unique<DeviceSerialPort>();
+    port->setBaud(19200);
+    ASSERT_EQ(port->open(name), 0);
+    libraryState().currentDevice = std::move(port);
+    libraryState().portClosed = 0;
+    libraryState().tcpSendTimeoutMs = 300;
+
+    // Nobody reads the other end: the terminal's queues fill up.
+    const std::string receipt = pattern(1024 * 1024);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(VEK_ComandoTX(receipt.data(), static_cast<int>(receipt.size())), 0);
+    double took = secondsSince(start);
+    EXPECT_GE(took, 0.25);
+    EXPECT_LT(took, 10.0);
+    // The cut's feed ends at its first byte that is not taken.
+    start = Clock::now();
+    EXPECT_EQ(VEK_AcionaGuilhotina(1), 0);
+    EXPECT_LT(secondsSince(start), 10.0);
+
+    // What the printer finds once it reads again is an unbroken prefix.
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_GT(received.size(), 0u);
+    EXPECT_LT(received.size(), receipt.size());
+    EXPECT_EQ(received, receipt.substr(0, received.size()));
+    VEK_FechaPorta();
+    ::close(master);
+}
+
+// A host whose standard output is a pipe nobody reads any more (host | true,
+// a service whose log reader died) must outlive the library's diagnostics:
+// SIGPIPE at its default would end it with status 141.
+TEST_F(FaultLinuxTest, AHostWhoseStandardOutputIsAClosedPipeLives) {
+    int listener = listenOn("127.0.5.3");
+    ASSERT_GE(listener, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::fflush(stdout);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        // The printer takes the connection and never answers: the
+        // identification and the status reads report their empty reads.
+        int opened = VEK_IniciaPorta("127.0.5.3");
+        int status = VEK_Le_Status();
+        // A write on the closed connection reports that nothing is connected.
+        VEK_FechaPorta();
+        libraryState().portClosed = 0;
+        int printed = VEK_ImprimeTexto("x");
+        // exit flushes standard output once more, as a host's exit does.
+        std::exit(opened == 1 && status == 0 && printed == 0 ? 0 : 3);
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(listener);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Opening and closing many times leaves no descriptor behind: terminals,

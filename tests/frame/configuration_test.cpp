@@ -1,6 +1,9 @@
 // config.ini switches logging on at load.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "frame/configuration.h"
 #include "library_fixture.h"
 
 namespace quilvane::testing {
@@ -57,6 +60,17 @@ TEST_F(LibraryTest, LoadSetsTheDefaults) {
 TEST_F(LibraryTest, AVeryLongLineIsReadInPieces) {
     reload((std::string(600, 'x') + "GeraArqLog=1\n").c_str());
     EXPECT_EQ(libraryState().logEnabled, 1);
+}
+
+TEST_F(LibraryTest, OnlyTheFirstMegabyteIsRead) {
+    // The key's line ends exactly at the limit: still read.
+    const std::string key = "GeraArqLog=1\n";
+    std::string filler(static_cast<std::size_t>(kConfigurationLimit) - key.size(), '\n');
+    reload((filler + key).c_str());
+    EXPECT_EQ(libraryState().logEnabled, 1);
+    // The same key starting right after the first megabyte is never seen.
+    reload((filler + std::string(key.size(), '\n') + key).c_str());
+    EXPECT_EQ(libraryState().logEnabled, 0);
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 #include <regex>
 #include <sstream>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace quilvane::testing {
 
 TemporaryDirectory::TemporaryDirectory() {
@@ -117,6 +123,15 @@ std::string StdoutCapture::text() {
     capturing_ = false;
     std::fflush(stdout);
     return ::testing::internal::GetCapturedStdout();
+}
+
+void writeStandardOutputDirectly(const std::string& text) {
+#ifdef _WIN32
+    ::_write(1, text.data(), static_cast<unsigned>(text.size()));
+#else
+    if (::write(1, text.data(), text.size()) < 0) {
+    }
+#endif
 }
 
 }  // namespace quilvane::testing

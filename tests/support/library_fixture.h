@@ -63,4 +63,8 @@ private:
     bool capturing_ = true;
 };
 
+// Writes text to the process's standard output past the C library's buffer,
+// as a host's own output by another route would arrive.
+void writeStandardOutputDirectly(const std::string& text);
+
 }  // namespace quilvane::testing
