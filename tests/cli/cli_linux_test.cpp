@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,19 @@ const UsageRow kUsageRows[] = {
     {"unknown_family", {"--family", "XYZ", "version"}, "XYZ not in"},
     {"repeated_subcommand", {"text", "a", "text", "b"}, "not expected"},
     {"cutter_state_not_a_word", {"cutter-config", "maybe"}, "maybe"},
+    // Numbers past an int say why they are refused.
+    {"drawer_mode_past_int", {"drawer-mode", "-99999999999"},
+     "'-99999999999' is not a whole number from -2147483648 to 2147483647"},
+    {"cut_lines_past_int", {"cut-lines", "99999999999"},
+     "99999999999: not a whole number from -2147483648 to 2147483647"},
+    // Where a file is expected, a device that never ends or a FIFO (made for
+    // every row as "queue") would hold the run: refused before anything is sent.
+    {"raw_file_device", {"raw", "--file", "/dev/zero"}, "/dev/zero is not a regular file"},
+    {"raw_file_fifo", {"raw", "--file", "queue"}, "queue is not a regular file"},
+    {"tag_file_fifo", {"tag", "--file", "queue"}, "queue is not a regular file"},
+    {"image_fifo", {"image", "queue"}, "queue is not a regular file"},
+    {"sat_fifo", {"sat", "queue"}, "queue is not a regular file"},
+    {"sat_cancel_fifo", {"sat-cancel", "queue"}, "queue is not a regular file"},
 };
 // clang-format on
 
@@ -213,6 +227,7 @@ TEST_P(CliUsageLinuxTest, ExitsWithStatus2AndSendsNothing) {
     const UsageRow& row = kUsageRows[GetParam()];
     CliPrinter printer("127.0.6." + std::to_string(100 + GetParam()));
     ASSERT_TRUE(printer.listening());
+    ASSERT_EQ(::mkfifo((directory_ / "queue").c_str(), 0600), 0);
     std::vector<std::string> arguments{"--port", printer.port()};
     arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
     CliRun result = run(arguments);
@@ -247,6 +262,9 @@ TEST_F(CliLinuxTest, ThePortCanComeFromTheEnvironment) {
 
 // ---- Ports that do not exist --------------------------------------------------
 
+const char* const kHundredDigits =
+    "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890";
+
 struct PortRow {
     const char* name;
     const char* port;
@@ -260,6 +278,9 @@ const PortRow kPortRows[] = {
      "could not open the serial port /dev/ttyQUILVANE-none"},
     {"com_name", "COM250", "could not open the serial port COM250"},
     {"neither", "printer.local", "could not open 'printer.local': a port is a serial port"},
+    // No number in the host overflows on the way to that message.
+    {"hundred_digits", kHundredDigits,
+     std::string("could not open '") + kHundredDigits + "': a port is a serial port"},
 };
 // clang-format on
 
@@ -401,6 +422,19 @@ TEST_F(CliLinuxTest, RawBytesFromAFileAreSentWhole) {
     CliRun result = run({"--port", printer.port(), "raw", "--file", data.string()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(printer.printed() == bytes);
+}
+
+TEST_F(CliLinuxTest, AFileLargerThanTheBoundIsRefusedWithItsReason) {
+    CliPrinter printer("127.0.6.205");
+    ASSERT_TRUE(printer.listening());
+    // Sparse: 64 MiB and one byte that take no room on disk.
+    std::filesystem::path data = directory_ / "huge.bin";
+    std::ofstream(data, std::ios::binary).close();
+    std::filesystem::resize_file(data, 64u * 1024u * 1024u + 1u);
+    CliRun result = run({"--port", printer.port(), "raw", "--file", data.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("holds more than 64 MiB"), std::string::npos) << result.err;
+    EXPECT_EQ(printer.printed(), "");
 }
 
 TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {
