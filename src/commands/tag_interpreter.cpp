@@ -55,7 +55,8 @@ const BarcodeTag kBarcodeTags[] = {
     {"<codabar>", "</codabar>", VEK_ImprimeCodigoBarrasCODABAR, "ZAL_ImprimeCodigoBarrasCODABAR"},
     {"<i2of5>", "</i2of5>", VEK_ImprimeCodigoBarrasITF, "ZAL_ImprimeCodigoBarrasITF"},
     {"<code128>", "</code128>", VEK_ImprimeCodigoBarrasCODE128, "ZAL_ImprimeCodigoBarrasCODE128"},
-    {"<code128c>", "</code128c>", VEK_ImprimeCodigoBarrasCODE128C, "ZAL_ImprimeCodigoBarrasCODE128C"},
+    {"<code128c>", "</code128c>", VEK_ImprimeCodigoBarrasCODE128C,
+     "ZAL_ImprimeCodigoBarrasCODE128C"},
     {"<code93>", "</code93>", VEK_ImprimeCodigoBarrasCODE93, "ZAL_ImprimeCodigoBarrasCODE93"},
 };
 
