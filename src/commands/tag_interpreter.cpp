@@ -110,12 +110,15 @@ private:
 
 void TagInterpreter::run(const char* text) {
     const char* c = text;
-    while (*c) {
+    // The first failed write ends the text: what would follow it cannot
+    // print as written, and a stalled printer would cost a write time-out
+    // for every byte left.
+    while (*c && !writeFailed) {
         // A run of ordinary text goes out without the tag state checks of
         // each byte; it ends at the next tag.
         if (printing && !inTag && !collecting) {
-            for (; *c && *c != '<'; ++c) writeByte(*c);
-            if (!*c) break;
+            for (; *c && *c != '<' && !writeFailed; ++c) writeByte(*c);
+            if (!*c || writeFailed) break;
         }
         takeByte(*c++);
     }

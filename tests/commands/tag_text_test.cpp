@@ -88,6 +88,20 @@ TEST_F(TagTextTest, AnyFailedWriteGivesZero) {
         device.failAllWrites = true;
         EXPECT_EQ(VEK_ImprimeTextoTag(text), 0) << text;
     }
+    // The first failed write ends the text, in a run of text, at a tag's
+    // command and after a called function (the cut still follows its
+    // failed feed, as the cutter does).
+    struct Stop {
+        const char* text;
+        int failingWrite;
+        std::size_t writes;
+    };
+    for (const Stop& s : {Stop{"abcdef", 2, 2}, Stop{"a<b>cd", 2, 2}, Stop{"<gui>after<gui>", 1, 2}}) {
+        RecordingDevice& device = openRecordingDevice();
+        device.failWriteNumber = s.failingWrite;
+        EXPECT_EQ(VEK_ImprimeTextoTag(s.text), 0) << s.text;
+        EXPECT_EQ(device.writes.size(), s.writes) << s.text;
+    }
     // Refused barcode data is no write failure.
     openRecordingDevice();
     EXPECT_EQ(VEK_ImprimeTextoTag("<ean13>1</ean13>"), 1);
