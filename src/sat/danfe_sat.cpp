@@ -138,7 +138,11 @@ void TXML2DanfeSAT::removeOutput() {
 bool TXML2DanfeSAT::openOutput() {
     std::string path = outputPath();
     if (outputFile) std::fclose(outputFile);
-    outputFile = path.empty() ? nullptr : platform::createNewFile(path.c_str());
+    outputFile = nullptr;
+    // Another job with the same TEMP may make the name anew between this
+    // one's removal and creation of it; a few rounds settle that.
+    for (int attempt = 0; attempt < 3 && !outputFile && !path.empty(); ++attempt)
+        outputFile = platform::createNewFile(path.c_str());
     outputFailed = false;
     if (outputFile) {
         report("Arquivo %s aberto com sucesso. id=%d\n", path.c_str(),
