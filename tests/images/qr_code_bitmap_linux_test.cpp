@@ -107,9 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, 0,
                      S_IFIFO},
         StandingCase{"LinkToAFile",
-                     [](const std::string& path) {
-                         return ::symlink("victim", path.c_str()) == 0;
-                     },
+                     [](const std::string& path) { return ::symlink("victim", path.c_str()) == 0; },
                      1, S_IFREG},
         StandingCase{"DanglingLink",
                      [](const std::string& path) {

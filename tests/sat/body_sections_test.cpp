@@ -201,8 +201,7 @@ TEST_P(TaxNoteTest, TheDocumentsAmountOrTheStatedRateOfTheTotal) {
     receiptFor(saleDocument("<total><vCFe>" + c.total + "</vCFe>" + stated + "</total>"))
         .printTaxNote();
     EXPECT_EQ(listing(),
-              (std::vector<std::string>{"0x02|Val. Aprox. Tributos R$ " + c.amount + " (" +
-                                        c.rate +
+              (std::vector<std::string>{"0x02|Val. Aprox. Tributos R$ " + c.amount + " (" + c.rate +
                                         "%) Fonte: IBPT\n(conforme lei Fed. 12.741/2012)"}));
 }
 

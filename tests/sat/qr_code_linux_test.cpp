@@ -166,13 +166,13 @@ TEST_F(QrCodeLinuxTest, TwoProcessesWithOneTempEachPrintTheirOwnCode) {
     std::string documents[2];
     std::string own[2];
     for (int i = 0; i < 2; ++i) {
-        documents[i] = writeDocument(
-            saleDocument("<ide><dEmi>20240614</dEmi><hEmi>18320" + std::to_string(i) +
-                             "</hEmi><assinaturaQRCODE>" + signature +
-                             "</assinaturaQRCODE></ide><total><vCFe>1" + std::to_string(i) +
-                             ".00</vCFe></total>",
-                         "CFe" + digits[i]),
-            "sale" + std::to_string(i) + ".xml");
+        documents[i] =
+            writeDocument(saleDocument("<ide><dEmi>20240614</dEmi><hEmi>18320" + std::to_string(i) +
+                                           "</hEmi><assinaturaQRCODE>" + signature +
+                                           "</assinaturaQRCODE></ide><total><vCFe>1" +
+                                           std::to_string(i) + ".00</vCFe></total>",
+                                       "CFe" + digits[i]),
+                          "sale" + std::to_string(i) + ".xml");
         device_->writes.clear();
         ASSERT_EQ(VEK_ImprimeSAT(documents[i].c_str(), 'F'), 1);
         std::vector<std::vector<ListingEntry>> runs =

@@ -202,19 +202,21 @@ TEST_F(ReceiptJobTest, ControlBytesInTheDocumentArePrintedAsBlanks) {
     // they are data. Each text below holds some, through character
     // references and as raw bytes.
     const std::string cut = "&#x1D;V&#x41;";
-    std::string path = writeDocument(saleDocument(
-        "<ide><nCFe>42" + cut + "</nCFe><assinaturaQRCODE>Ab" + cut +
-            "</assinaturaQRCODE></ide>"
-            "<emit><xFant>LOJA" +
-            cut + "</xFant><xNome>Nome\x1Bp\x01</xNome></emit>"
-                  "<det nItem=\"1\"><prod><cProd>7\x7F</cProd><xProd>CAFE" +
-            cut + "</xProd><qCom>1</qCom><uCom>U&#x1b;</uCom><vUnCom>5</vUnCom>"
-                  "<vProd>5</vProd></prod></det>"
-                  "<total><vCFe>5.00</vCFe></total>"
-                  "<pgto><MP><cMP>01</cMP><vMP>5.00" +
-            cut + "</vMP></MP></pgto><infAdic><infCpl>linha&#x9;um\nlinha" + cut +
-            "dois</infCpl></infAdic>",
-        "CFe3524011234567800019559000012345000001123456&#x10;"));
+    std::string path = writeDocument(
+        saleDocument("<ide><nCFe>42" + cut + "</nCFe><assinaturaQRCODE>Ab" + cut +
+                         "</assinaturaQRCODE></ide>"
+                         "<emit><xFant>LOJA" +
+                         cut +
+                         "</xFant><xNome>Nome\x1Bp\x01</xNome></emit>"
+                         "<det nItem=\"1\"><prod><cProd>7\x7F</cProd><xProd>CAFE" +
+                         cut +
+                         "</xProd><qCom>1</qCom><uCom>U&#x1b;</uCom><vUnCom>5</vUnCom>"
+                         "<vProd>5</vProd></prod></det>"
+                         "<total><vCFe>5.00</vCFe></total>"
+                         "<pgto><MP><cMP>01</cMP><vMP>5.00" +
+                         cut + "</vMP></MP></pgto><infAdic><infCpl>linha&#x9;um\nlinha" + cut +
+                         "dois</infCpl></infAdic>",
+                     "CFe3524011234567800019559000012345000001123456&#x10;"));
     ASSERT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 1);
     std::vector<ListingEntry> entries = parseCommandFile(device_->writes.at(0));
     std::vector<std::string> lines = describe(entries);
