@@ -116,6 +116,40 @@ TEST_F(ReceiptFilesLinuxTest, WhatIsSwappedInAtTheImageDuringJobsIsNeitherWritte
     EXPECT_EQ(readFile(victim), "keep me");
 }
 
+// In a child process of another user: prints the sale and exits 0 when it
+// gave 0 and said why.
+[[noreturn]] void printAsAnotherUser(const std::string& document, const std::string& output) {
+    if (::setgid(65533) != 0 || ::setuid(65533) != 0) ::_exit(3);
+    std::fflush(stdout);
+    if (!std::freopen(output.c_str(), "w", stdout)) ::_exit(4);
+    int result = VEK_ImprimeSAT(document.c_str(), 'F');
+    std::fflush(stdout);
+    ::_exit(result == 0 ? 0 : 1);
+}
+
+TEST_F(ReceiptFilesLinuxTest, AnImageOfAnotherUserInASharedTempFailsTheReceipt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    // A shared TEMP such as /tmp: anyone may add files, only their owners
+    // may remove or replace them.
+    ASSERT_EQ(::chmod(directory_->path().c_str(), 01777), 0);
+    std::string image = directory_->file("qrCodeSAT.bmp");
+    directory_->write("qrCodeSAT.bmp", "someone else's");
+    ASSERT_EQ(::chown(image.c_str(), 65534, 65534), 0);
+    std::string document = writeDocument(readFile(kSale), "sale.xml");
+    ASSERT_EQ(::chmod(document.c_str(), 0644), 0);
+    std::string output = directory_->file("output.txt");
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) printAsAnotherUser(document, output);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile(output).find("Unable to open file"), std::string::npos);
+    EXPECT_EQ(readFile(image), "someone else's");
+}
+
 TEST_F(ReceiptFilesLinuxTest, ANameThatCannotBeReplacedIsNotUsed) {
     // A directory stands at the command file's name: it cannot be removed
     // as a file, so the receipt is not written and nothing is sent.
