@@ -29,14 +29,27 @@ TXML2DanfeSAT::~TXML2DanfeSAT() {
     if (outputFile) std::fclose(outputFile);
 }
 
+namespace {
+
+// tinyxml2 takes several root elements, or none, and text beside the root,
+// without an error; a well-formed document has exactly one root element and
+// nothing but comments and declarations around it. Several CF-e joined in
+// one file are not one receipt, and a file without any is no receipt at all.
+bool hasOneRoot(const tinyxml2::XMLDocument& document) {
+    int elements = 0;
+    for (const tinyxml2::XMLNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToText()) return false;
+        if (node->ToElement()) ++elements;
+    }
+    return elements == 1;
+}
+
+}  // namespace
+
 bool TXML2DanfeSAT::loadDocument(const char* xmlPath) {
     document = std::make_unique<tinyxml2::XMLDocument>();
-    // tinyxml2 takes several root elements, or none, without an error; a
-    // well-formed document has exactly one. Several CF-e joined in one file
-    // are not one receipt, and a file without any is no receipt at all.
     if (!xmlPath || document->LoadFile(xmlPath) != tinyxml2::XML_SUCCESS ||
-        document->ErrorID() != 0 || !document->FirstChildElement() ||
-        document->FirstChildElement()->NextSiblingElement()) {
+        document->ErrorID() != 0 || !hasOneRoot(*document)) {
         document.reset();
         return false;
     }

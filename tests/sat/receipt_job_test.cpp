@@ -110,7 +110,9 @@ TEST_F(ReceiptJobTest, AMissingOrBrokenDocumentSendsNothingAndKeepsThePreviousFi
     std::string joined =
         writeDocument(sale.substr(sale.find("<CFe")) + sale.substr(sale.find("<CFe")), "two.xml");
     std::string comment = writeDocument("<?xml version=\"1.0\"?>\n<!-- CFe -->\n", "comment.xml");
-    for (const std::string& path : {directory_->file("missing.xml"), broken, joined, comment}) {
+    std::string textBefore = writeDocument("CFe " + sale.substr(sale.find("<CFe")), "text.xml");
+    for (const std::string& path :
+         {directory_->file("missing.xml"), broken, joined, comment, textBefore}) {
         EXPECT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 0);
         EXPECT_EQ(VEK_ImprimeSAT_Cancelamento(path.c_str(), "", "N"), 0);
     }
