@@ -2,12 +2,21 @@
 
 #include <qrencode.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <random>
+#include <string>
+#ifndef _WIN32
+#include <filesystem>
+#include <system_error>
+#endif
 
 #include "device/report.h"
+#include "platform/platform.h"
 
 namespace quilvane {
 namespace {
@@ -29,23 +38,115 @@ struct SymbolRelease {
     void operator()(QRcode* symbol) const { QRcode_free(symbol); }
 };
 
-// Writes all of the file; false when a byte could not be stored.
-bool writeFile(const char* path, const unsigned char* headers, const unsigned char* pixels,
-               std::size_t pixelBytes) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) return false;
-    bool written = std::fwrite(headers, 1, kHeadersSize, out) == kHeadersSize &&
-                   std::fwrite(pixels, 1, pixelBytes, out) == pixelBytes;
-    // A full disk may only show when the buffered bytes are flushed.
-    if (std::fclose(out) != 0) written = false;
-    // Half a bitmap is worse than none: a reader would take it for the code.
-    if (!written) std::remove(path);
-    return written;
+// The folder part of path, with its final separator; empty for a bare name.
+std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+    std::string::size_type end = path.find_last_of("/\\:");
+#else
+    std::string::size_type end = path.rfind('/');
+#endif
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// A file name no one else will pick: the bitmap is written under it before
+// it takes the place of the path. Its number is not guessable, so no link
+// can be waiting there for it.
+std::string workingName() {
+    static std::uint64_t count = 0;
+    std::uint64_t number =
+        ++count ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+        std::random_device device;
+        number ^= static_cast<std::uint64_t>(device()) << 32 ^ device();
+    } catch (...) {
+        // No source of chance: the count and the clock must do.
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, ".qr%016llx.tmp", static_cast<unsigned long long>(number));
+    return name;
+}
+
+#ifdef _WIN32
+// The run time cannot create a file exclusively; the name's chance number
+// keeps it apart.
+constexpr const char* kNewFileMode = "wb";
+#else
+// "x": the file is made by this call or not at all, never a name that
+// already stands, link or file.
+constexpr const char* kNewFileMode = "wbx";
+#endif
+
+// A new file at the working name, open for writing; null when it cannot be
+// made or the name is taken.
+std::FILE* createWorkingFile(const std::string& name, bool userOnly) {
+    return userOnly ? platform::createNewFile(name.c_str())
+                    : std::fopen(name.c_str(), kNewFileMode);
+}
+
+// Whether what stands at path may be replaced by the bitmap: nothing, a
+// regular file or a link (the link itself is replaced, its target never
+// touched). Folders, devices and pipes are not the caller's bitmap file.
+bool replaceable(const std::string& path) {
+#ifdef _WIN32
+    // Windows keeps no devices or pipes among the files; a folder at the path
+    // makes the move fail.
+    (void)path;
+    return true;
+#else
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error) return status.type() == std::filesystem::file_type::not_found;
+    return status.type() == std::filesystem::file_type::regular ||
+           status.type() == std::filesystem::file_type::symlink;
+#endif
+}
+
+// Puts the whole file written at from in the place of to.
+bool moveOver(const std::string& from, const std::string& to) {
+    if (!replaceable(to)) return false;
+#ifdef _WIN32
+    // The run time's rename does not replace an existing file: the old one
+    // goes first. Another writer of the same name may slip its own file in
+    // between; a few rounds settle that.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (std::remove(to.c_str()) != 0 && errno != ENOENT) return false;
+        if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    }
+    return false;
+#else
+    // One step: a reader of the path finds the old file or the new one.
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 }  // namespace
 
-int writeQrCodeBitmap(const char* text, const char* path) {
+bool saveQrCodeImage(const QrCodeImage& image, const char* path, bool userOnly) {
+    if (!path || !*path || !replaceable(path)) return false;
+    const std::string folder = folderOf(path);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::string working = folder + workingName();
+        errno = 0;
+        std::FILE* out = createWorkingFile(working, userOnly);
+        if (!out) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        bool written = writeQrCodeImage(image, out);
+        // A full disk may only show when the buffered bytes are flushed.
+        if (std::fclose(out) != 0) written = false;
+        if (written && moveOver(working, path)) return true;
+        // Half a bitmap is worse than none: a reader would take it for the
+        // code. Only the file this call made is removed.
+        std::remove(working.c_str());
+        return false;
+    }
+    return false;
+}
+
+bool makeQrCodeImage(const char* text, QrCodeImage& image) {
+    image = QrCodeImage();
     // Case-sensitive: the text is encoded as it is. The case-insensitive mode
     // turns a to z into capitals, which breaks any content where case
     // matters, such as the Base64 signature of the receipt's QR code.
@@ -53,21 +154,27 @@ int writeQrCodeBitmap(const char* text, const char* path) {
         text ? QRcode_encodeString(text, 0, QR_ECLEVEL_L, QR_MODE_8, 1) : nullptr);
     if (!symbol) {
         report("NULL returned");
-        return -1;
+        return false;
     }
     const std::uint32_t modules = static_cast<std::uint32_t>(symbol->width);
     const std::uint32_t side = modules * kPixelsPerModule;
     // Rows of 3 bytes per pixel, padded to a multiple of 4.
     const std::uint32_t rowBytes = (3 * side + 3) / 4 * 4;
     const std::size_t pixelBytes = static_cast<std::size_t>(rowBytes) * side;
-    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[pixelBytes]);
-    if (!pixels) {
+    try {
+        image.bitmap.assign(kHeadersSize + pixelBytes, 0xFF);
+        image.grey.assign(static_cast<std::size_t>(side) * side, 0xFF);
+    } catch (const std::bad_alloc&) {
+        image = QrCodeImage();
         report("Out of memory");
-        return -1;
+        return false;
     }
-    for (std::size_t i = 0; i < pixelBytes; ++i) pixels[i] = 0xFF;
+    image.side = static_cast<int>(side);
 
-    unsigned char headers[kHeadersSize] = {'B', 'M'};
+    unsigned char* headers = image.bitmap.data();
+    for (std::uint32_t i = 2; i < kHeadersSize; ++i) headers[i] = 0;
+    headers[0] = 'B';
+    headers[1] = 'M';
     put32(headers + 2, kHeadersSize + static_cast<std::uint32_t>(pixelBytes));
     put32(headers + 10, kHeadersSize);
     put32(headers + 14, 40);
@@ -77,19 +184,35 @@ int writeQrCodeBitmap(const char* text, const char* path) {
     put16(headers + 26, 1);
     put16(headers + 28, 24);
 
+    unsigned char* pixels = headers + kHeadersSize;
     for (std::uint32_t y = 0; y < modules; ++y) {
         for (std::uint32_t x = 0; x < modules; ++x) {
             if (!(symbol->data[y * modules + x] & 1)) continue;
             for (std::uint32_t row = y * kPixelsPerModule; row < (y + 1) * kPixelsPerModule;
                  ++row) {
-                unsigned char* at = pixels.get() + static_cast<std::size_t>(row) * rowBytes +
-                                    3 * kPixelsPerModule * x;
+                unsigned char* at =
+                    pixels + static_cast<std::size_t>(row) * rowBytes + 3 * kPixelsPerModule * x;
                 for (int i = 0; i < 3 * kPixelsPerModule; ++i) at[i] = 0x00;
+                unsigned char* grey =
+                    image.grey.data() + static_cast<std::size_t>(row) * side + kPixelsPerModule * x;
+                for (int i = 0; i < kPixelsPerModule; ++i) grey[i] = 0x00;
             }
         }
     }
+    return true;
+}
 
-    if (!path || !writeFile(path, headers, pixels.get(), pixelBytes)) {
+bool writeQrCodeImage(const QrCodeImage& image, std::FILE* stream) {
+    if (!stream || image.bitmap.empty()) return false;
+    return std::fwrite(image.bitmap.data(), 1, image.bitmap.size(), stream) ==
+               image.bitmap.size() &&
+           std::fflush(stream) == 0 && std::ferror(stream) == 0;
+}
+
+int writeQrCodeBitmap(const char* text, const char* path) {
+    QrCodeImage image;
+    if (!makeQrCodeImage(text, image)) return -1;
+    if (!saveQrCodeImage(image, path, false)) {
         report("Unable to open file");
         return -1;
     }

@@ -1,6 +1,7 @@
 // The body of a sale receipt after the items: totals, payments, the
 // taxpayer's observations and the note on the approximate taxes.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frame/library_state.h"
@@ -96,11 +97,9 @@ void TXML2DanfeSAT::printPayments() {
              payment = payment->NextSiblingElement()) {
             const tinyxml2::XMLElement* method = payment->FirstChildElement("cMP");
             if (!method) break;
-            const tinyxml2::XMLElement* amount = payment->FirstChildElement("vMP");
-            const char* amountText = amount ? amount->GetText() : nullptr;
-            writeLine(utilities.padLabelValue(
-                          paymentLabel(parseInteger(method->GetText())),
-                          moneyOf(amountText ? cutText(amountText, kTotalCapacity) : ""), columns),
+            std::string amount = textOf(payment->FirstChildElement("vMP"), kTotalCapacity);
+            writeLine(utilities.padLabelValue(paymentLabel(parseInteger(textOf(method).c_str())),
+                                              moneyOf(amount), columns),
                       attribute::kNormalSize);
         }
     }
@@ -127,11 +126,31 @@ void TXML2DanfeSAT::printObservations() {
 }
 
 void TXML2DanfeSAT::printTaxNote() {
-    std::string total = elementText("total/vCFe", kTaxNoteTotalCapacity);
-    std::replace(total.begin(), total.end(), ',', '.');
-    double tax = parseDecimal(total) * kApproximateTaxRate / 100.0;
-    writeLine("Val. Aprox. Tributos R$ " + formatFixedComma(tax, 2) +
-                  " (32,06%) Fonte: IBPT\n(conforme lei Fed. 12.741/2012)",
+    auto amountOf = [this](const char* path) {
+        std::string text = elementText(path, kTaxNoteTotalCapacity);
+        std::replace(text.begin(), text.end(), ',', '.');
+        return text;
+    };
+    std::string total = amountOf("total/vCFe");
+    // The point of sale puts its own figure of the approximate taxes, summed
+    // over the items, in the document: the receipt states that one, with the
+    // share of the total it makes. Only without it is the amount estimated
+    // from the total at the fixed rate.
+    std::string stated = amountOf("total/vCFeLei12741");
+    std::string amount;
+    std::string rate;
+    if (!stated.empty()) {
+        double tax = parseDecimal(stated);
+        double totalValue = parseDecimal(total);
+        double share = totalValue != 0 ? tax * 100.0 / totalValue : 0.0;
+        amount = formatFixedComma(tax, 2);
+        rate = formatFixedComma(std::isfinite(share) ? share : 0.0, 2);
+    } else {
+        amount = formatFixedComma(parseDecimal(total) * kApproximateTaxRate / 100.0, 2);
+        rate = "32,06";
+    }
+    writeLine("Val. Aprox. Tributos R$ " + amount + " (" + rate +
+                  "%) Fonte: IBPT\n(conforme lei Fed. 12.741/2012)",
               attribute::kFontB);
     if (receiptType == 0) writeSeparator();
 }

@@ -14,6 +14,8 @@ namespace {
 
 // Element names in a path are at most this long.
 constexpr std::size_t kComponentCapacity = 99;
+// The longest path a message names.
+constexpr std::size_t kReportedPath = 1023;
 
 }  // namespace
 
@@ -27,10 +29,27 @@ TXML2DanfeSAT::~TXML2DanfeSAT() {
     if (outputFile) std::fclose(outputFile);
 }
 
+namespace {
+
+// tinyxml2 takes several root elements, or none, and text beside the root,
+// without an error; a well-formed document has exactly one root element and
+// nothing but comments and declarations around it. Several CF-e joined in
+// one file are not one receipt, and a file without any is no receipt at all.
+bool hasOneRoot(const tinyxml2::XMLDocument& document) {
+    int elements = 0;
+    for (const tinyxml2::XMLNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToText()) return false;
+        if (node->ToElement()) ++elements;
+    }
+    return elements == 1;
+}
+
+}  // namespace
+
 bool TXML2DanfeSAT::loadDocument(const char* xmlPath) {
     document = std::make_unique<tinyxml2::XMLDocument>();
     if (!xmlPath || document->LoadFile(xmlPath) != tinyxml2::XML_SUCCESS ||
-        document->ErrorID() != 0) {
+        document->ErrorID() != 0 || !hasOneRoot(*document)) {
         document.reset();
         return false;
     }
@@ -84,16 +103,23 @@ tinyxml2::XMLElement* TXML2DanfeSAT::findElement(const char* path) const {
     }
 }
 
-std::string TXML2DanfeSAT::elementText(const char* path, std::size_t capacity) const {
-    const tinyxml2::XMLElement* element = findElement(path);
+std::string TXML2DanfeSAT::textOf(const tinyxml2::XMLElement* element, std::size_t capacity) {
     const char* text = element ? element->GetText() : nullptr;
-    return text ? cutText(text, capacity) : std::string();
+    return text ? blankControlBytes(cutText(text, capacity)) : std::string();
+}
+
+std::string TXML2DanfeSAT::attributeOf(const tinyxml2::XMLElement* element, const char* name,
+                                       std::size_t capacity) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    return value ? blankControlBytes(cutText(value, capacity)) : std::string();
+}
+
+std::string TXML2DanfeSAT::elementText(const char* path, std::size_t capacity) const {
+    return textOf(findElement(path), capacity);
 }
 
 std::string TXML2DanfeSAT::baseAttribute(const char* name, std::size_t capacity) const {
-    const tinyxml2::XMLElement* base = findElement("infCFe");
-    const char* value = base ? base->Attribute(name) : nullptr;
-    return value ? cutText(value, capacity) : std::string();
+    return attributeOf(findElement("infCFe"), name, capacity);
 }
 
 std::string TXML2DanfeSAT::moneyOf(const std::string& text) const {
@@ -125,13 +151,22 @@ void TXML2DanfeSAT::removeOutput() {
 bool TXML2DanfeSAT::openOutput() {
     std::string path = outputPath();
     if (outputFile) std::fclose(outputFile);
-    outputFile = path.empty() ? nullptr : platform::createNewFile(path.c_str());
+    outputFile = nullptr;
+    // Another job with the same TEMP may make the name anew between this
+    // one's removal and creation of it; a few rounds settle that.
+    for (int attempt = 0; attempt < 3 && !outputFile && !path.empty(); ++attempt)
+        outputFile = platform::createNewFile(path.c_str());
     outputFailed = false;
     if (outputFile) {
         report("Arquivo %s aberto com sucesso. id=%d\n", path.c_str(),
                platform::fileNumber(outputFile));
     } else {
-        report("Falha ao abrir arquivo %s para gravacao\n", path.c_str());
+        // A path too long for its field is still named, cut to what the
+        // message can hold, so that the reader can tell which one failed.
+        std::string named =
+            path.empty() ? cutText(tempDir + platform::pathSeparator() + fileName, kReportedPath)
+                         : path;
+        report("Falha ao abrir arquivo %s para gravacao\n", named.c_str());
     }
     return outputFile != nullptr;
 }

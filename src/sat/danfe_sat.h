@@ -60,7 +60,8 @@ class TXML2DanfeSAT {
     JobOutcome printCancellation(const char* xmlPath);
 
     // Loads the XML file into document; false (and no document) when the
-    // file is missing, unreadable or not well-formed.
+    // file is missing, unreadable or not well-formed, a document of several
+    // root elements or of none included.
     bool loadDocument(const char* xmlPath);
 
     // ---- Element lookup --------------------------------------------------------
@@ -72,6 +73,14 @@ class TXML2DanfeSAT {
     std::string elementText(const char* path, std::size_t capacity = std::string::npos) const;
     // An attribute of the infCFe element, empty when it is missing.
     std::string baseAttribute(const char* name, std::size_t capacity) const;
+    // The one way a text leaves the document: the element's text (its first
+    // child, when that is a text node), control bytes blanked, at most
+    // capacity bytes; empty for a null element or one without text.
+    static std::string textOf(const tinyxml2::XMLElement* element,
+                              std::size_t capacity = std::string::npos);
+    // An attribute of element the same way; empty when it is missing.
+    static std::string attributeOf(const tinyxml2::XMLElement* element, const char* name,
+                                   std::size_t capacity = std::string::npos);
     // The amount an element text holds, as the receipt shows amounts.
     std::string moneyOf(const std::string& text) const;
 
@@ -111,7 +120,10 @@ class TXML2DanfeSAT {
     void printFooter(const char* kind);
     // The two CODE128 barcodes of a 44-digit key.
     void printKeyBarcodes(const std::string& key);
-    // The QR code of content as raster bands, through a BMP file.
+    // The QR code of content as raster bands, drawn from the symbol this
+    // call encoded; the same image is left in the temporary directory as
+    // "qrCodeSAT.bmp". A code that cannot be made marks the receipt
+    // incomplete.
     void printQrCode(const std::string& content);
 
     TUtilitariosStrings utilities;
@@ -119,7 +131,8 @@ class TXML2DanfeSAT {
     int receiptType = 1;
     std::unique_ptr<tinyxml2::XMLDocument> document;
     std::FILE* outputFile = nullptr;
-    // Set when a write to the command file failed: the file is incomplete.
+    // Set when the command file lacks part of the receipt (a write failed,
+    // the QR code could not be made): it is not sent.
     bool outputFailed = false;
     std::string fileName = "impressao_danfe_sat.bin";
     unsigned char lineBuffer[kLineBufferSize] = {};

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "commands/barcode_builder.h"
+#include "device/report.h"
 #include "frame/library_state.h"
 #include "images/qr_code_bitmap.h"
 #include "images/raster_image.h"
-#include "platform/platform.h"
 #include "sat/danfe_sat.h"
 
 namespace quilvane {
@@ -109,26 +109,32 @@ void TXML2DanfeSAT::printKeyBarcodes(const std::string& key) {
 }
 
 void TXML2DanfeSAT::printQrCode(const std::string& content) {
-    std::string path = temporaryPath("qrCodeSAT.bmp");
-    RasterImage image;
-    bool loaded = false;
-    // The image file is made afresh, like the command file, so that no link
-    // planted at its fixed name is followed; the writer then fills it.
-    if (!path.empty()) {
-        if (std::FILE* fresh = platform::createNewFile(path.c_str())) {
-            std::fclose(fresh);
-            if (writeQrCodeBitmap(content.c_str(), path.c_str()) == 0) {
-                image.toFile = true;
-                image.file = outputFile;
-                image.loadFile(path.c_str());
-                loaded = true;
-            }
-        }
+    // The raster comes from the symbol encoded here, in memory. The BMP
+    // left in the temporary directory is written through the stream of a
+    // file this job created and then moved over the fixed name; nothing is
+    // opened or read back by that name, so no link or file swapped in there
+    // (by someone else, or by another job with the same TEMP) is written
+    // through or reaches this receipt.
+    QrCodeImage image;
+    bool made = makeQrCodeImage(content.c_str(), image);
+    if (made && !saveQrCodeImage(image, temporaryPath("qrCodeSAT.bmp").c_str(), true)) {
+        report("Unable to open file");
+        made = false;
+    }
+    if (made) {
+        report("Largura: %d\n", image.side);
+        report("Altura: %d\n", image.side);
     }
     writeAttributes(attribute::kCentred);
-    if (loaded && outputFile && image.width != 0 && image.height != 0)
-        image.printPixels(image.pixels.get(), image.width, image.height);
+    if (made && outputFile) {
+        RasterImage raster;
+        raster.toFile = true;
+        raster.file = outputFile;
+        if (raster.printPixels(image.grey.data(), image.side, image.side) != 0) made = false;
+    }
     writeAttributes(attribute::kLeft);
+    // A receipt without its QR code is not the receipt: it is not sent.
+    if (!made) outputFailed = true;
 }
 
 void TXML2DanfeSAT::printFooter(const char* kind) {

@@ -92,14 +92,12 @@ void TXML2DanfeSAT::printItems() {
         if (!number || !*number) break;
         const tinyxml2::XMLElement* product = item->FirstChildElement();
         auto text = [product](const char* name, std::size_t capacity) {
-            const tinyxml2::XMLElement* element =
-                product ? product->FirstChildElement(name) : nullptr;
-            const char* value = element ? element->GetText() : nullptr;
-            return value ? cutText(value, capacity) : std::string();
+            return textOf(product ? product->FirstChildElement(name) : nullptr, capacity);
         };
 
         char itemNumber[16];
-        std::snprintf(itemNumber, sizeof itemNumber, "%03d", parseInteger(number));
+        std::snprintf(itemNumber, sizeof itemNumber, "%03d",
+                      parseInteger(attributeOf(item, "nItem").c_str()));
         writeLine(
             cutText(std::string(itemNumber) + " " + text("cProd", 19) + " " + text("xProd", 99),
                     kItemLineCapacity),

@@ -91,6 +91,14 @@ std::size_t printedWidth(const std::string& text) {
     return width;
 }
 
+std::string blankControlBytes(std::string text) {
+    for (char& c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F) c = ' ';
+    }
+    return text;
+}
+
 std::string cutText(const std::string& text, std::size_t capacity) {
     if (text.size() <= capacity) return text;
     std::size_t end = capacity;

@@ -47,6 +47,11 @@ std::string formatFixedComma(double value, int decimals);
 // continue a multi-byte sequence counts as one.
 std::size_t printedWidth(const std::string& text);
 
+// text with every control byte (C0 other than LF and CR, and DEL) turned
+// into a blank. Texts taken from a document are data: a control byte in them
+// would reach the printer as a command (a cut, a drawer pulse).
+std::string blankControlBytes(std::string text);
+
 // text cut to at most capacity bytes, never inside a UTF-8 sequence.
 std::string cutText(const std::string& text, std::size_t capacity);
 

@@ -173,11 +173,23 @@ void PrintTo(const NotEncodedCase& c, std::ostream* out) {
 class NotEncodedTest : public QrCodeBitmapTest,
                        public ::testing::WithParamInterface<NotEncodedCase> {};
 
+// The names in the test's directory, sorted.
+std::vector<std::string> directoryNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_P(NotEncodedTest, WritesNullReturnedAndLeavesThePathAlone) {
     directory_->write("qr.bmp", "old");
     EXPECT_EQ(write(GetParam().text, "qr.bmp"), -1);
     EXPECT_EQ(output_, "NULL returned");
     EXPECT_EQ(readFile("qr.bmp"), "old");
+    // Nor is any file made where there was none.
+    EXPECT_EQ(write(GetParam().text, "new.bmp"), -1);
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"qr.bmp"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NotEncodedTest,
@@ -186,10 +198,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, NotEncodedTest,
                                            NotEncodedCase{"TooLong", std::string(2954, '\xAB')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(QrCodeBitmapTest, ReplacesAnExistingFile) {
+TEST_F(QrCodeBitmapTest, ReplacesAnExistingFileAndLeavesNoOtherFile) {
     directory_->write("qr.bmp", std::string(50000, 'x'));
     ASSERT_EQ(write("HELLO", "qr.bmp"), 0);
     EXPECT_EQ(readFile("qr.bmp").size(), 33234u);
+    std::filesystem::create_directory("sub");
+    ASSERT_EQ(write("HELLO", "sub/qr.bmp"), 0);
+    EXPECT_EQ(readFile("sub/qr.bmp"), readFile("qr.bmp"));
+    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"qr.bmp", "qr.bmp", "sub"}));
 }
 
 struct UnwritableCase {
@@ -209,11 +225,7 @@ TEST_P(UnwritablePathTest, GivesZeroAndLeavesNoFile) {
     StdoutCapture capture;
     EXPECT_EQ(VEK_GerarQRCodeArquivo(GetParam().path, "HELLO"), 0);
     EXPECT_EQ(capture.text(), "Unable to open file");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"folder", logFiles().at(0)}));
+    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"folder", logFiles().at(0)}));
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
     EXPECT_EQ(logRecords().back(), "Funcao: ZAL_GerarQRCodeArquivo, Retorno: 0");
 }
@@ -221,6 +233,7 @@ TEST_P(UnwritablePathTest, GivesZeroAndLeavesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Paths, UnwritablePathTest,
                          ::testing::Values(UnwritableCase{"MissingFolder", "missing/qr.bmp"},
                                            UnwritableCase{"Folder", "folder"},
+                                           UnwritableCase{"FolderWithSeparator", "folder/"},
                                            UnwritableCase{"EmptyName", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 

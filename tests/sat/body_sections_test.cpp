@@ -1,6 +1,8 @@
 // Totals, payments, observations and the tax note of a sale receipt.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "receipt_support.h"
 
 namespace quilvane::testing {
@@ -186,23 +188,38 @@ struct TaxNoteCase {
     const char* name;
     std::string total;
     std::string amount;
+    // vCFeLei12741: none when the element is missing.
+    std::optional<std::string> stated = std::nullopt;
+    std::string rate = "32,06";
 };
 
 class TaxNoteTest : public ReceiptTest, public ::testing::WithParamInterface<TaxNoteCase> {};
 
-TEST_P(TaxNoteTest, TheAmountIsTheStatedRateOfTheTotal) {
-    receiptFor(saleDocument("<total><vCFe>" + GetParam().total + "</vCFe></total>")).printTaxNote();
-    EXPECT_EQ(listing(), (std::vector<std::string>{"0x02|Val. Aprox. Tributos R$ " +
-                                                   GetParam().amount + kLaw}));
+TEST_P(TaxNoteTest, TheDocumentsAmountOrTheStatedRateOfTheTotal) {
+    const TaxNoteCase& c = GetParam();
+    std::string stated = c.stated ? "<vCFeLei12741>" + *c.stated + "</vCFeLei12741>" : "";
+    receiptFor(saleDocument("<total><vCFe>" + c.total + "</vCFe>" + stated + "</total>"))
+        .printTaxNote();
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"0x02|Val. Aprox. Tributos R$ " + c.amount + " (" + c.rate +
+                                        "%) Fonte: IBPT\n(conforme lei Fed. 12.741/2012)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, TaxNoteTest,
-                         ::testing::Values(TaxNoteCase{"Ten", "10.00", "3,21"},
-                                           TaxNoteCase{"Hundred", "100.00", "32,06"},
-                                           TaxNoteCase{"Comma", "12,34", "3,96"},
-                                           TaxNoteCase{"Empty", "", "0,00"},
-                                           TaxNoteCase{"Large", "1528.00", "489,88"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Totals, TaxNoteTest,
+    ::testing::Values(TaxNoteCase{"Ten", "10.00", "3,21"},
+                      TaxNoteCase{"Hundred", "100.00", "32,06"},
+                      TaxNoteCase{"Comma", "12,34", "3,96"}, TaxNoteCase{"Empty", "", "0,00"},
+                      TaxNoteCase{"Large", "1528.00", "489,88"},
+                      // The point of sale's own figure, and its share of the total.
+                      TaxNoteCase{"Stated", "76.28", "24,45", "24.45", "32,05"},
+                      TaxNoteCase{"StatedSmall", "654.32", "1,00", "1.00", "0,15"},
+                      TaxNoteCase{"StatedWithCommas", "10,00", "2,25", "2,25", "22,50"},
+                      TaxNoteCase{"StatedZero", "10.00", "0,00", "0.00", "0,00"},
+                      TaxNoteCase{"StatedWithoutTotal", "", "1,50", "1.50", "0,00"},
+                      // An empty element states nothing: the estimate stands.
+                      TaxNoteCase{"StatedEmpty", "10.00", "3,21", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaxNoteTest, ASummaryReceiptEndsTheNoteWithASeparator) {
     TXML2DanfeSAT& receipt = receiptFor(saleDocument("<total><vCFe>10.00</vCFe></total>"));

@@ -1,10 +1,13 @@
 // The receipt's QR code as printed: the raster bands of the command file
 // drawn back into an image and read by a real QR decoder (zbarimg).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "quilvane.h"
 #include "receipt_support.h"
 
 namespace quilvane::testing {
@@ -124,6 +127,76 @@ TEST_F(QrCodeLinuxTest, ACancellationHasTheSaleCodeThenItsOwn) {
     ASSERT_TRUE(writeBandsAsImage(runs[1], second));
     EXPECT_EQ(decode(first), saleDigits + "|20240614183205|76.28||" + signature);
     EXPECT_EQ(decode(second), kDigits + "|20240614184510|76.28||" + signature);
+}
+
+// The raster bands of a sent receipt, joined.
+std::string rasterOf(const std::string& sent) {
+    std::string bands;
+    for (const ListingEntry& entry : parseCommandFile(sent)) {
+        if (entry.kind == ListingEntry::Kind::Raster) bands += entry.command;
+    }
+    return bands;
+}
+
+// A child's part of the test below: prints document jobs times, each
+// receipt either sent with exactly the code own or, when the command file's
+// name was taken by the other process at that moment, not sent at all.
+// Exits 0 when every receipt was one or the other and most were sent.
+[[noreturn]] void printSales(RecordingDevice& device, const std::string& document,
+                             const std::string& own, int jobs) {
+    std::freopen("/dev/null", "w", stdout);
+    int sent = 0;
+    bool wrong = false;
+    for (int job = 0; job < jobs; ++job) {
+        device.writes.clear();
+        int result = VEK_ImprimeSAT(document.c_str(), 'F');
+        if (result == 1) {
+            ++sent;
+            wrong |= rasterOf(device.writes.at(0)) != own;
+        } else {
+            wrong |= device.writes.empty() || device.writes[0] != std::string("\x1B\x21\x00", 3);
+        }
+    }
+    ::_exit(wrong ? 1 : sent < jobs / 2 ? 2 : 0);
+}
+
+TEST_F(QrCodeLinuxTest, TwoProcessesWithOneTempEachPrintTheirOwnCode) {
+    std::string signature = mixedCaseSignature(344);
+    const std::string digits[2] = {kDigits, "35240612345678000195590001234560000437654325"};
+    std::string documents[2];
+    std::string own[2];
+    for (int i = 0; i < 2; ++i) {
+        documents[i] =
+            writeDocument(saleDocument("<ide><dEmi>20240614</dEmi><hEmi>18320" + std::to_string(i) +
+                                           "</hEmi><assinaturaQRCODE>" + signature +
+                                           "</assinaturaQRCODE></ide><total><vCFe>1" +
+                                           std::to_string(i) + ".00</vCFe></total>",
+                                       "CFe" + digits[i]),
+                          "sale" + std::to_string(i) + ".xml");
+        device_->writes.clear();
+        ASSERT_EQ(VEK_ImprimeSAT(documents[i].c_str(), 'F'), 1);
+        std::vector<std::vector<ListingEntry>> runs =
+            rasterRuns(parseCommandFile(device_->writes.at(0)));
+        ASSERT_EQ(runs.size(), 1u);
+        std::string image = directory_->file("sale" + std::to_string(i) + ".pgm");
+        ASSERT_TRUE(writeBandsAsImage(runs[0], image));
+        ASSERT_EQ(decode(image), digits[i] + "|2024061418320" + std::to_string(i) + "|1" +
+                                     std::to_string(i) + ".00||" + signature);
+        own[i] = rasterOf(device_->writes[0]);
+    }
+    std::fflush(nullptr);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) printSales(*device_, documents[i], own[i], 40);
+    }
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
+        ASSERT_TRUE(WIFEXITED(status)) << i;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "sale " << i;
+    }
 }
 
 }  // namespace

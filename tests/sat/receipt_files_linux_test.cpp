@@ -1,9 +1,11 @@
-// Where the receipt's files go on Linux, and links planted at their fixed
-// names in a shared temporary directory.
+// Where the receipt's files go on Linux, and links and files planted at
+// their fixed names in a shared temporary directory, before and during a job.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "platform/platform.h"
@@ -60,6 +62,92 @@ TEST_F(ReceiptFilesLinuxTest, LinksPlantedAtTheFileNamesAreReplacedNotFollowed) 
         EXPECT_EQ(info.st_mode & 077, 0u) << name;
     }
     EXPECT_EQ(device_->writes.at(0), readFile(commandFilePath()));
+}
+
+// The raster bands of a sent receipt, joined: its QR code as printed.
+std::string rasterOf(const std::string& sent) {
+    std::string bands;
+    for (const ListingEntry& entry : parseCommandFile(sent)) {
+        if (entry.kind == ListingEntry::Kind::Raster) bands += entry.command;
+    }
+    return bands;
+}
+
+// Until killed (or orphaned), puts at path, one atomic rename at a time, a
+// link to victim, then a bitmap of someone else's code.
+[[noreturn]] void swapIn(const std::string& path, const std::string& victim,
+                         const std::string& foreignBitmap, pid_t parent) {
+    std::string link = path + ".link";
+    std::string copy = path + ".copy";
+    while (::getppid() == parent) {
+        ::unlink(link.c_str());
+        if (::symlink(victim.c_str(), link.c_str()) == 0) ::rename(link.c_str(), path.c_str());
+        ::unlink(copy.c_str());
+        if (::link(foreignBitmap.c_str(), copy.c_str()) == 0) ::rename(copy.c_str(), path.c_str());
+    }
+    ::_exit(0);
+}
+
+TEST_F(ReceiptFilesLinuxTest, WhatIsSwappedInAtTheImageDuringJobsIsNeitherWrittenNorPrinted) {
+    std::string victim = directory_->file("victim");
+    directory_->write("victim", "keep me");
+    std::string foreign = directory_->file("foreign.bmp");
+    ASSERT_EQ(VEK_GerarQRCodeArquivo(foreign.c_str(), "https://elsewhere.example/"), 1);
+    ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
+    const std::string own = rasterOf(device_->writes.at(0));
+    ASSERT_FALSE(own.empty());
+
+    std::fflush(nullptr);
+    pid_t parent = ::getpid();
+    pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) swapIn(directory_->file("qrCodeSAT.bmp"), victim, foreign, parent);
+    int done = 0;
+    int ownCode = 0;
+    for (int job = 0; job < 30; ++job) {
+        device_->writes.clear();
+        done += VEK_ImprimeSAT(kSale.c_str(), 'F');
+        ownCode += !device_->writes.empty() && rasterOf(device_->writes[0]) == own;
+    }
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(done, 30);
+    EXPECT_EQ(ownCode, 30);
+    EXPECT_EQ(readFile(victim), "keep me");
+}
+
+// In a child process of another user: prints the sale and exits 0 when it
+// gave 0 and said why.
+[[noreturn]] void printAsAnotherUser(const std::string& document, const std::string& output) {
+    if (::setgid(65533) != 0 || ::setuid(65533) != 0) ::_exit(3);
+    std::fflush(stdout);
+    if (!std::freopen(output.c_str(), "w", stdout)) ::_exit(4);
+    int result = VEK_ImprimeSAT(document.c_str(), 'F');
+    std::fflush(stdout);
+    ::_exit(result == 0 ? 0 : 1);
+}
+
+TEST_F(ReceiptFilesLinuxTest, AnImageOfAnotherUserInASharedTempFailsTheReceipt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    // A shared TEMP such as /tmp: anyone may add files, only their owners
+    // may remove or replace them.
+    ASSERT_EQ(::chmod(directory_->path().c_str(), 01777), 0);
+    std::string image = directory_->file("qrCodeSAT.bmp");
+    directory_->write("qrCodeSAT.bmp", "someone else's");
+    ASSERT_EQ(::chown(image.c_str(), 65534, 65534), 0);
+    std::string document = writeDocument(readFile(kSale), "sale.xml");
+    ASSERT_EQ(::chmod(document.c_str(), 0644), 0);
+    std::string output = directory_->file("output.txt");
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) printAsAnotherUser(document, output);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile(output).find("Unable to open file"), std::string::npos);
+    EXPECT_EQ(readFile(image), "someone else's");
 }
 
 TEST_F(ReceiptFilesLinuxTest, ANameThatCannotBeReplacedIsNotUsed) {

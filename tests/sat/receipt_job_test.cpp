@@ -67,7 +67,7 @@ TEST_F(ReceiptJobTest, TheSaleSectionsComeInTheirOrder) {
                               position("0x04|Total bruto itens"),
                               position("0x01|Dinheiro"),
                               position("0x02|OBSERVACOES DO CONTRIBUINTE"),
-                              position("0x02|Val. Aprox. Tributos R$ 24,46"),
+                              position("0x02|Val. Aprox. Tributos R$ 24,45 (32,05%)"),
                               position("0x106|SAT No. 000.123.456")};
     for (std::size_t i = 0; i < order.size(); ++i) {
         EXPECT_GE(order[i], 0) << i;
@@ -105,7 +105,14 @@ TEST_F(ReceiptJobTest, ADocumentWithoutInfCFeIsPrintedWithEmptyFields) {
 TEST_F(ReceiptJobTest, AMissingOrBrokenDocumentSendsNothingAndKeepsThePreviousFile) {
     directory_->write("impressao_danfe_sat.bin", "previous");
     std::string broken = writeDocument("<CFe><infCFe>", "broken.xml");
-    for (const std::string& path : {directory_->file("missing.xml"), broken}) {
+    // tinyxml2 loads these without an error, but XML has exactly one root.
+    std::string sale = readFile(kSale);
+    std::string joined =
+        writeDocument(sale.substr(sale.find("<CFe")) + sale.substr(sale.find("<CFe")), "two.xml");
+    std::string comment = writeDocument("<?xml version=\"1.0\"?>\n<!-- CFe -->\n", "comment.xml");
+    std::string textBefore = writeDocument("CFe " + sale.substr(sale.find("<CFe")), "text.xml");
+    for (const std::string& path :
+         {directory_->file("missing.xml"), broken, joined, comment, textBefore}) {
         EXPECT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 0);
         EXPECT_EQ(VEK_ImprimeSAT_Cancelamento(path.c_str(), "", "N"), 0);
     }
@@ -176,11 +183,94 @@ TEST_F(ReceiptJobTest, ACommandFileThatCannotBeCreatedReportsNotDone) {
     EXPECT_EQ(device_->writes, expected);
 }
 
-TEST_F(ReceiptJobTest, ATemporaryDirectoryTooLongForItsFieldIsRefused) {
-    ScopedEnvironment temp("TEMP", directory_->path() + "/" + std::string(600, 'd'));
-    EXPECT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 0);
-    EXPECT_EQ(device_->writes.front(), kModeReset);
+TEST_F(ReceiptJobTest, ATemporaryDirectoryTooLongForItsFieldIsRefusedAndNamed) {
+    for (std::size_t length : {600u, 5000u}) {
+        device_->writes.clear();
+        std::string directory = directory_->path() + "/" + std::string(length, 'd');
+        ScopedEnvironment temp("TEMP", directory);
+        StdoutCapture output;
+        EXPECT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 0);
+        std::string path = directory + platform::pathSeparator() + "impressao_danfe_sat.bin";
+        EXPECT_NE(output.text().find("Falha ao abrir arquivo " + path.substr(0, 1023) +
+                                     " para gravacao\n"),
+                  std::string::npos)
+            << length;
+        EXPECT_EQ(device_->writes.front(), kModeReset);
+    }
 }
+
+TEST_F(ReceiptJobTest, ControlBytesInTheDocumentArePrintedAsBlanks) {
+    // GS V A cuts the paper, ESC p pulses the drawer: in the document's texts
+    // they are data. Each text below holds some, through character
+    // references and as raw bytes.
+    const std::string cut = "&#x1D;V&#x41;";
+    std::string path = writeDocument(
+        saleDocument("<ide><nCFe>42" + cut + "</nCFe><assinaturaQRCODE>Ab" + cut +
+                         "</assinaturaQRCODE></ide>"
+                         "<emit><xFant>LOJA" +
+                         cut +
+                         "</xFant><xNome>Nome\x1Bp\x01</xNome></emit>"
+                         "<det nItem=\"1\"><prod><cProd>7\x7F</cProd><xProd>CAFE" +
+                         cut +
+                         "</xProd><qCom>1</qCom><uCom>U&#x1b;</uCom><vUnCom>5</vUnCom>"
+                         "<vProd>5</vProd></prod></det>"
+                         "<total><vCFe>5.00</vCFe></total>"
+                         "<pgto><MP><cMP>01</cMP><vMP>5.00" +
+                         cut + "</vMP></MP></pgto><infAdic><infCpl>linha&#x9;um\nlinha" + cut +
+                         "dois</infCpl></infAdic>",
+                     "CFe3524011234567800019559000012345000001123456&#x10;"));
+    ASSERT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 1);
+    std::vector<ListingEntry> entries = parseCommandFile(device_->writes.at(0));
+    std::vector<std::string> lines = describe(entries);
+    for (const ListingEntry& entry : entries) {
+        EXPECT_NE(entry.kind, ListingEntry::Kind::Other);
+        if (entry.kind != ListingEntry::Kind::Line) continue;
+        for (char c : entry.text) {
+            unsigned char byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\n' || byte == '\r')
+                << "byte " << static_cast<int>(byte) << " in " << entry.text;
+        }
+    }
+    for (const char* line : {"0x108|LOJA VA", "0x102|Nome p ", "0x104|Extrato No. 42 VA",
+                             "0x02|001 7  CAFE VA", "0x02|linha um\nlinha VAdois",
+                             "0x106|3524 0112 3456 7800 0195 5900 0012 3450 0000 1123 456 ",
+                             "barcode|{B000012345000001123456 "})
+        EXPECT_TRUE(contains(lines, line)) << line;
+}
+
+struct QrCodeNotMadeCase {
+    const char* name;
+    bool folderAtTheImage;  // a folder stands at qrCodeSAT.bmp
+    std::size_t keyDigits;  // digits of the document's key
+    const char* message;
+};
+
+class QrCodeNotMadeTest : public ReceiptJobTest,
+                          public ::testing::WithParamInterface<QrCodeNotMadeCase> {};
+
+TEST_P(QrCodeNotMadeTest, TheReceiptIsNotSentAndTheResultIsZero) {
+    const QrCodeNotMadeCase& c = GetParam();
+    std::string image = directory_->file("qrCodeSAT.bmp");
+    if (c.folderAtTheImage) std::filesystem::create_directory(image);
+    std::string path = writeDocument(
+        saleDocument("<total><vCFe>1.00</vCFe></total>", "CFe" + std::string(c.keyDigits, '7')));
+    StdoutCapture output;
+    EXPECT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 0);
+    EXPECT_NE(output.text().find(c.message), std::string::npos) << output.text();
+    // The mode reset and the cut, as after any receipt that was not sent.
+    std::vector<std::string> expected = {kModeReset};
+    for (const std::string& write : cutWrites(3)) expected.push_back(write);
+    EXPECT_EQ(device_->writes, expected);
+    // A folder is left as it was; a code that could not be encoded makes no file.
+    EXPECT_EQ(std::filesystem::is_directory(image), c.folderAtTheImage);
+    EXPECT_EQ(std::filesystem::exists(image), c.folderAtTheImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, QrCodeNotMadeTest,
+    ::testing::Values(QrCodeNotMadeCase{"FolderAtTheImage", true, 44, "Unable to open file"},
+                      QrCodeNotMadeCase{"ContentTooLong", false, 20000, "NULL returned"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiptJobTest, TheNextReceiptReplacesTheCommandFile) {
     ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);

@@ -152,6 +152,22 @@ TEST(ParseIntegerTest, ReadsLeadingZerosAndStopsAtText) {
     EXPECT_EQ(parseInteger("99999999999"), 2147483647);
 }
 
+TEST(BlankControlBytesTest, EveryControlByteButLineFeedAndCarriageReturnBecomesABlank) {
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+    std::string blanked = blankControlBytes(every);
+    ASSERT_EQ(blanked.size(), 256u);
+    for (int byte = 0; byte < 256; ++byte) {
+        bool control = (byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F;
+        EXPECT_EQ(blanked[byte], control ? ' ' : static_cast<char>(byte)) << byte;
+    }
+    // GS V A (a cut) and ESC p (a drawer pulse) lose their command bytes;
+    // UTF-8 letters, whose bytes are all above DEL, are kept.
+    EXPECT_EQ(blankControlBytes("a\x1DV\x41"
+                                "b\x1Bp\x07 Jo\xC3\xA3o"),
+              "a VAb p  Jo\xC3\xA3o");
+}
+
 TEST(CutTextTest, NeverCutsInsideACharacter) {
     EXPECT_EQ(cutText("abc", 5), "abc");
     EXPECT_EQ(cutText("abcdef", 3), "abc");
