@@ -10,10 +10,6 @@
 #include <new>
 #include <random>
 #include <string>
-#ifndef _WIN32
-#include <filesystem>
-#include <system_error>
-#endif
 
 #include "device/report.h"
 #include "platform/platform.h"
@@ -40,12 +36,10 @@ struct SymbolRelease {
 
 // The folder part of path, with its final separator; empty for a bare name.
 std::string folderOf(const std::string& path) {
-#ifdef _WIN32
-    std::string::size_type end = path.find_last_of("/\\:");
-#else
-    std::string::size_type end = path.rfind('/');
-#endif
-    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+    for (std::string::size_type end = path.size(); end > 0; --end) {
+        if (platform::isPathSeparator(path[end - 1])) return path.substr(0, end);
+    }
+    return std::string();
 }
 
 // A file name no one else will pick: the bitmap is written under it before
@@ -67,63 +61,22 @@ std::string workingName() {
     return name;
 }
 
-#ifdef _WIN32
-// The run time cannot create a file exclusively; the name's chance number
-// keeps it apart.
-constexpr const char* kNewFileMode = "wb";
-#else
-// "x": the file is made by this call or not at all, never a name that
-// already stands, link or file.
-constexpr const char* kNewFileMode = "wbx";
-#endif
-
 // A new file at the working name, open for writing; null when it cannot be
 // made or the name is taken.
 std::FILE* createWorkingFile(const std::string& name, bool userOnly) {
-    return userOnly ? platform::createNewFile(name.c_str())
-                    : std::fopen(name.c_str(), kNewFileMode);
+    return platform::createExclusiveFile(name.c_str(), userOnly);
 }
 
-// Whether what stands at path may be replaced by the bitmap: nothing, a
-// regular file or a link (the link itself is replaced, its target never
-// touched). Folders, devices and pipes are not the caller's bitmap file.
-bool replaceable(const std::string& path) {
-#ifdef _WIN32
-    // Windows keeps no devices or pipes among the files; a folder at the path
-    // makes the move fail.
-    (void)path;
-    return true;
-#else
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (error) return status.type() == std::filesystem::file_type::not_found;
-    return status.type() == std::filesystem::file_type::regular ||
-           status.type() == std::filesystem::file_type::symlink;
-#endif
-}
-
-// Puts the whole file written at from in the place of to.
+// Puts the whole file written at from in the place of to, in one step.
 bool moveOver(const std::string& from, const std::string& to) {
-    if (!replaceable(to)) return false;
-#ifdef _WIN32
-    // The run time's rename does not replace an existing file: the old one
-    // goes first. Another writer of the same name may slip its own file in
-    // between; a few rounds settle that.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (std::remove(to.c_str()) != 0 && errno != ENOENT) return false;
-        if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    }
-    return false;
-#else
-    // One step: a reader of the path finds the old file or the new one.
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
+    return platform::replaceableByFile(to.c_str()) &&
+           platform::replaceFile(from.c_str(), to.c_str());
 }
 
 }  // namespace
 
 bool saveQrCodeImage(const QrCodeImage& image, const char* path, bool userOnly) {
-    if (!path || !*path || !replaceable(path)) return false;
+    if (!path || !*path || !platform::replaceableByFile(path)) return false;
     const std::string folder = folderOf(path);
     for (int attempt = 0; attempt < 4; ++attempt) {
         const std::string working = folder + workingName();

@@ -128,6 +128,23 @@ std::string temporaryDirectory();
 // to a file that is not ours. The caller closes the stream.
 std::FILE* createNewFile(const char* path);
 
+// Creates a file that does not exist yet, open for writing in binary mode:
+// a name that already stands (file or link) gives null with errno EEXIST.
+// userOnly makes it readable by this user alone.
+std::FILE* createExclusiveFile(const char* path, bool userOnly);
+
+// Whether a finished file may be moved to path: nothing stands there, or a
+// regular file, or a link (the link itself is replaced, its target never
+// touched). Folders, devices and pipes are refused.
+bool replaceableByFile(const char* path);
+
+// Moves the file at from to the name to, replacing what stood there in one
+// step, so a reader of to finds the old file or the new one.
+bool replaceFile(const char* from, const char* to);
+
+// Whether c separates the folders of a path.
+bool isPathSeparator(char c);
+
 // Opens an existing regular file for reading in binary mode. Anything else at
 // path (a FIFO, a device such as /dev/zero, a folder) gives null, at once:
 // the open never waits for a writer.

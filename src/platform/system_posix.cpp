@@ -85,6 +85,25 @@ std::FILE* createNewFile(const char* path) {
     return file;
 }
 
+std::FILE* createExclusiveFile(const char* path, bool userOnly) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    userOnly ? 0600 : 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+bool replaceableByFile(const char* path) {
+    struct stat status;
+    if (::lstat(path, &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+}
+
+bool replaceFile(const char* from, const char* to) { return ::rename(from, to) == 0; }
+
+bool isPathSeparator(char c) { return c == '/'; }
+
 std::FILE* openRegularFile(const char* path) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type
     // is then checked on what was opened, not on the name.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -54,6 +55,41 @@ std::FILE* createNewFile(const char* path) {
     if (!file) ::_close(fd);
     return file;
 }
+
+std::FILE* createExclusiveFile(const char* path, bool userOnly) {
+    // CREATE_NEW fails on any name that stands, and FILE_FLAG_OPEN_REPARSE_POINT
+    // keeps a link planted there from being followed. Files made here take the
+    // folder's access rights, which are this user's in the user's TEMP.
+    (void)userOnly;
+    HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST : EACCES;
+        return nullptr;
+    }
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (!file) ::_close(fd);
+    return file;
+}
+
+bool replaceableByFile(const char* path) {
+    // Windows keeps no devices or pipes among the files; a folder is refused.
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool replaceFile(const char* from, const char* to) {
+    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool isPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 std::FILE* openRegularFile(const char* path) {
     // A disk file only: a pipe, a console or a device (NUL, COM1) is refused.
