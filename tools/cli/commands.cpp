@@ -565,8 +565,9 @@ void addReceiptCommands(Registry& registry) {
             int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
                                                                 sale->summary ? 'S' : 'F');
             return done(session, "sat", "ImprimeSAT", result,
-                        "the XML file could not be loaded (it must be a well-formed CF-e) or the "
-                        "port is not open");
+                        "the XML file could not be loaded (it must be a well-formed CF-e), its "
+                        "QR code image could not be made in TEMP, the printer did not take "
+                        "every byte, or the port is not open");
         });
     sat->add_option("XML", sale->xml, "The CF-e XML file")
         ->required()
@@ -590,7 +591,8 @@ void addReceiptCommands(Registry& registry) {
                 cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
             return done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
                         "the XML file could not be loaded (it must be a well-formed CF-e "
-                        "cancellation) or the port is not open");
+                        "cancellation), its QR code image could not be made in TEMP, the "
+                        "printer did not take every byte, or the port is not open");
         });
     cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file")
         ->required()
