@@ -91,7 +91,9 @@ TEST_F(ExportTableWindowsTest, EveryDefinedFunctionHasItsNameAndFinalOrdinal) {
     std::set<int> taken;
     for (const auto& [name, ordinal] : defined) taken.insert(ordinal);
     for (int ordinal = 75; ordinal <= highest + 1; ++ordinal) {
-        if (!taken.count(ordinal)) EXPECT_EQ(byOrdinal(ordinal), nullptr) << ordinal;
+        if (!taken.count(ordinal)) {
+            EXPECT_EQ(byOrdinal(ordinal), nullptr) << ordinal;
+        }
     }
     EXPECT_EQ(byName("VEK_IniciaPorta@4"), nullptr);
     EXPECT_EQ(byName("_VEK_IniciaPorta@4"), nullptr);
