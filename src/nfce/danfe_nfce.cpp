@@ -139,7 +139,11 @@ int TXML2DanfeNFCe::columns(unsigned attributes) {
 
 void TXML2DanfeNFCe::writeLine(const std::string& text, unsigned attributes) {
     output += attributeCommands(attributes);
+    // One printed line: a line end inside a value would start another.
     std::string fitted = fitText(text, columns(attributes));
+    for (char& c : fitted) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
     unsigned char converted[TXML2DanfeSAT::kLineBufferSize];
     std::size_t count = toCodePage850(fitted, converted, sizeof converted - 1);
     output.append(reinterpret_cast<const char*>(converted), count);

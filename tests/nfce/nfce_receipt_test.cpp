@@ -268,15 +268,20 @@ TEST_F(NfceTest, TheSummaryLeavesOutOnlyTheItemDetail) {
 
 TEST_F(NfceTest, ControlCharactersInTextsPrintAsBlanks) {
     NfceDocument document;
-    // Escape, a carriage return kept, a tab, DEL and a character reference
-    // to a control byte; surrounding white space is trimmed.
+    // Escape, other control bytes, a tab, DEL, a character reference to a
+    // control byte, a line end inside a value printed on one line; white
+    // space around the values is trimmed.
     document.items = "<det nItem=\"1\"><prod><cProd>\t1\x7F</cProd>"
-                     "<xProd>  PÃO\x1B" "d\x01" "FRANCÊS&#x1D;V&#9;X  </xProd><uCom>U\x0CN</uCom>"
+                     "<xProd>  PÃO\x1B" "d\x01" "FRANCÊS&#x1D;V\r\nX  </xProd><uCom>U\x0CN</uCom>"
                      "<qCom>1</qCom><vUnCom>1</vUnCom><vProd>1</vProd></prod></det>";
     document.emit = "<emit><xNome>A\x1B@B</xNome></emit>";
+    // A line end inside a value that prints on one line is a blank there.
+    document.dest = "<dest><CPF>41258736900</CPF><xNome>ANA\nMARIA</xNome></dest>";
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
     EXPECT_TRUE(containsRun(listing, {line("0x10A", "A @B"), line("0x102", "A @B")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x106", "CONSUMIDOR CPF 412.587.369-00"),
+                                      line("0x102", "ANA"), line("0x102", "MARIA")}));
     EXPECT_TRUE(containsRun(listing, {line("0x02", "1  PÃO d FRANCÊS V X"),
                                       padded("0x02", "", "1 U N x 1,00  1,00")}));
     // No byte below a blank but the line ends, and no DEL, between the

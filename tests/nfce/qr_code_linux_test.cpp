@@ -52,9 +52,20 @@ class NfceQrCodeLinuxTest : public LibraryTest {
             }
             cut_.notify_all();
         });
-        server_ = std::make_unique<TcpTransport>(printer_, kAddress);
+        // Each test runs as a CTest case of its own, in parallel with the
+        // others: each has an address of its own.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        int host = 1;
+        for (const char* name : {"EveryExampleReadsBackToItsQrCode",
+                                 "TheTextIsTrimmedAndKeepsItsCase",
+                                 "ALongQrCodeStaysOnThePaperAndReadsBack"}) {
+            if (test == name) break;
+            ++host;
+        }
+        address_ = "127.0.7." + std::to_string(host);
+        server_ = std::make_unique<TcpTransport>(printer_, address_);
         ASSERT_TRUE(server_->listening());
-        ASSERT_EQ(VEK_IniciaPorta(kAddress), 1);
+        ASSERT_EQ(VEK_IniciaPorta(address_.c_str()), 1);
     }
     void TearDown() override {
         VEK_FechaPorta();
@@ -81,7 +92,7 @@ class NfceQrCodeLinuxTest : public LibraryTest {
         return readSymbols(file, "qrcode");
     }
 
-    static constexpr const char* kAddress = "127.0.7.1";
+    std::string address_;
     TestPrinter printer_;
     std::unique_ptr<TcpTransport> server_;
     std::mutex mutex_;
