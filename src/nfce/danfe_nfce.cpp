@@ -40,12 +40,18 @@ struct QrRelease {
 
 const char* refusalText(NfceRefusal refusal) {
     switch (refusal) {
-    case NfceRefusal::None: return "";
-    case NfceRefusal::NoFile: return "arquivo ausente, ilegivel ou XML mal formado";
-    case NfceRefusal::SeveralRoots: return "mais de um elemento raiz";
-    case NfceRefusal::NotNfe: return "nao e uma NF-e (nfeProc ou NFe)";
-    case NfceRefusal::NoInfNFe: return "NFe sem infNFe";
-    case NfceRefusal::AnotherModel: return "modelo diferente de 65";
+        case NfceRefusal::None:
+            return "";
+        case NfceRefusal::NoFile:
+            return "arquivo ausente, ilegivel ou XML mal formado";
+        case NfceRefusal::SeveralRoots:
+            return "mais de um elemento raiz";
+        case NfceRefusal::NotNfe:
+            return "nao e uma NF-e (nfeProc ou NFe)";
+        case NfceRefusal::NoInfNFe:
+            return "NFe sem infNFe";
+        case NfceRefusal::AnotherModel:
+            return "modelo diferente de 65";
     }
     return "";
 }
@@ -185,10 +191,9 @@ void TXML2DanfeNFCe::writeQrCode(const std::string& content) {
             RasterImage::packBand(grey.data() + static_cast<std::size_t>(top) * size, size, rows,
                                   bits.data(), packedWidth, packedRows);
             int rowBytes = packedWidth / 8;
-            const char header[4] = {static_cast<char>(rowBytes & 0xFF),
-                                    static_cast<char>(rowBytes >> 8),
-                                    static_cast<char>(packedRows & 0xFF),
-                                    static_cast<char>(packedRows >> 8)};
+            const char header[4] = {
+                static_cast<char>(rowBytes & 0xFF), static_cast<char>(rowBytes >> 8),
+                static_cast<char>(packedRows & 0xFF), static_cast<char>(packedRows >> 8)};
             output.append(kRasterCommand, sizeof kRasterCommand);
             output.append(header, sizeof header);
             output.append(reinterpret_cast<const char*>(bits.data()), bits.size());

@@ -22,11 +22,11 @@ inline constexpr const char* kNfceModel = "65";
 // Why a file is not printed.
 enum class NfceRefusal {
     None,
-    NoFile,         // missing, unreadable or not well-formed
-    SeveralRoots,   // more than one element at the top of the document
-    NotNfe,         // neither nfeProc nor NFe, or not in the NF-e namespace
-    NoInfNFe,       // an NFe without its infNFe
-    AnotherModel,   // ide/mod is not 65
+    NoFile,        // missing, unreadable or not well-formed
+    SeveralRoots,  // more than one element at the top of the document
+    NotNfe,        // neither nfeProc nor NFe, or not in the NF-e namespace
+    NoInfNFe,      // an NFe without its infNFe
+    AnotherModel,  // ide/mod is not 65
 };
 
 // The description of a refusal, as reported on standard output.

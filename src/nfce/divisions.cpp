@@ -159,16 +159,14 @@ void TXML2DanfeNFCe::printItems() {
         std::string code = field("cProd");
         std::string description = field("xProd");
         writeLine(code.empty() ? description : code + " " + description, kText);
-        std::string amounts = nfceQuantity(field("qCom")) + " " + field("uCom") + " x " +
-                              nfceMoney(field("vUnCom"));
+        std::string amounts =
+            nfceQuantity(field("qCom")) + " " + field("uCom") + " x " + nfceMoney(field("vUnCom"));
         writeLabelled("", amounts + "  " + nfceMoney(field("vProd")), kText);
         double discount = amountOf(field("vDesc"));
-        if (discount != 0)
-            writeLabelled("Desconto", "-" + formatFixedComma(discount, 2), kText);
-        double charges = amountOf(field("vFrete")) + amountOf(field("vSeg")) +
-                         amountOf(field("vOutro"));
-        if (charges != 0)
-            writeLabelled("Acréscimo", "+" + formatFixedComma(charges, 2), kText);
+        if (discount != 0) writeLabelled("Desconto", "-" + formatFixedComma(discount, 2), kText);
+        double charges =
+            amountOf(field("vFrete")) + amountOf(field("vSeg")) + amountOf(field("vOutro"));
+        if (charges != 0) writeLabelled("Acréscimo", "+" + formatFixedComma(charges, 2), kText);
     }
     writeSeparator();
 }
@@ -182,8 +180,8 @@ void TXML2DanfeNFCe::printTotals() {
     writeLabelled("Valor total R$", nfceMoney(text("total/ICMSTot/vProd")), kText);
     double discount = amountOf(text("total/ICMSTot/vDesc"));
     if (discount != 0) writeLabelled("Desconto R$", formatFixedComma(discount, 2), kText);
-    double charges = amountOf(text("total/ICMSTot/vFrete")) +
-                     amountOf(text("total/ICMSTot/vSeg")) + amountOf(text("total/ICMSTot/vOutro"));
+    double charges = amountOf(text("total/ICMSTot/vFrete")) + amountOf(text("total/ICMSTot/vSeg")) +
+                     amountOf(text("total/ICMSTot/vOutro"));
     if (charges != 0) writeLabelled("Acréscimos R$", formatFixedComma(charges, 2), kText);
     writeLabelled("Valor a Pagar R$", nfceMoney(text("total/ICMSTot/vNF")), kBoldText);
 }
@@ -216,8 +214,8 @@ void TXML2DanfeNFCe::printPayments() {
 void TXML2DanfeNFCe::printFiscalMessage() {
     bool homologation = text("ide/tpAmb") == "2";
     bool contingency = text("ide/tpEmis") != "1";
-    if (homologation) writeWrapped("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
-                                   kBoldCentred);
+    if (homologation)
+        writeWrapped("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", kBoldCentred);
     if (contingency) {
         writeWrapped("EMITIDA EM CONTINGÊNCIA", kBoldCentred);
         writeWrapped("Pendente de autorização", kBoldCentred);
@@ -246,8 +244,8 @@ void TXML2DanfeNFCe::printAccessKey() {
 
 void TXML2DanfeNFCe::printConsumer() {
     const tinyxml2::XMLElement* dest = find(infNFe, "dest");
-    std::string number = registration(utilities, textOf(find(dest, "CNPJ")),
-                                      textOf(find(dest, "CPF")));
+    std::string number =
+        registration(utilities, textOf(find(dest, "CNPJ")), textOf(find(dest, "CPF")));
     std::string foreign = textOf(find(dest, "idEstrangeiro"));
     if (number.empty() && !foreign.empty()) number = "Id. Estrangeiro " + foreign;
     std::string name = textOf(find(dest, "xNome"));

@@ -28,7 +28,8 @@ QUILVANE_EXPORT(ImprimeNFCe, (const char* xmlPath, int receiptType), (xmlPath, r
             }
             receipt.build();
             if (receipt.output.size() > static_cast<std::size_t>(INT_MAX)) return 0;
-            int sent = VEK_ComandoTX(receipt.output.data(), static_cast<int>(receipt.output.size()));
+            int sent =
+                VEK_ComandoTX(receipt.output.data(), static_cast<int>(receipt.output.size()));
             int reset = VEK_ComandoTX(kDefaultPrintMode, 3);
             // The receipt's feed before the cut stays for every later cut, as
             // after the CF-e receipt.

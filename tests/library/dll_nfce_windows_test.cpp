@@ -37,8 +37,8 @@ TEST(DllNfceWindowsTest, PrintsTheExamplesAndRefusesWhatIsNoNfce) {
     auto zal = host.function<int(__stdcall*)(const char*, int)>("ZAL_ImprimeNFCe");
     ASSERT_NE(vek, nullptr);
     ASSERT_NE(zal, nullptr);
-    const std::string ending = std::string("\x1B\x21\x00", 3) +
-                               std::string("\r\n\r\n\r\n\r\n\x1D\x56\x00", 11);
+    const std::string ending =
+        std::string("\x1B\x21\x00", 3) + std::string("\r\n\r\n\r\n\r\n\x1D\x56\x00", 11);
 
     struct Job {
         const char* document;

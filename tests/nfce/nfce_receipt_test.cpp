@@ -39,65 +39,78 @@ struct DivisionCase {
 };
 
 const DivisionCase kDivisionCases[] = {
-    {"Header", [](NfceDocument&) {}, 48,
+    {"Header",
+     [](NfceDocument&) {},
+     48,
      {"0x40|", line("0x10A", "PÃO DOURADO"), line("0x102", "PADARIA PÃO DOURADO LTDA"),
       line("0x102", "RUA DA CONCEIÇÃO, 1250, CENTRO, CAMPINAS - SP"),
       line("0x102", "CNPJ 31.857.429/0001-23 IE 244381957113"), "0x03|" + kDashes48}},
     {"HeaderWithoutTradeNameAndWithComplement",
      [](NfceDocument& d) {
-         d.emit = "<emit><CPF>12345678909</CPF><xNome>JOSÉ DA SILVA</xNome><enderEmit>"
-                  "<xLgr>RUA A</xLgr><nro>1</nro><xCpl>LOJA 2</xCpl><xMun>CAMPINAS</xMun>"
-                  "<UF>SP</UF></enderEmit></emit>";
+         d.emit =
+             "<emit><CPF>12345678909</CPF><xNome>JOSÉ DA SILVA</xNome><enderEmit>"
+             "<xLgr>RUA A</xLgr><nro>1</nro><xCpl>LOJA 2</xCpl><xMun>CAMPINAS</xMun>"
+             "<UF>SP</UF></enderEmit></emit>";
      },
      48,
      {"0x40|", line("0x10A", "JOSÉ DA SILVA"), line("0x102", "JOSÉ DA SILVA"),
       line("0x102", "RUA A, 1, LOJA 2, CAMPINAS - SP"), line("0x102", "CPF 123.456.789-09"),
       "0x03|" + kDashes48}},
-    {"TitleBrokenAtABlank", [](NfceDocument&) {}, 48,
+    {"TitleBrokenAtABlank",
+     [](NfceDocument&) {},
+     48,
      {line("0x106", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal"),
       line("0x106", "de Consumidor Eletrônica"), "0x03|" + kDashes48}},
-    {"ItemDetail", [](NfceDocument&) {}, 48,
-     {line("0x06", "Código | Descrição"),
-      padded("0x06", "", "Qtde | UN | Vl Unit | Vl Total"), line("0x02", "1001 PÃO FRANCÊS"),
-      padded("0x02", "", "0,75 KG x 18,90  14,18"), "0x03|" + kDashes48}},
-    {"ItemHeadingOnOneLineOf64", [](NfceDocument&) {}, 64,
+    {"ItemDetail",
+     [](NfceDocument&) {},
+     48,
+     {line("0x06", "Código | Descrição"), padded("0x06", "", "Qtde | UN | Vl Unit | Vl Total"),
+      line("0x02", "1001 PÃO FRANCÊS"), padded("0x02", "", "0,75 KG x 18,90  14,18"),
+      "0x03|" + kDashes48}},
+    {"ItemHeadingOnOneLineOf64",
+     [](NfceDocument&) {},
+     64,
      {line("0x06", "Código | Descrição | Qtde | UN | Vl Unit | Vl Total"),
       line("0x02", "1001 PÃO FRANCÊS")}},
     {"ItemDiscountAndCharges",
      [](NfceDocument& d) {
-         d.items = "<det nItem=\"1\"><prod><cProd>7</cProd><xProd>BOLO</xProd><uCom>UN</uCom>"
-                   "<qCom>2.0000</qCom><vUnCom>16.00</vUnCom><vProd>32.00</vProd>"
-                   "<vFrete>1.00</vFrete><vSeg>0.50</vSeg><vDesc>2.00</vDesc>"
-                   "<vOutro>2.00</vOutro></prod></det>"
-                   "<det nItem=\"2\"><prod><cProd>8</cProd><xProd>CAFÉ</xProd><uCom>UN</uCom>"
-                   "<qCom>1.2340</qCom><vUnCom>10.00</vUnCom><vProd>12.34</vProd>"
-                   "<vDesc>0.00</vDesc></prod></det>";
+         d.items =
+             "<det nItem=\"1\"><prod><cProd>7</cProd><xProd>BOLO</xProd><uCom>UN</uCom>"
+             "<qCom>2.0000</qCom><vUnCom>16.00</vUnCom><vProd>32.00</vProd>"
+             "<vFrete>1.00</vFrete><vSeg>0.50</vSeg><vDesc>2.00</vDesc>"
+             "<vOutro>2.00</vOutro></prod></det>"
+             "<det nItem=\"2\"><prod><cProd>8</cProd><xProd>CAFÉ</xProd><uCom>UN</uCom>"
+             "<qCom>1.2340</qCom><vUnCom>10.00</vUnCom><vProd>12.34</vProd>"
+             "<vDesc>0.00</vDesc></prod></det>";
      },
      48,
      {line("0x02", "7 BOLO"), padded("0x02", "", "2 UN x 16,00  32,00"),
       padded("0x02", "Desconto", "-2,00"), padded("0x02", "Acréscimo", "+3,50"),
-      line("0x02", "8 CAFÉ"), padded("0x02", "", "1,234 UN x 10,00  12,34"),
-      "0x03|" + kDashes48}},
+      line("0x02", "8 CAFÉ"), padded("0x02", "", "1,234 UN x 10,00  12,34"), "0x03|" + kDashes48}},
     {"Totals",
      [](NfceDocument& d) {
-         d.total = "<total><ICMSTot><vProd>148.39</vProd><vDesc>3.37</vDesc>"
-                   "<vFrete>1.00</vFrete><vSeg>0.50</vSeg><vOutro>2.00</vOutro>"
-                   "<vNF>148.52</vNF></ICMSTot></total>";
+         d.total =
+             "<total><ICMSTot><vProd>148.39</vProd><vDesc>3.37</vDesc>"
+             "<vFrete>1.00</vFrete><vSeg>0.50</vSeg><vOutro>2.00</vOutro>"
+             "<vNF>148.52</vNF></ICMSTot></total>";
      },
      48,
      {padded("0x02", "Qtde. total de itens", "1"), padded("0x02", "Valor total R$", "148,39"),
       padded("0x02", "Desconto R$", "3,37"), padded("0x02", "Acréscimos R$", "3,50"),
       padded("0x06", "Valor a Pagar R$", "148,52"),
       padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$")}},
-    {"TotalsWithoutDiscountOrCharges", [](NfceDocument&) {}, 48,
+    {"TotalsWithoutDiscountOrCharges",
+     [](NfceDocument&) {},
+     48,
      {padded("0x02", "Valor total R$", "14,18"), padded("0x06", "Valor a Pagar R$", "14,18")}},
     {"PaymentsAndChange",
      [](NfceDocument& d) {
-         d.payments = "<pag><detPag><tPag>01</tPag><vPag>50.00</vPag></detPag>"
-                      "<detPag><indPag>0</indPag><tPag>03</tPag><vPag>60.00</vPag></detPag>"
-                      "<detPag><tPag>17</tPag><vPag>40.00</vPag></detPag>"
-                      "<detPag><tPag>42</tPag><vPag>1.00</vPag></detPag>"
-                      "<vTroco>1.48</vTroco></pag>";
+         d.payments =
+             "<pag><detPag><tPag>01</tPag><vPag>50.00</vPag></detPag>"
+             "<detPag><indPag>0</indPag><tPag>03</tPag><vPag>60.00</vPag></detPag>"
+             "<detPag><tPag>17</tPag><vPag>40.00</vPag></detPag>"
+             "<detPag><tPag>42</tPag><vPag>1.00</vPag></detPag>"
+             "<vTroco>1.48</vTroco></pag>";
      },
      48,
      {padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$"), padded("0x02", "Dinheiro", "50,00"),
@@ -106,8 +119,9 @@ const DivisionCase kDivisionCases[] = {
       padded("0x02", "Troco R$", "1,48"), "0x03|" + kDashes48}},
     {"PaymentsOfTheLayoutBeforeDetPag",
      [](NfceDocument& d) {
-         d.payments = "<pag><tPag>04</tPag><vPag>10.00</vPag></pag>"
-                      "<pag><tPag>99</tPag><vPag>4.18</vPag></pag>";
+         d.payments =
+             "<pag><tPag>04</tPag><vPag>10.00</vPag></pag>"
+             "<pag><tPag>99</tPag><vPag>4.18</vPag></pag>";
      },
      48,
      {padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$"),
@@ -120,16 +134,22 @@ const DivisionCase kDivisionCases[] = {
      48,
      {line("0x02", "Programa de fidelidade, Cashback, Crédito"), line("0x02", "Virtual"),
       padded("0x02", "", "14,18"), "0x03|" + kDashes48}},
-    {"ConsultationByKeyOn48Columns", [](NfceDocument&) {}, 48,
+    {"ConsultationByKeyOn48Columns",
+     [](NfceDocument&) {},
+     48,
      {line("0x106", "Consulte pela Chave de Acesso em"),
       line("0x102", "https://www.nfce.fazenda.sp.gov.br/consulta"),
-      line("0x102", "3526 1231 8574 2900 0123 6500"),
-      line("0x102", "1000 0000 7710 0000 0776"), "0x03|" + kDashes48}},
-    {"ConsultationByKeyOn64Columns", [](NfceDocument&) {}, 64,
+      line("0x102", "3526 1231 8574 2900 0123 6500"), line("0x102", "1000 0000 7710 0000 0776"),
+      "0x03|" + kDashes48}},
+    {"ConsultationByKeyOn64Columns",
+     [](NfceDocument&) {},
+     64,
      {line("0x102", "https://www.nfce.fazenda.sp.gov.br/consulta"),
       line("0x102", "3526 1231 8574 2900 0123 6500 1000 0000 7710 0000 0776"),
       "0x03|" + std::string(64, '-')}},
-    {"ConsumerNotIdentified", [](NfceDocument&) {}, 48,
+    {"ConsumerNotIdentified",
+     [](NfceDocument&) {},
+     48,
      {line("0x106", "CONSUMIDOR NÃO IDENTIFICADO"), "0x03|" + kDashes48}},
     {"ConsumerByCpf",
      [](NfceDocument& d) {
@@ -139,7 +159,8 @@ const DivisionCase kDivisionCases[] = {
      {line("0x106", "CONSUMIDOR CPF 412.587.369-00"), line("0x102", "MARIA DA CONCEIÇÃO"),
       "0x03|" + kDashes48}},
     {"ConsumerByCnpj",
-     [](NfceDocument& d) { d.dest = "<dest><CNPJ>19765432000111</CNPJ></dest>"; }, 48,
+     [](NfceDocument& d) { d.dest = "<dest><CNPJ>19765432000111</CNPJ></dest>"; },
+     48,
      {line("0x106", "CONSUMIDOR CNPJ 19.765.432/0001-11"), "0x03|" + kDashes48}},
     {"ForeignConsumer",
      [](NfceDocument& d) {
@@ -148,20 +169,27 @@ const DivisionCase kDivisionCases[] = {
      48,
      {line("0x106", "CONSUMIDOR Id. Estrangeiro X1234567"), line("0x102", "JOHN")}},
     {"ConsumerByNameOnly",
-     [](NfceDocument& d) { d.dest = "<dest><xNome>ANA</xNome></dest>"; }, 48,
+     [](NfceDocument& d) { d.dest = "<dest><xNome>ANA</xNome></dest>"; },
+     48,
      {line("0x106", "CONSUMIDOR"), line("0x102", "ANA"), "0x03|" + kDashes48}},
-    {"IdentificationAndAuthorisation", [](NfceDocument&) {}, 48,
+    {"IdentificationAndAuthorisation",
+     [](NfceDocument&) {},
+     48,
      {line("0x106", "NFC-e nº 77 Série 1 15/12/2026 10:42:17"),
       line("0x102", "Protocolo de Autorização: 135260000000077"),
       line("0x102", "Data de Autorização: 15/12/2026 10:42:59"), "0x100|", "attributes|0x100"}},
-    {"QrCodeAfterTheIdentification", [](NfceDocument&) {}, 48,
+    {"QrCodeAfterTheIdentification",
+     [](NfceDocument&) {},
+     48,
      {"0x100|", "attributes|0x100", "raster|28x224", "attributes|0x40", "0x01|"}},
     {"TaxesAndTheTaxpayersMessage",
      [](NfceDocument& d) {
-         d.total = "<total><ICMSTot><vProd>14.18</vProd><vNF>14.18</vNF>"
-                   "<vTotTrib>2.59</vTotTrib></ICMSTot></total>";
-         d.additional = "<infAdic><infCpl>Obrigado pela preferência! Volte sempre.\n"
-                        "Trocas em até 7 dias.</infCpl></infAdic>";
+         d.total =
+             "<total><ICMSTot><vProd>14.18</vProd><vNF>14.18</vNF>"
+             "<vTotTrib>2.59</vTotTrib></ICMSTot></total>";
+         d.additional =
+             "<infAdic><infCpl>Obrigado pela preferência! Volte sempre.\n"
+             "Trocas em até 7 dias.</infCpl></infAdic>";
      },
      48,
      {"attributes|0x40", "0x01|", line("0x02", "Tributos Totais Incidentes (Lei Federal"),
@@ -207,8 +235,8 @@ const MessageCase kMessageCases[] = {
     {"Homologation",
      "2",
      "1",
-     {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"),
-      line("0x106", "FISCAL"), "0x03|" + kDashes48}},
+     {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x106", "FISCAL"),
+      "0x03|" + kDashes48}},
     {"Contingency",
      "1",
      "9",
@@ -217,9 +245,9 @@ const MessageCase kMessageCases[] = {
     {"HomologationInContingency",
      "2",
      "4",
-     {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"),
-      line("0x106", "FISCAL"), line("0x106", "EMITIDA EM CONTINGÊNCIA"),
-      line("0x106", "Pendente de autorização"), "0x03|" + kDashes48}},
+     {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x106", "FISCAL"),
+      line("0x106", "EMITIDA EM CONTINGÊNCIA"), line("0x106", "Pendente de autorização"),
+      "0x03|" + kDashes48}},
 };
 
 class NfceMessageTest : public NfceTest, public ::testing::WithParamInterface<MessageCase> {};
@@ -230,8 +258,7 @@ TEST_P(NfceMessageTest, TheFiscalMessageFollowsEnvironmentAndEmission) {
     document.ide = std::string("<mod>65</mod><serie>1</serie><nNF>77</nNF><tpEmis>") +
                    message.tpEmis + "</tpEmis><tpAmb>" + message.tpAmb + "</tpAmb>";
     ASSERT_EQ(print(document), 1);
-    std::vector<std::string> expected = {padded("0x02", "Troco R$", "5,82"),
-                                         "0x03|" + kDashes48};
+    std::vector<std::string> expected = {padded("0x02", "Troco R$", "5,82"), "0x03|" + kDashes48};
     expected.insert(expected.end(), message.lines.begin(), message.lines.end());
     expected.push_back(line("0x106", "Consulte pela Chave de Acesso em"));
     EXPECT_TRUE(containsRun(receiptListing(), expected));
@@ -243,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Messages, NfceMessageTest, ::testing::ValuesIn(kMessage
 TEST_F(NfceTest, AContingencyDocumentWithoutProtocolHasNoAuthorisationLines) {
     NfceDocument document;
     document.authorised = false;
-    document.ide = "<mod>65</mod><serie>2</serie><nNF>9</nNF>"
-                   "<dhEmi>2026-12-15T11:03:09-03:00</dhEmi><tpEmis>9</tpEmis><tpAmb>1</tpAmb>";
+    document.ide =
+        "<mod>65</mod><serie>2</serie><nNF>9</nNF>"
+        "<dhEmi>2026-12-15T11:03:09-03:00</dhEmi><tpEmis>9</tpEmis><tpAmb>1</tpAmb>";
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
     EXPECT_TRUE(containsRun(listing, {line("0x106", "NFC-e nº 9 Série 2 15/12/2026 11:03:09"),
@@ -271,9 +299,12 @@ TEST_F(NfceTest, ControlCharactersInTextsPrintAsBlanks) {
     // Escape, other control bytes, a tab, DEL, a character reference to a
     // control byte, a line end inside a value printed on one line; white
     // space around the values is trimmed.
-    document.items = "<det nItem=\"1\"><prod><cProd>\t1\x7F</cProd>"
-                     "<xProd>  PÃO\x1B" "d\x01" "FRANCÊS&#x1D;V\r\nX  </xProd><uCom>U\x0CN</uCom>"
-                     "<qCom>1</qCom><vUnCom>1</vUnCom><vProd>1</vProd></prod></det>";
+    document.items =
+        "<det nItem=\"1\"><prod><cProd>\t1\x7F</cProd>"
+        "<xProd>  PÃO\x1B"
+        "d\x01"
+        "FRANCÊS&#x1D;V\r\nX  </xProd><uCom>U\x0CN</uCom>"
+        "<qCom>1</qCom><vUnCom>1</vUnCom><vProd>1</vProd></prod></det>";
     document.emit = "<emit><xNome>A\x1B@B</xNome></emit>";
     // A line end inside a value that prints on one line is a blank there.
     document.dest = "<dest><CPF>41258736900</CPF><xNome>ANA\nMARIA</xNome></dest>";
@@ -282,8 +313,8 @@ TEST_F(NfceTest, ControlCharactersInTextsPrintAsBlanks) {
     EXPECT_TRUE(containsRun(listing, {line("0x10A", "A @B"), line("0x102", "A @B")}));
     EXPECT_TRUE(containsRun(listing, {line("0x106", "CONSUMIDOR CPF 412.587.369-00"),
                                       line("0x102", "ANA"), line("0x102", "MARIA")}));
-    EXPECT_TRUE(containsRun(listing, {line("0x02", "1  PÃO d FRANCÊS V X"),
-                                      padded("0x02", "", "1 U N x 1,00  1,00")}));
+    EXPECT_TRUE(containsRun(
+        listing, {line("0x02", "1  PÃO d FRANCÊS V X"), padded("0x02", "", "1 U N x 1,00  1,00")}));
     // No byte below a blank but the line ends, and no DEL, between the
     // commands of any line.
     for (const ListingEntry& entry : parseCommandFile(device_->writes[0])) {
@@ -308,8 +339,8 @@ TEST_F(NfceTest, LongValuesAreCutAtTheirWidthNeverInsideACharacter) {
     std::vector<std::string> listing = receiptListing();
     EXPECT_TRUE(containsRun(listing, {line("0x02", "1 " + std::string(45, 'A') + "Ç")}));
     // Double width: 24 columns, the word wider than them broken at 24.
-    EXPECT_TRUE(containsRun(listing, {line("0x10A", std::string(23, 'B') + "Ã"),
-                                      line("0x10A", "Ã")}));
+    EXPECT_TRUE(
+        containsRun(listing, {line("0x10A", std::string(23, 'B') + "Ã"), line("0x10A", "Ã")}));
 }
 
 TEST_F(NfceTest, TheAccessKeyIsElevenGroupsOfFour) {
@@ -391,8 +422,8 @@ class NfceRefusalTest : public NfceTest, public ::testing::WithParamInterface<Re
 
 TEST_P(NfceRefusalTest, NothingIsPrinted) {
     const RefusalCase& refusal = GetParam();
-    std::string path = refusal.xml.empty() ? directory_->file("missing.xml")
-                                           : writeDocument(refusal.xml);
+    std::string path =
+        refusal.xml.empty() ? directory_->file("missing.xml") : writeDocument(refusal.xml);
     EXPECT_EQ(VEK_ImprimeNFCe(path.c_str(), 'F'), 0);
     EXPECT_EQ(ZAL_ImprimeNFCe(path.c_str(), 'S'), 0);
     EXPECT_TRUE(device_->writes.empty());
@@ -436,11 +467,19 @@ TEST(NfceTextTest, DatesQuantitiesAndPaymentCodes) {
     EXPECT_EQ(nfceMoney("9999999.99"), "9999999,99");
     EXPECT_EQ(nfceMoney(""), "0,00");
     for (auto [code, label] : std::vector<std::pair<const char*, const char*>>{
-             {"01", "Dinheiro"}, {"1", "Dinheiro"}, {"05", "Crédito Loja"},
-             {"13", "Vale Combustível"}, {"15", "Boleto Bancário"},
-             {"16", "Depósito Bancário"}, {"18", "Transferência bancária, Carteira Digital"},
-             {"90", "Sem pagamento"}, {"99", "Outros"}, {"06", "Outros"}, {"", "Outros"},
-             {"1a", "Outros"}, {"-1", "Outros"}})
+             {"01", "Dinheiro"},
+             {"1", "Dinheiro"},
+             {"05", "Crédito Loja"},
+             {"13", "Vale Combustível"},
+             {"15", "Boleto Bancário"},
+             {"16", "Depósito Bancário"},
+             {"18", "Transferência bancária, Carteira Digital"},
+             {"90", "Sem pagamento"},
+             {"99", "Outros"},
+             {"06", "Outros"},
+             {"", "Outros"},
+             {"1a", "Outros"},
+             {"-1", "Outros"}})
         EXPECT_STREQ(paymentLabel(code), label) << code;
 }
 

@@ -11,9 +11,9 @@ namespace quilvane::testing {
 
 std::string NfceDocument::nfe() const {
     return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" +
-           key + "\"><ide>" + ide + "</ide>" + emit + dest + items + total + payments +
-           additional + "</infNFe><infNFeSupl><qrCode><![CDATA[" + qrCode +
-           "]]></qrCode><urlChave>" + urlChave + "</urlChave></infNFeSupl></NFe>";
+           key + "\"><ide>" + ide + "</ide>" + emit + dest + items + total + payments + additional +
+           "</infNFe><infNFeSupl><qrCode><![CDATA[" + qrCode + "]]></qrCode><urlChave>" + urlChave +
+           "</urlChave></infNFeSupl></NFe>";
 }
 
 std::string NfceDocument::xml() const {
@@ -53,8 +53,7 @@ std::vector<std::string> NfceTest::receiptListing() const {
 }
 
 bool containsRun(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) !=
-           lines.end();
+    return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
 }
 
 }  // namespace quilvane::testing

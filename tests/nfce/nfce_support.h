@@ -31,8 +31,9 @@ struct NfceDocument {
     std::string total =
         "<total><ICMSTot><vProd>14.18</vProd><vDesc>0.00</vDesc><vFrete>0.00</vFrete>"
         "<vSeg>0.00</vSeg><vOutro>0.00</vOutro><vNF>14.18</vNF></ICMSTot></total>";
-    std::string payments = "<pag><detPag><tPag>01</tPag><vPag>20.00</vPag></detPag>"
-                           "<vTroco>5.82</vTroco></pag>";
+    std::string payments =
+        "<pag><detPag><tPag>01</tPag><vPag>20.00</vPag></detPag>"
+        "<vTroco>5.82</vTroco></pag>";
     std::string additional;
     std::string qrCode =
         "https://www.nfce.fazenda.sp.gov.br/qrcode?p=" + kNfceKey + "|2|1|1|0FAE622C06B39BBA";

@@ -56,9 +56,9 @@ class NfceQrCodeLinuxTest : public LibraryTest {
         // others: each has an address of its own.
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         int host = 1;
-        for (const char* name : {"EveryExampleReadsBackToItsQrCode",
-                                 "TheTextIsTrimmedAndKeepsItsCase",
-                                 "ALongQrCodeStaysOnThePaperAndReadsBack"}) {
+        for (const char* name :
+             {"EveryExampleReadsBackToItsQrCode", "TheTextIsTrimmedAndKeepsItsCase",
+              "ALongQrCodeStaysOnThePaperAndReadsBack"}) {
             if (test == name) break;
             ++host;
         }
@@ -113,8 +113,8 @@ TEST_F(NfceQrCodeLinuxTest, EveryExampleReadsBackToItsQrCode) {
 
 TEST_F(NfceQrCodeLinuxTest, TheTextIsTrimmedAndKeepsItsCase) {
     NfceDocument document;
-    std::string content = "https://Example.gov.br/QrCode?p=" + kNfceKey +
-                          "|2|1|1|AbCdEf0123456789aBcDeF&x=%20y";
+    std::string content =
+        "https://Example.gov.br/QrCode?p=" + kNfceKey + "|2|1|1|AbCdEf0123456789aBcDeF&x=%20y";
     document.qrCode = "\n   " + content + " \t\n";
     directory_->write("mixed.xml", document.xml());
     std::vector<std::string> symbols = printAndRead(directory_->file("mixed.xml"), 'F');
