@@ -13,6 +13,7 @@
 #include "nfce/danfe_nfce.h"
 #include "nfce_support.h"
 #include "quilvane.h"
+#include "sat/line_commands.h"
 
 namespace quilvane::testing {
 namespace {
@@ -454,6 +455,26 @@ TEST_F(NfceTest, AFailedWriteIsReported) {
     device_->writes.clear();
     device_->failWriteNumber = 0;
     EXPECT_EQ(print(NfceDocument()), 1);
+}
+
+// The NFC-e builds its lines in memory with the CF-e receipt's attribute
+// commands: for every combination of the bits, the same bytes as the CF-e
+// writer puts in its command file.
+class NfceAttributeTest : public ReceiptTest {};
+
+TEST_F(NfceAttributeTest, TheBytesOfTheCfeLineWriter) {
+    constexpr unsigned kBits[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x40, 0x80, 0x100};
+    TXML2DanfeSAT& cfe = receiptFor(saleDocument(""));
+    std::string expected;
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned attributes = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (mask & (1u << bit)) attributes |= kBits[bit];
+        }
+        cfe.writeAttributes(attributes);
+        expected += attributeCommands(attributes);
+    }
+    EXPECT_TRUE(closeAndRead() == expected);
 }
 
 TEST(NfceTextTest, DatesQuantitiesAndPaymentCodes) {
