@@ -1,7 +1,8 @@
 #!/bin/sh
 # Prints the examples of this folder through the command-line host: a status
-# check, the shop's logo, the tagged text, the sale, its cancellation and the
-# 100-item sale as a summary receipt.
+# check, the shop's logo, the tagged text, the sale, its cancellation, the
+# 100-item sale as a summary receipt, the NFC-e sale and the contingency
+# NFC-e as a summary DANFE.
 #
 #   examples/print-examples.sh PORT [QUILVANE]
 #   examples/print-examples.sh 192.168.0.50
@@ -27,4 +28,6 @@ esac
 "$quilvane" --port "$port" sat "$here/cfe/sale.xml"
 "$quilvane" --port "$port" sat-cancel "$here/cfe/cancellation.xml" --note "customer asked"
 "$quilvane" --port "$port" sat "$here/cfe/sale-100-items.xml" --summary
+"$quilvane" --port "$port" nfce "$here/nfce/sale.xml"
+"$quilvane" --port "$port" nfce "$here/nfce/contingency.xml" --summary
 echo "printed the examples on $port"

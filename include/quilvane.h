@@ -129,6 +129,18 @@ QUILVANE_API int QUILVANE_CALL ZAL_VersaoLib(char* version);
 /* The same function as VEK_HabilitarLog. */
 QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
 
+/*
+ * Functions added after the first 74, each under an ordinal of its own.
+ *
+ * The DANFE NFC-e from an NFC-e XML file (nfeProc, or NFe alone before its
+ * authorisation): receiptType 'S' or 's' prints the summary without the item
+ * detail, anything else the full DANFE. 1 when every byte reached the
+ * printer; 0 for a closed port, a file that is missing, not well-formed or
+ * not an NFC-e (model 65), or bytes that did not go out.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeNFCe(const char* xmlPath, int receiptType);
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeNFCe(const char* xmlPath, int receiptType);
+
 #ifdef __cplusplus
 }
 #endif

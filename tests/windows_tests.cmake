@@ -16,10 +16,13 @@ endfunction()
 
 quilvane_dll_test(dll_tests
   library/export_table_windows_test.cpp
+  library/dll_nfce_windows_test.cpp
   library/dll_sat_windows_test.cpp
   library/dll_tcp_host_windows_test.cpp)
 target_compile_definitions(dll_tests PRIVATE
-  QUILVANE_SAT_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/sat/fixtures")
+  QUILVANE_SAT_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/sat/fixtures"
+  QUILVANE_NFCE_EXAMPLES="Z:${PROJECT_SOURCE_DIR}/examples/nfce"
+  QUILVANE_NFCE_GOLDEN="Z:${PROJECT_SOURCE_DIR}/tests/nfce/golden")
 gtest_discover_tests(dll_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 90)
 
 # The module definition, the header and the built DLL agree, and the DLL

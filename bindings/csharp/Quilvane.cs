@@ -408,6 +408,15 @@ namespace Quilvane
                                                          string note,
                                                          string testDocument);
 
+        [DllImport(Library, EntryPoint = "VEK_ImprimeNFCe",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int ImprimeNFCe(byte[] xmlPath, int receiptType);
+
+        [DllImport(Library, EntryPoint = "VEK_ImprimeNFCe",
+                   CallingConvention = Convention, ExactSpelling = true,
+                   CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
+        public static extern int ImprimeNFCe(string xmlPath, int receiptType);
+
         [DllImport(Library, EntryPoint = "VEK_VersaoLib",
                    CallingConvention = Convention, ExactSpelling = true)]
         public static extern int VersaoLib([In, Out] byte[] version);
@@ -697,6 +706,15 @@ namespace Quilvane
                                                          string note,
                                                          string testDocument);
 
+        [DllImport(Library, EntryPoint = "ZAL_ImprimeNFCe",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int ImprimeNFCe(byte[] xmlPath, int receiptType);
+
+        [DllImport(Library, EntryPoint = "ZAL_ImprimeNFCe",
+                   CallingConvention = Convention, ExactSpelling = true,
+                   CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
+        public static extern int ImprimeNFCe(string xmlPath, int receiptType);
+
         [DllImport(Library, EntryPoint = "ZAL_VersaoLib",
                    CallingConvention = Convention, ExactSpelling = true)]
         public static extern int VersaoLib([In, Out] byte[] version);
@@ -824,6 +842,13 @@ namespace Quilvane
                                          bool testDocument = false)
         {
             return Done(Vek.ImprimeSAT_Cancelamento(xmlPath, note, testDocument ? "N" : ""));
+        }
+
+        /// <summary>The DANFE NFC-e of an NFC-e XML file (nfeProc, or NFe
+        /// alone in contingency); summary leaves out the item detail.</summary>
+        public bool PrintNfce(string xmlPath, bool summary = false)
+        {
+            return Done(Vek.ImprimeNFCe(xmlPath, summary ? 'S' : 'F'));
         }
 
         /// <summary>The call log, quilvane_DD_MM_YYYY.log in the current directory.</summary>

@@ -138,6 +138,8 @@ function VEK_ImprimeSAT(XmlPath: PAnsiChar; ReceiptType: Integer): Integer; stdc
   external QuilvaneLibrary name 'VEK_ImprimeSAT';
 function VEK_ImprimeSAT_Cancelamento(XmlPath, Note, TestDocument: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_ImprimeSAT_Cancelamento';
+function VEK_ImprimeNFCe(XmlPath: PAnsiChar; ReceiptType: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_ImprimeNFCe';
 function VEK_VersaoLib(Version: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_VersaoLib';
 function VEK_HabilitarLog(Enable: Integer): Integer; stdcall;
@@ -216,6 +218,8 @@ function ZAL_ImprimeSAT(XmlPath: PAnsiChar; ReceiptType: Integer): Integer; stdc
   external QuilvaneLibrary name 'ZAL_ImprimeSAT';
 function ZAL_ImprimeSAT_Cancelamento(XmlPath, Note, TestDocument: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_ImprimeSAT_Cancelamento';
+function ZAL_ImprimeNFCe(XmlPath: PAnsiChar; ReceiptType: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_ImprimeNFCe';
 function ZAL_VersaoLib(Version: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_VersaoLib';
 function ZAL_HabilitarLog(Enable: Integer): Integer; stdcall;

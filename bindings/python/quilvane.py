@@ -161,6 +161,7 @@ _SIGNATURES = [
     ("AcionaGaveta", (), "open_drawer"),
     ("ImprimeSAT", (_TEXT, _INT), "print_sat_receipt"),
     ("ImprimeSAT_Cancelamento", (_TEXT, _TEXT, _TEXT), "print_sat_cancellation"),
+    ("ImprimeNFCe", (_TEXT, _INT), "print_nfce"),
     ("VersaoLib", (_BUFFER,), "version"),
     ("HabilitarLog", (_INT,), "enable_log"),
 ]
@@ -439,6 +440,17 @@ class Quilvane:
         """
         return self._done("ImprimeSAT_Cancelamento", self._path(xml_path), self._text(note),
                           b"N" if test_document else b"")
+
+    # -- DANFE NFC-e ---------------------------------------------------------
+
+    def print_nfce(self, xml_path, summary=False):
+        """VEK_ImprimeNFCe: the DANFE NFC-e of an NFC-e XML file.
+
+        The file is an authorised nfeProc, or an NFe alone issued in
+        contingency; summary=True prints the summary DANFE, without the item
+        detail. False for a file that is not an NFC-e (model 65).
+        """
+        return self._done("ImprimeNFCe", self._path(xml_path), ord("S" if summary else "F"))
 
     # -- call log ------------------------------------------------------------
 

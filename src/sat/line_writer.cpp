@@ -6,6 +6,7 @@
 #include "device/report.h"
 #include "frame/library_state.h"
 #include "sat/danfe_sat.h"
+#include "sat/line_commands.h"
 #include "sat/printer_charset.h"
 
 namespace quilvane {
@@ -69,6 +70,21 @@ void TXML2DanfeSAT::writeLine(const std::string& text, unsigned attributes) {
 void TXML2DanfeSAT::writeSeparator() {
     int columns = std::max(libraryState().lineColumns, 0);
     writeLine(std::string(static_cast<std::size_t>(columns), '-'), attribute::kNormalSize);
+}
+
+std::string attributeCommands(unsigned attributes) {
+    std::string bytes;
+    auto append = [&bytes](const unsigned char* command) {
+        bytes.append(reinterpret_cast<const char*>(command), 3);
+    };
+    for (const AttributeCommand& command : kBeforeBold) {
+        if (attributes & command.bit) append(command.set);
+    }
+    append(attributes & attribute::kBold ? kBoldOn : kBoldOff);
+    for (const AttributeCommand& command : kAfterBold) {
+        if (attributes & command.bit) append(command.set);
+    }
+    return bytes;
 }
 
 }  // namespace quilvane

@@ -202,6 +202,7 @@ const UsageRow kUsageRows[] = {
     {"drawer_mode_out_of_range", {"drawer-mode", "7"}, "7 not in"},
     {"qr_size_out_of_range", {"qrcode", "A", "--size", "0"}, "not in range"},
     {"missing_receipt_file", {"sat", "missing.xml"}, "File does not exist: missing.xml"},
+    {"missing_nfce_file", {"nfce", "missing.xml"}, "File does not exist: missing.xml"},
     {"unknown_family", {"--family", "XYZ", "version"}, "XYZ not in"},
     {"repeated_subcommand", {"text", "a", "text", "b"}, "not expected"},
     {"cutter_state_not_a_word", {"cutter-config", "maybe"}, "maybe"},
@@ -341,6 +342,8 @@ const LaterRow kLaterRows[] = {
     {"sale", "VEK_ImprimeSAT", {"sat", "{examples}/cfe/sale.xml"}},
     {"cancellation", "VEK_ImprimeSAT_Cancelamento",
      {"sat-cancel", "{examples}/cfe/cancellation.xml"}},
+    {"nfce", "VEK_ImprimeNFCe", {"nfce", "{examples}/nfce/sale.xml"}},
+    {"nfce_summary", "VEK_ImprimeNFCe", {"nfce", "{examples}/nfce/contingency.xml", "--summary"}},
 };
 // clang-format on
 
@@ -473,6 +476,7 @@ TEST_F(CliLinuxTest, HelpListsEverySubcommand) {
                              "pdf417",        "qrcode",
                              "image",         "qr-file",
                              "sat",           "sat-cancel",
+                             "nfce",
                              "model",         "firmware",
                              "firmware-date", "version",
                              "serial-rate",   "log"})

@@ -1,6 +1,6 @@
 // The examples, printed through the command-line host to the virtual
-// printer: each job comes out as a receipt, and the QR code on the sale's
-// paper reads back as the sale's QR content.
+// printer: each job comes out as a receipt, and the QR codes on the CF-e and
+// the NFC-e sales' paper read back as their documents' QR content.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <tinyxml2.h>
@@ -88,11 +88,17 @@ TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {
     ASSERT_EQ(print({"sat", examples + "/cfe/sale-100-items.xml"}), 0);
     ASSERT_EQ(print({"tag", "--file", examples + "/tagged-text.txt"}), 0);
     ASSERT_EQ(print({"image", examples + "/logo.png", "cut"}), 0);
+    ASSERT_EQ(print({"nfce", examples + "/nfce/sale.xml"}), 0);
+    ASSERT_EQ(print({"nfce", examples + "/nfce/contingency.xml", "--summary"}), 0);
+    // A CF-e is no NFC-e: nothing is printed and the host says why.
+    EXPECT_EQ(print({"nfce", examples + "/cfe/sale.xml"}), 1);
     // Each job ends with its own cut.
-    ASSERT_TRUE(waitForReceipts(5));
+    ASSERT_TRUE(waitForReceipts(7));
 
     std::lock_guard<std::mutex> lock(mutex_);
-    EXPECT_EQ(receipts_.size(), 5u);
+    EXPECT_EQ(receipts_.size(), 7u);
+    EXPECT_NE(receipts_[5].textRendering().find("Valor a Pagar R$"), std::string::npos);
+    EXPECT_NE(receipts_[6].textRendering().find("Pendente de autoriza"), std::string::npos);
     const vprinter::Receipt& sale = receipts_[0];
     EXPECT_NE(sale.textRendering().find("TOTAL R$"), std::string::npos);
     EXPECT_NE(receipts_[1].textRendering().find("CANCELAMENTO"), std::string::npos);
@@ -107,6 +113,24 @@ TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {
     ASSERT_EQ(qr.size(), 1u);
     EXPECT_EQ(qr[0], expectedQrContent(examples + "/cfe/sale.xml"));
     EXPECT_EQ(readSymbols(png.string(), "code128").size(), 2u);
+
+    // The NFC-e sale's QR code reads back as the document's qrCode text.
+    const std::filesystem::path nfcePng = directory_ / "nfce.png";
+    std::vector<std::uint8_t> nfceEncoded = vprinter::encodePng(receipts_[5].paper);
+    std::ofstream(nfcePng, std::ios::binary)
+        .write(reinterpret_cast<const char*>(nfceEncoded.data()),
+               static_cast<std::streamsize>(nfceEncoded.size()));
+    tinyxml2::XMLDocument nfce;
+    ASSERT_EQ(nfce.LoadFile((examples + "/nfce/sale.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const char* qrCode = nfce.RootElement()
+                             ->FirstChildElement("NFe")
+                             ->FirstChildElement("infNFeSupl")
+                             ->FirstChildElement("qrCode")
+                             ->GetText();
+    ASSERT_NE(qrCode, nullptr);
+    std::vector<std::string> nfceQr = readSymbols(nfcePng.string(), "qrcode");
+    ASSERT_EQ(nfceQr.size(), 1u);
+    EXPECT_EQ(nfceQr[0], qrCode);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The 37 function names of both families, in export order: VEK_ names take
-// the ordinals 1 to 37, ZAL_ names 38 to 74.
+// the ordinals 1 to 37, ZAL_ names 38 to 74. The functions added later
+// follow in kLaterFunctions.
 #pragma once
 
 namespace quilvane::testing {
@@ -24,6 +25,17 @@ inline constexpr const char* kFunctionNames[37] = {
     "AcionaGaveta",               "ImprimeSAT",
     "ImprimeSAT_Cancelamento",    "VersaoLib",
     "HabilitarLog",
+};
+
+// A function added after the first 74: its VEK_ ordinal, its ZAL_ twin's the
+// next one; both follow the first 74 in the header, in this order.
+struct LaterFunction {
+    const char* name;
+    int ordinal;
+};
+
+inline constexpr LaterFunction kLaterFunctions[] = {
+    {"ImprimeNFCe", 77},
 };
 
 }  // namespace quilvane::testing

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -71,9 +72,29 @@ TEST_F(ExportTableWindowsTest, EveryDefinedFunctionHasItsNameAndFinalOrdinal) {
             present += named != nullptr;
         }
     }
+    int highest = 74;
+    for (const LaterFunction& later : kLaterFunctions) {
+        for (const char* family : {"VEK_", "ZAL_"}) {
+            std::string name = std::string(family) + later.name;
+            int ordinal = later.ordinal + (family[0] == 'Z' ? 1 : 0);
+            EXPECT_EQ(defined.count(name), 1u) << name;
+            EXPECT_EQ(defined[name], ordinal) << name;
+            EXPECT_NE(byName(name), nullptr) << name;
+            EXPECT_EQ(byName(name), byOrdinal(ordinal)) << name << " @" << ordinal;
+            present += byName(name) != nullptr;
+            highest = std::max(highest, ordinal);
+        }
+    }
     EXPECT_EQ(present, static_cast<int>(defined.size()));
-    // Nothing beyond the 74 ordinals, and no decorated duplicates.
-    EXPECT_EQ(byOrdinal(75), nullptr);
+    // The ordinals no function holds stay free, nothing lies beyond the last
+    // one, and there are no decorated duplicates.
+    std::set<int> taken;
+    for (const auto& [name, ordinal] : defined) taken.insert(ordinal);
+    for (int ordinal = 75; ordinal <= highest + 1; ++ordinal) {
+        if (!taken.count(ordinal)) {
+            EXPECT_EQ(byOrdinal(ordinal), nullptr) << ordinal;
+        }
+    }
     EXPECT_EQ(byName("VEK_IniciaPorta@4"), nullptr);
     EXPECT_EQ(byName("_VEK_IniciaPorta@4"), nullptr);
 }
@@ -85,12 +106,10 @@ TEST_F(ExportTableWindowsTest, HeaderDeclaresBothFamiliesInExportOrder) {
     std::vector<std::string> zal;
     for (std::sregex_iterator it(header.begin(), header.end(), prototype), end; it != end; ++it)
         ((*it)[2] == "VEK" ? vek : zal).push_back((*it)[3]);
-    ASSERT_EQ(vek.size(), 37u);
-    ASSERT_EQ(zal.size(), 37u);
-    for (int i = 0; i < 37; ++i) {
-        EXPECT_EQ(vek[i], kFunctionNames[i]);
-        EXPECT_EQ(zal[i], kFunctionNames[i]);
-    }
+    std::vector<std::string> names(std::begin(kFunctionNames), std::end(kFunctionNames));
+    for (const LaterFunction& later : kLaterFunctions) names.push_back(later.name);
+    EXPECT_EQ(vek, names);
+    EXPECT_EQ(zal, names);
 }
 
 TEST_F(ExportTableWindowsTest, HabilitarLogIsOneFunctionUnderTwoNames) {

@@ -18,6 +18,7 @@ const char* const kStatus = "Status";
 const char* const kSymbols = "Barcodes and symbols";
 const char* const kImages = "Images";
 const char* const kReceipts = "CF-e SAT receipts";
+const char* const kNfceReceipts = "NFC-e receipts";
 const char* const kLibrary = "Printer and library";
 
 // ---- Values ---------------------------------------------------------------
@@ -602,6 +603,30 @@ void addReceiptCommands(Registry& registry) {
     cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
 }
 
+void addNfceCommands(Registry& registry) {
+    struct NfceOptions {
+        std::string xml;
+        bool summary = false;
+    };
+    auto options = std::make_shared<NfceOptions>();
+    CLI::App* nfce = registry.add(
+        "nfce", kNfceReceipts,
+        "Print the DANFE NFC-e from an NFC-e XML file, authorised or in contingency "
+        "(VEK_ImprimeNFCe)",
+        true, false, [options](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeNFCe)(options->xml.c_str(),
+                                                                 options->summary ? 'S' : 'F');
+            return done(session, "nfce", "ImprimeNFCe", result,
+                        "the XML file could not be printed (it must be a well-formed NFC-e, "
+                        "model 65, with one nfeProc or NFe root) or the port is not open");
+        });
+    nfce->add_option("FILE", options->xml, "The NFC-e XML file (nfeProc or NFe)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    nfce->add_flag("--summary", options->summary,
+                   "Print the summary DANFE, without the item detail");
+}
+
 // The identification reads fill a buffer of at least 51 bytes.
 void addIdentification(Registry& registry, const char* name, const char* description,
                        const char* function) {
@@ -679,6 +704,7 @@ void addCommands(CLI::App& app, std::vector<Command>& commands) {
     addSymbolCommands(registry);
     addImageCommands(registry);
     addReceiptCommands(registry);
+    addNfceCommands(registry);
     addLibraryCommands(registry);
 }
 

@@ -51,6 +51,24 @@ CANCELLATION = """<?xml version="1.0" encoding="UTF-8"?>
 </infCFe></CFeCanc>
 """
 
+# An NFC-e issued in contingency, before its authorisation: the NFe alone.
+NFCE = """<?xml version="1.0" encoding="UTF-8"?>
+<NFe xmlns="http://www.portalfiscal.inf.br/nfe">
+<infNFe versao="4.00" Id="NFe35240112345678000195650010000000771000000776">
+<ide><mod>65</mod><serie>1</serie><nNF>77</nNF><dhEmi>2024-01-05T09:30:07-03:00</dhEmi>
+<tpEmis>9</tpEmis><tpAmb>1</tpAmb></ide>
+<emit><CNPJ>12345678000195</CNPJ><xNome>QUILVANE TESTES LTDA</xNome>
+<xFant>PADARIA QUILVANE</xFant><IE>111222333444</IE></emit>
+<det nItem="1"><prod><cProd>7891234567890</cProd><xProd>Pão de queijo</xProd>
+<qCom>2.0000</qCom><uCom>UN</uCom><vUnCom>5.50</vUnCom><vProd>11.00</vProd></prod></det>
+<total><ICMSTot><vProd>11.00</vProd><vNF>11.00</vNF></ICMSTot></total>
+<pag><detPag><tPag>17</tPag><vPag>11.00</vPag></detPag></pag>
+</infNFe>
+<infNFeSupl><qrCode><![CDATA[https://www.nfce.fazenda.sp.gov.br/qrcode?p=35240112345678000195650010000000771000000776|2|1|5|11.00|6162|1|0FAE622C]]></qrCode>
+<urlChave>https://www.nfce.fazenda.sp.gov.br/consulta</urlChave></infNFeSupl>
+</NFe>
+"""
+
 
 class VirtualPrinter:
     """quilvane-vprinter serving ADDRESS:9100, its receipts in a scratch folder."""
@@ -135,7 +153,7 @@ class BindingTest(unittest.TestCase):
     def test_every_exported_function_has_a_method(self):
         with open(HEADER) as header:
             exports = re.findall(r"QUILVANE_CALL ((?:VEK|ZAL)_\w+)\(", header.read())
-        self.assertEqual(len(exports), 74)
+        self.assertEqual(len(exports), 76)
         self.assertEqual(sorted(exports), sorted(quilvane.FUNCTIONS))
         for name in exports:
             self.assertTrue(callable(getattr(quilvane.Quilvane, quilvane.FUNCTIONS[name])), name)
@@ -274,6 +292,24 @@ class BindingTest(unittest.TestCase):
         for expected in ["CANCELAMENTO", "= Teste =", "DADOS DO CUPOM FISCAL ELETRONICO CANCELADO",
                          "3524 0112 3456 7800 0195 5900 0012 3460 0012 3456 7891"]:
             self.assertIn(expected, cancelled)
+
+    def test_nfce_full_and_summary(self):
+        with tempfile.TemporaryDirectory() as folder:
+            nfce = os.path.join(folder, "nfce.xml")
+            with open(nfce, "w", encoding="utf-8") as xml:
+                xml.write(NFCE)
+            self.assertTrue(self.vek.print_nfce(nfce))
+            receipt = self.printer.next_receipt()
+            self.assertTrue(self.vek.print_nfce(nfce, summary=True))
+            summary = self.printer.next_receipt()
+            self.assertFalse(self.vek.print_nfce(os.path.join(folder, "none.xml")))
+        for expected in ["PADARIA QUILVANE", "7891234567890 Pão de queijo",
+                         "Pagamento Instantâneo (PIX)", "EMITIDA EM CONTINGÊNCIA",
+                         "CONSUMIDOR NÃO IDENTIFICADO", "NFC-e nº 77 Série 1 05/01/2024 09:30:07",
+                         "[image "]:
+            self.assertIn(expected, receipt)
+        self.assertIn("Valor a Pagar R$", summary)
+        self.assertNotIn("Pão de queijo", summary)
 
     def test_text_types(self):
         with self.assertRaises(TypeError):
