@@ -13,6 +13,7 @@
 #include "sat/danfe_sat.h"
 #include "sat/line_commands.h"
 #include "sat/printer_charset.h"
+#include "sat/text_utilities.h"
 
 namespace quilvane {
 namespace {
@@ -129,13 +130,8 @@ std::string TXML2DanfeNFCe::printable(const char* raw) {
     std::size_t first = 0, last = value.size();
     while (first < last && isBlank(static_cast<unsigned char>(value[first]))) ++first;
     while (last > first && isBlank(static_cast<unsigned char>(value[last - 1]))) --last;
-    value = value.substr(first, last - first);
     // Control bytes would be printer commands: only the line ends stay.
-    for (char& c : value) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F) c = ' ';
-    }
-    return value;
+    return blankControlBytes(value.substr(first, last - first));
 }
 
 int TXML2DanfeNFCe::columns(unsigned attributes) {
