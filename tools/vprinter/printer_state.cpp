@@ -49,7 +49,7 @@ std::vector<Receipt> PrinterState::takeReceipts() {
 }
 
 bool PrinterState::receiptStarted() const {
-    return !events_.empty() || page_.height() > 0 || !page_.lineEmpty();
+    return events_.size() > notes_ || page_.height() > 0 || !page_.lineEmpty();
 }
 
 Receipt PrinterState::finishReceipt() {
@@ -66,6 +66,7 @@ Receipt PrinterState::finishReceipt() {
     receipt.number = ++receiptNumber_;
     receipt.events = std::move(events_);
     events_.clear();
+    notes_ = 0;
     return receipt;
 }
 

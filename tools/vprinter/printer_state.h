@@ -51,8 +51,17 @@ public:
     // Ends the receipt in progress (at the end of a stream) and returns it;
     // printing what is left on the line first.
     Receipt finishReceipt();
-    // Whether anything was printed or happened since the last receipt.
+    // Whether anything was printed or happened since the last receipt
+    // (events added with note() do not count).
     bool receiptStarted() const;
+    // Records an event about the printer rather than the paper, such as a
+    // connection's end: kept with the receipt in progress, but not one that
+    // starts a receipt on its own.
+    void note(Event e) {
+        if (eventsFull()) return;
+        events_.push_back(std::move(e));
+        ++notes_;
+    }
 
     PaperStatus status;
     Identity identity;
@@ -108,6 +117,7 @@ private:
     Page page_;
     std::vector<Event> events_;
     std::size_t droppedEvents_ = 0;
+    std::size_t notes_ = 0;  // events of events_ added with note()
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;

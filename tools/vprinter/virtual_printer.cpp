@@ -36,6 +36,30 @@ void VirtualPrinter::finish() {
     deliver(std::move(cut));
 }
 
+void VirtualPrinter::connectionEnded(std::size_t bytes, const std::string& how) {
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        bool unfinished = parser_.reset();
+        state_.note(Event("connection", {{"bytes", std::to_string(bytes)},
+                                         {"ended", how},
+                                         {"unfinished", unfinished ? "dropped" : "none"}}));
+        ++connectionsEnded_;
+        cut = state_.takeReceipts();
+        state_.takeReplies();
+    }
+    deliver(std::move(cut));
+}
+
+std::size_t VirtualPrinter::connectionsEnded() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connectionsEnded_;
+}
+
+std::size_t VirtualPrinter::receiveRoom() const {
+    return static_cast<std::size_t>(-1);
+}
+
 void VirtualPrinter::deliver(std::vector<Receipt> receipts) {
     if (receipts.empty()) {
         changed_.notify_all();

@@ -32,6 +32,18 @@ public:
     // was printed since the last cut becomes a receipt.
     void finish();
 
+    // The end of one host's connection, after `bytes` bytes, closed as `how`
+    // ("closed" by the host, "idle", "dropped", "stopped"): a command left
+    // unfinished is dropped (a "truncated" event), so the next host starts
+    // from a clean parser; the print modes stay, as on a printer. Recorded
+    // as a "connection" event.
+    void connectionEnded(std::size_t bytes, const std::string& how);
+    // How many connections have ended.
+    std::size_t connectionsEnded() const;
+    // How many bytes the printer takes now: as many as come, unless it
+    // holds its input (see setHoldWhenStopped) and its receive buffer is full.
+    std::size_t receiveRoom() const;
+
     // Called, outside the printer's lock, with every receipt as it is cut.
     void setReceiptSink(ReceiptSink sink);
 
@@ -97,6 +109,7 @@ private:
     ReceiptSink sink_;
     InputSink inputSink_;
     int repliesSent_ = 0;
+    std::size_t connectionsEnded_ = 0;
     std::mutex sinkMutex_;  // one receipt handed out at a time, in order
 };
 
