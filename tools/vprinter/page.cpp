@@ -21,8 +21,7 @@ void Page::place(const Bitmap& image, int advance, const std::string& text, int 
 
 void Page::grow(int height) {
     if (height <= paper_.height) return;
-    paper_.dots.resize(std::size_t(kPaperWidth) * height, 0);
-    paper_.height = height;
+    paper_.setHeight(height);
 }
 
 int Page::origin(const Layout& layout, int width) const {
@@ -78,6 +77,15 @@ void Page::printLine(const Layout& layout, int feed) {
 }
 
 void Page::printBlock(const Bitmap& image, const Layout& layout, const std::string& text) {
+    block(image, layout, text);
+}
+
+void Page::printBlock(const Paper& image, const Layout& layout, const std::string& text) {
+    block(image, layout, text);
+}
+
+template <typename Picture>
+void Page::block(const Picture& image, const Layout& layout, const std::string& text) {
     // The part of the block below the longest receipt is left off.
     int height = std::min(image.height, room());
     if (height < image.height || full()) overflowed_ = true;
@@ -103,7 +111,7 @@ Receipt Page::take() {
     grow(y_);
     receipt.paper = std::move(paper_);
     receipt.text = std::move(text_);
-    paper_ = Bitmap(kPaperWidth, 0);
+    paper_ = Paper(kPaperWidth, 0);
     text_.clear();
     items_.clear();
     y_ = 0;

@@ -583,10 +583,9 @@ void PrinterState::graphicsCommand(const Command& command, const std::string& bo
             ignored(command, "graphics parameters not drawn");
             return;
         }
-        // The print buffer holds what fits across the paper and down the
-        // longest receipt.
+        // The print buffer holds what fits across the paper and so many rows.
         int keptWidth = std::min(width, Page::kPaperWidth / static_cast<int>(bx));
-        int keptHeight = std::min(height, Page::kMaxHeight / static_cast<int>(by));
+        int keptHeight = std::min(height, kMaxGraphicsHeight / static_cast<int>(by));
         Bitmap image(keptWidth, keptHeight);
         for (int y = 0; y < keptHeight; ++y)
             for (int x = 0; x < keptWidth; ++x)
@@ -632,14 +631,15 @@ void PrinterState::rasterImage(const Command& command) {
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
     int drawn = std::min(rows, (page_.room() + sy - 1) / sy);
     if (drawn < rows) page_.noteOverflow();
-    Bitmap image(width, drawn * sy);
+    if (drawn == 0) return;
+    // A bit a dot: an image may be 65,535 rows long.
+    Paper image(width, drawn * sy);
     const std::string& b = command.bytes;
     for (int y = 0; y < drawn; ++y)
         for (int x = 0; x * sx < width && x < rowBytes * 8; ++x) {
             auto byte = static_cast<std::uint8_t>(b[8 + std::size_t(y) * rowBytes + x / 8]);
             if ((byte >> (7 - x % 8)) & 1) image.fill(x * sx, y * sy, sx, sy);
         }
-    if (drawn == 0) return;
     page_.printBlock(image, layout(),
                      "[image " + number(rowBytes * 8) + "x" + number(rows) + "]");
 }

@@ -71,6 +71,8 @@ public:
     // wrongly or not at all.
     std::map<std::string, std::string> scriptedReplies;
 
+    // Rows of GS ( L graphics the print buffer holds.
+    static constexpr int kMaxGraphicsHeight = 32000;
     // Events kept for one receipt; more are counted in one "dropped" event.
     static constexpr std::size_t kMaxEvents = 100000;
 

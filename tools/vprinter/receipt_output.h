@@ -16,7 +16,7 @@ constexpr int kPaperSideMargin = 32;
 constexpr int kPaperEndMargin = 24;
 
 // The paper as an 8-bit grey PNG image, margins included; empty on failure.
-std::vector<std::uint8_t> encodePng(const Bitmap& paper);
+std::vector<std::uint8_t> encodePng(const Paper& paper);
 // The event log: one JSON object per line.
 std::string eventLog(const Receipt& receipt);
 
