@@ -56,11 +56,11 @@ public:
     bool receiptStarted() const;
     // Records an event about the printer rather than the paper, such as a
     // connection's end: kept with the receipt in progress, but not one that
-    // starts a receipt on its own.
-    void note(Event e) {
+    // starts a receipt on its own (unless startsReceipt).
+    void note(Event e, bool startsReceipt = false) {
         if (eventsFull()) return;
         events_.push_back(std::move(e));
-        ++notes_;
+        if (!startsReceipt) ++notes_;
     }
 
     PaperStatus status;
