@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
          }},
         {"virtual printer rendering the 100-item receipt to PNG", Shown::Percent, 0.10,
          [&] { return table.versusWire("render/100"); }},
-        {"virtual printer rendering the 2,000-item receipt (about 32 m of paper) to PNG",
+        {"virtual printer rendering the 2,000-item receipt (far beyond 4 m of paper) to PNG",
          Shown::Percent, 0.10, [&] { return table.versusWire("render/2000"); }},
         {"peak resident growth of that render", Shown::Times, std::nullopt,
          [&] { return table.counterVersusBytes("render/2000", "peak_bytes"); }},
