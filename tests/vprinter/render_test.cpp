@@ -151,8 +151,16 @@ const SymbologyCase kSymbologies[] = {
     {"UpcA", 0, "01234567890", "upca", "012345678905"},
     {"UpcACounted", 65, "012345678905", "upca", "012345678905"},
     {"UpcE", 1, "0123456", "upce", "01234565"},
+    // UPC-E sent in its UPC-A form, 11 or 12 digits, one case per
+    // zero-suppression rule.
+    {"UpcEFromUpcAManufacturerEndingIn000", 1, "01200000345", "upce", "01234505"},
+    {"UpcEFromUpcAWithCheckDigit", 66, "012000003455", "upce", "01234505"},
+    {"UpcEFromUpcAManufacturerEndingIn00", 1, "01230000045", "upce", "01234531"},
+    {"UpcEFromUpcAManufacturerEndingIn0", 1, "01234000005", "upce", "01234543"},
+    {"UpcEFromUpcAItem5To9", 66, "01234500007", "upce", "01234572"},
     {"Ean13", 2, "789123456789", "ean13", "7891234567895"},
     {"Ean13Counted", 67, "7891234567895", "ean13", "7891234567895"},
+    {"Ean13WithCheckDigit", 2, "7891234567895", "ean13", "7891234567895"},
     {"Ean8", 3, "1234567", "ean8", "12345670"},
     {"Code39", 4, "ABC-123", "code39", "ABC-123"},
     {"Itf", 5, "1234567890", "i25", "1234567890"},
@@ -185,6 +193,56 @@ TEST_P(Symbologies, DecodeToTheirData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GsK, Symbologies, ::testing::ValuesIn(kSymbologies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    int m;
+    std::string data;
+    const char* reason;
+};
+
+// Data the printer does not take, and the reason its event gives.
+const RefusedCase kRefused[] = {
+    {"UpcEWithoutAZeroSuppression", 1, "01234567890",
+     "UPC-A 01234567890 has no UPC-E form: its zeros cannot be suppressed"},
+    {"UpcEFromUpcANumberSystem1", 66, "11200000345",
+     "UPC-E in its UPC-A form starts with 0, not 1"},
+    {"UpcEFromUpcAWrongCheckDigit", 66, "012000003450",
+     "UPC-E check digit 0 does not match the data (5)"},
+    {"UpcEWrongCheckDigit", 66, "01234500", "UPC-E check digit 0 does not match the data (5)"},
+    {"UpcENineDigits", 66, "012345678", "UPC-E does not take 9 characters"},
+    {"UpcEThirteenDigits", 66, "0123456789012", "UPC-E does not take 13 characters"},
+    {"Ean13WrongCheckDigit", 2, "7891234567890", "EAN13 check digit 0 does not match the data (5)"},
+    {"Ean8WrongCheckDigit", 68, "12345678", "EAN8 check digit 8 does not match the data (0)"},
+    {"UpcAWrongCheckDigit", 65, "012345678901", "UPC-A check digit 1 does not match the data (5)"},
+    {"Ean13Letters", 67, "78912345678A", "EAN13 does not take the character 65"},
+    {"Code93HighByte", 72, "Ab\xC3\xA7", "CODE93 takes bytes 00 to 7F, not 195"},
+    {"ItfOddLength", 70, "123", "ITF takes an even number of digits"},
+};
+
+class RefusedSymbols : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedSymbols, SayWhy) {
+    const RefusedCase& c = GetParam();
+    std::string command = b({0x1D, 0x6B, c.m});
+    if (c.m >= 65)
+        command += static_cast<char>(c.data.size()) + c.data;
+    else
+        command += c.data + std::string(1, '\0');
+    VirtualPrinter printer;
+    printer.receive(command);
+    printer.finish();
+    auto receipts = printer.receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    std::vector<std::string> reasons;
+    for (const Event& e : receipts[0].events)
+        if (e.type == "refused") reasons.push_back(e.field("reason"));
+    EXPECT_EQ(reasons, std::vector<std::string>{c.reason});
+    EXPECT_TRUE(receipts[0].text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(GsK, RefusedSymbols, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Render, QrCodeWithLowerCaseLettersDecodes) {
