@@ -30,6 +30,8 @@ struct Receipt {
 class Page {
 public:
     static constexpr int kPaperWidth = 576;
+    // The white of an 80 mm roll on either side of the printed 72 mm.
+    static constexpr int kPaperEdge = 32;
     // The longest receipt: a whole roll, 80 m of paper at 203 dpi, or so
     // many lines (a line feed of 0 dots adds a line and no paper). Beyond
     // either nothing more is laid out until the cut, so a host that never
@@ -64,9 +66,21 @@ public:
         x_ = 0;
     }
     // Prints a block (a barcode, a symbol, a raster image) on a line of its
-    // own and moves the paper below it.
-    void printBlock(const Bitmap& image, const Layout& layout, const std::string& text);
-    void printBlock(const Paper& image, const Layout& layout, const std::string& text);
+    // own and moves the paper below it. Returns the block's left edge on the
+    // paper, -1 when it was left off.
+    int printBlock(const Bitmap& image, const Layout& layout, const std::string& text);
+    int printBlock(const Paper& image, const Layout& layout, const std::string& text);
+
+    // A symbol on the paper and the white it needs around it.
+    struct SymbolArea {
+        std::string name;
+        int x, y, width, height;
+        int quietX, quietY;  // dots of white needed left and right, above and below
+    };
+    void noteSymbol(const SymbolArea& area) { symbols_.push_back(area); }
+    // The symbols of the receipt so far with ink closer than their white,
+    // or too close to the paper's edge for it.
+    std::vector<SymbolArea> symbolsWithoutQuietZone() const;
     void feed(int dots);
 
     // The paper so far, as a receipt, and a fresh page.
@@ -82,7 +96,7 @@ private:
     };
     void grow(int height);
     template <typename Picture>
-    void block(const Picture& image, const Layout& layout, const std::string& text);
+    int block(const Picture& image, const Layout& layout, const std::string& text);
     int origin(const Layout& layout, int width) const;
     Paper paper_{kPaperWidth, 0};
     int y_ = 0;
@@ -90,6 +104,7 @@ private:
     std::vector<Item> items_;
     std::vector<std::string> text_;
     bool overflowed_ = false;
+    std::vector<SymbolArea> symbols_;
 };
 
 }  // namespace quilvane::vprinter

@@ -54,6 +54,21 @@ bool PrinterState::receiptStarted() const {
 
 Receipt PrinterState::finishReceipt() {
     if (!page_.lineEmpty()) page_.printLine(layout(), lineSpacing_);
+    for (const Page::SymbolArea& a : page_.symbolsWithoutQuietZone())
+        warn("quiet-zone", {{"symbology", a.name},
+                            {"reason", "ink closer to the symbol than its quiet zone of " +
+                                           number(a.quietX) + " dots"}});
+    if (!warnings_.empty()) {
+        std::size_t total = 0;
+        std::vector<std::pair<std::string, std::string>> counts;
+        for (const auto& [check, n] : warnings_) {
+            total += n;
+            counts.emplace_back(check, number(static_cast<long>(n)));
+        }
+        counts.insert(counts.begin(), {"warnings", number(static_cast<long>(total))});
+        events_.push_back(Event("lint", std::move(counts)));
+        warnings_.clear();
+    }
     if (page_.overflowed())
         events_.push_back(Event("paper-limit", {{"reason", "receipt longer than " +
                                                                number(Page::kMaxHeight) + " dots or " +
@@ -90,9 +105,24 @@ int PrinterState::printArea() const {
 }
 
 void PrinterState::ignored(const Command& command, const std::string& why) {
+    // Parameters a printer does not take (as opposed to what this printer
+    // only does not draw) are the linter's too.
+    bool outOfRange = why.find("out of range") != std::string::npos ||
+                      why.rfind("no such", 0) == 0 || why.rfind("store with m", 0) == 0;
+    if (outOfRange)
+        warn("out-of-range", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
+                              {"reason", why}});
     if (eventsFull()) return;
     event(Event("ignored", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
                             {"reason", why}}));
+}
+
+void PrinterState::warn(const std::string& check,
+                        std::vector<std::pair<std::string, std::string>> fields) {
+    ++warnings_[check];
+    if (eventsFull()) return;
+    fields.insert(fields.begin(), {"check", check});
+    event(Event("warning", std::move(fields)));
 }
 
 void PrinterState::apply(const Command& command) {
@@ -107,6 +137,8 @@ void PrinterState::apply(const Command& command) {
             return;
         case CommandKind::Unknown:
             if (!eventsFull()) event(Event("unknown", {{"bytes", hexBytes(command.bytes)}}));
+            warn("unknown-command", {{"bytes", hexBytes(command.bytes)},
+                                     {"reason", "no command the printer knows"}});
             return;
         case CommandKind::Truncated:
             event(Event("truncated", {{"bytes", hexBytes(command.bytes)}}));
@@ -169,12 +201,21 @@ void PrinterState::printCharacter(char32_t c) {
         for (auto& dot : glyph.dots) dot ^= 1;
     if (widthScale_ > 1 || heightScale_ > 1) glyph = glyph.scaled(widthScale_, heightScale_);
     // A character that does not fit ends the line; it starts the next one.
-    if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) lineFeed(lineSpacing_);
+    if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) {
+        if (!lineWrapped_)
+            warn("text-too-wide", {{"reason", "a line wider than the print area of " +
+                                                  number(printArea()) + " dots, wrapped"}});
+        lineFeed(lineSpacing_);
+        lineWrapped_ = true;  // one warning for the whole line
+    }
     if (glyph.width > printArea()) return;
     page_.place(glyph, glyph.width, utf8(c), m.width);
 }
 
-void PrinterState::lineFeed(int feed) { page_.printLine(layout(), feed); }
+void PrinterState::lineFeed(int feed) {
+    page_.printLine(layout(), feed);
+    lineWrapped_ = false;
+}
 
 void PrinterState::escape(const Command& command) {
     std::uint8_t n = command.arg(0);
@@ -403,6 +444,9 @@ void PrinterState::drawBarcode(const Symbol& symbol) {
     if (width > printArea()) {
         event(Event("refused", {{"name", "GS k"}, {"symbology", symbol.name},
                                 {"reason", "wider than the print area"}}));
+        warn("larger-than-paper", {{"symbology", symbol.name},
+                                   {"reason", number(width) + " dots wide, the print area " +
+                                                  number(printArea())}});
         return;
     }
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
@@ -427,19 +471,36 @@ void PrinterState::drawBarcode(const Symbol& symbol) {
     };
     if (above) drawText(0);
     if (below) drawText(barsY + barHeight_ + 2);
-    page_.printBlock(block, layout(), "[" + symbol.name + " " + symbol.readable + "]");
+    int top = page_.height();
+    int left = page_.printBlock(block, layout(), "[" + symbol.name + " " + symbol.readable + "]");
+    // Linear codes need 10 modules of white on either side of the bars.
+    if (left >= 0)
+        page_.noteSymbol({symbol.name, left + barsX, top + barsY, width, barHeight_,
+                          10 * moduleWidth_, 0});
 }
 
 void PrinterState::printSymbol(const Symbol& symbol, int moduleWidth, int rowHeight,
                                const std::string& data) {
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    bool qr = symbol.name == "QR";
+    if (qr && moduleWidth < 3)
+        warn("qr-module-too-small", {{"module", number(moduleWidth)},
+                                     {"reason", "modules under 3 dots do not scan reliably"}});
     Bitmap image = symbol.modules.scaled(moduleWidth, rowHeight);
     if (image.width > printArea()) {
         event(Event("refused", {{"name", "GS ( k"}, {"symbology", symbol.name},
                                 {"reason", "wider than the print area"}}));
+        warn("larger-than-paper", {{"symbology", symbol.name},
+                                   {"reason", number(image.width) + " dots wide, the print area " +
+                                                  number(printArea())}});
         return;
     }
-    page_.printBlock(image, layout(), "[" + symbol.name + " " + data + "]");
+    int top = page_.height();
+    int left = page_.printBlock(image, layout(), "[" + symbol.name + " " + data + "]");
+    // A QR code needs 4 modules of white around it, PDF417 2.
+    int quiet = (qr ? 4 : 2) * moduleWidth;
+    if (left >= 0)
+        page_.noteSymbol({symbol.name, left, top, image.width, image.height, quiet, quiet});
 }
 
 // GS ( k pL pH cn fn parameters: cn 48 is PDF417, 49 QR code.

@@ -93,6 +93,12 @@ private:
     }
     bool scripted(const Command& command, const std::string& request);
     void ignored(const Command& command, const std::string& why);
+    // A "warning" event of the receipt linter: what a real printer would
+    // print badly or not at all. check names the rule ("quiet-zone",
+    // "text-too-wide", "unknown-command", "out-of-range",
+    // "qr-module-too-small", "larger-than-paper"); the receipt ends with a
+    // "lint" event that counts them.
+    void warn(const std::string& check, std::vector<std::pair<std::string, std::string>> fields);
     void text(const std::string& bytes);
     void printCharacter(char32_t c);
     void lineFeed(int feed);
@@ -120,6 +126,8 @@ private:
     std::vector<Event> events_;
     std::size_t droppedEvents_ = 0;
     std::size_t notes_ = 0;  // events of events_ added with note()
+    std::map<std::string, std::size_t> warnings_;  // of the receipt, by check
+    bool lineWrapped_ = false;  // the line being filled was wrapped
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;

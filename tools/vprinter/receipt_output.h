@@ -12,7 +12,7 @@ namespace quilvane::vprinter {
 
 // White paper around the 576 printable dots, as on an 80 mm roll (and as
 // barcode readers need for their quiet zones).
-constexpr int kPaperSideMargin = 32;
+constexpr int kPaperSideMargin = Page::kPaperEdge;
 constexpr int kPaperEndMargin = 24;
 
 // The paper as an 8-bit grey PNG image, margins included; empty on failure.

@@ -95,6 +95,13 @@ void changeState(VirtualPrinter& printer, const httplib::Request& request,
     sendJson(response, stateJson(printer.status()));
 }
 
+// The linter's count of the receipt's warnings (its "lint" event).
+std::string warningCount(const Receipt& receipt) {
+    for (auto e = receipt.events.rbegin(); e != receipt.events.rend(); ++e)
+        if (e->type == "lint") return e->field("warnings");
+    return "0";
+}
+
 }  // namespace
 
 bool isLoopbackAddress(const std::string& text) {
@@ -115,6 +122,7 @@ std::string receiptJson(const Receipt& receipt) {
     std::string json = "{\"number\":" + std::to_string(receipt.number) +
                        ",\"width\":" + std::to_string(receipt.paper.width) +
                        ",\"height\":" + std::to_string(receipt.paper.height) +
+                       ",\"warnings\":" + warningCount(receipt) +
                        ",\"text\":" + jsonString(receipt.textRendering()) + ",\"events\":[";
     for (std::size_t i = 0; i < receipt.events.size(); ++i) {
         if (i) json += ',';
