@@ -86,6 +86,14 @@ public:
     // The paper so far, as a receipt, and a fresh page.
     Receipt take();
     int height() const { return y_; }
+    // Copies of the paper down to where it has moved, and of the lines
+    // printed so far.
+    Paper paperSoFar() const {
+        Paper copy = paper_;
+        copy.setHeight(y_);
+        return copy;
+    }
+    const std::vector<std::string>& lines() const { return text_; }
 
 private:
     struct Item {

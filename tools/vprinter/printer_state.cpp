@@ -48,6 +48,19 @@ std::vector<Receipt> PrinterState::takeReceipts() {
     return out;
 }
 
+Receipt PrinterState::peek(bool withPaper) const {
+    Receipt receipt;
+    receipt.number = receiptNumber_ + 1;
+    if (withPaper) receipt.paper = page_.paperSoFar();
+    else receipt.paper.height = page_.height();
+    receipt.paper.width = Page::kPaperWidth;
+    receipt.text = page_.lines();
+    // The newest events: enough to show what is going on.
+    std::size_t from = events_.size() > kPeekEvents ? events_.size() - kPeekEvents : 0;
+    receipt.events.assign(events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end());
+    return receipt;
+}
+
 bool PrinterState::receiptStarted() const {
     return events_.size() > notes_ || page_.height() > 0 || !page_.lineEmpty();
 }
@@ -383,28 +396,35 @@ bool PrinterState::scripted(const Command& command, const std::string& request) 
     return true;
 }
 
-void PrinterState::statusRequest(const Command& command, int n) {
-    if (scripted(command, "DLE EOT " + number(n))) return;
+int statusReply(const PaperStatus& status, int n) {
     bool offline = status.offline || status.coverOpen || status.paperEnd;
-    std::uint8_t reply = 0x12;  // bits 1 and 4 are always set
+    int reply = 0x12;  // bits 1 and 4 are always set
     switch (n) {
         case 1:
             if (status.drawerHigh) reply |= 0x04;
             if (offline) reply |= 0x08;
-            break;
+            return reply;
         case 2:
             if (status.coverOpen) reply |= 0x04;
             if (status.paperEnd) reply |= 0x20;
-            break;
-        case 3: break;
+            return reply;
+        case 3: return reply;
         case 4:
             if (status.paperNearEnd) reply |= 0x0C;
             if (status.paperEnd) reply |= 0x60;
-            break;
-        default:
-            ignored(command, "no such status");
-            return;
+            return reply;
+        default: return -1;
     }
+}
+
+void PrinterState::statusRequest(const Command& command, int n) {
+    if (scripted(command, "DLE EOT " + number(n))) return;
+    int answer = statusReply(status, n);
+    if (answer < 0) {
+        ignored(command, "no such status");
+        return;
+    }
+    auto reply = static_cast<std::uint8_t>(answer);
     replies_ += static_cast<char>(reply);
     event(Event("status", {{"request", "DLE EOT " + number(n)}, {"reply", byteHex(reply)}}));
 }

@@ -38,6 +38,10 @@ struct Identity {
     std::string date = "2023-05-17";
 };
 
+// The byte a printer in that state answers to DLE EOT n (1 to 4); -1 for
+// another n.
+int statusReply(const PaperStatus& status, int n);
+
 class PrinterState {
 public:
     explicit PrinterState(Typeface& typeface = sharedTypeface());
@@ -51,6 +55,11 @@ public:
     // Ends the receipt in progress (at the end of a stream) and returns it;
     // printing what is left on the line first.
     Receipt finishReceipt();
+    // The receipt in progress as it stands, not yet cut: its paper (when
+    // withPaper; its size only otherwise), the lines printed, its newest
+    // kPeekEvents events.
+    static constexpr std::size_t kPeekEvents = 100;
+    Receipt peek(bool withPaper) const;
     // Whether anything was printed or happened since the last receipt
     // (events added with note() do not count).
     bool receiptStarted() const;

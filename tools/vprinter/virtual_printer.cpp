@@ -290,6 +290,13 @@ bool VirtualPrinter::receipt(int number, Receipt* out) const {
     return false;
 }
 
+bool VirtualPrinter::openReceipt(Receipt* out, bool withPaper) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!state_.receiptStarted()) return false;
+    *out = state_.peek(withPaper);
+    return true;
+}
+
 std::size_t VirtualPrinter::receiptCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return receiptCount_;

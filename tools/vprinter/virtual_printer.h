@@ -104,6 +104,9 @@ public:
     std::vector<Receipt> receiptsAfter(int number) const;
     // A copy of the kept receipt of that number; false when there is none.
     bool receipt(int number, Receipt* out) const;
+    // The receipt in progress, not yet cut (with its paper when withPaper);
+    // false when nothing was printed since the last cut.
+    bool openReceipt(Receipt* out, bool withPaper) const;
     // How many receipts were cut, the dropped ones included.
     std::size_t receiptCount() const;
     // What was received, at least its last kKeptBytes bytes: a printer that runs

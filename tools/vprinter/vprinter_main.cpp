@@ -302,6 +302,7 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<vp::WebView> view;
         if (!startWebView(printer, tcpOptions.web, &view)) return kExitFailure;
+        if (view) view->setPrinterAddress(host + ":" + std::to_string(port));
         std::cout << "ready " << host << ":" << port << std::endl;
         if (view) std::cout << "web " << view->url() << std::endl;
         return runUntilStopped(printer, stop);
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<vp::WebView> view;
     if (!startWebView(printer, ptyOptions.web, &view)) return kExitFailure;
+    if (view) view->setPrinterAddress(transport.portName());
     std::cout << "ready " << transport.portName() << std::endl;
     if (view) std::cout << "web " << view->url() << std::endl;
     return runUntilStopped(printer, stop);
