@@ -179,6 +179,28 @@ class Table {
         return outcome;
     }
 
+    // A byte count the benchmark measured (its largest) against its
+    // wire bytes.
+    Outcome counterVersusBytes(const std::string& measured, const std::string& counter) const {
+        Outcome outcome;
+        const Sample* a = sample(measured, outcome.problem);
+        outcome.against = "its command file";
+        if (!a) return outcome;
+        auto bytes = a->counters.find("wire_bytes");
+        auto runs = a->counterRuns.find(counter);
+        if (bytes == a->counters.end() || bytes->second <= 0 || runs == a->counterRuns.end()) {
+            outcome.problem = measured + ": no " + counter;
+            return outcome;
+        }
+        double largest = *std::max_element(runs->second.begin(), runs->second.end());
+        char figures[96];
+        std::snprintf(figures, sizeof figures, " (%s B; %s B resident at most)",
+                      thousands(bytes->second).c_str(), thousands(largest).c_str());
+        outcome.against += figures;
+        outcome.ratio = largest / bytes->second;
+        return outcome;
+    }
+
   private:
     const std::map<std::string, Sample>& samples_;
 };
@@ -285,6 +307,10 @@ int main(int argc, char** argv) {
          }},
         {"virtual printer rendering the 100-item receipt to PNG", Shown::Percent, 0.10,
          [&] { return table.versusWire("render/100"); }},
+        {"virtual printer rendering the 2,000-item receipt (far beyond 4 m of paper) to PNG",
+         Shown::Percent, 0.10, [&] { return table.versusWire("render/2000"); }},
+        {"peak resident growth of that render", Shown::Times, std::nullopt,
+         [&] { return table.counterVersusBytes("render/2000", "peak_bytes"); }},
         {"64 KiB to a pseudo-terminal, one write per byte", Shown::Times, std::nullopt,
          [&] {
              return table.versus("serial/per_byte", "serial/bulk",

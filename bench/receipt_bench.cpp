@@ -2,6 +2,7 @@
 // loopback printer, and the virtual printer drawing the same receipt.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "inputs.h"
 #include "quilvane.h"
 #include "receipt_output.h"
+#include "resident.h"
 #include "session.h"
 #include "virtual_printer.h"
 
@@ -86,20 +88,28 @@ void BM_RenderReceipt(benchmark::State& state) {
     const std::string output = workDirectory() + "/render";
     std::filesystem::create_directories(output);
 
+    double peak = 0;
     for (auto _ : state) {
+        // The rise of the resident size over the render, its paper and PNG
+        // included (where the kernel lets the peak be reset).
+        const long before = residentBytes();
+        const bool peakKnown = resetPeakResident();
         vprinter::VirtualPrinter printer;
         bool written = false;
         printer.setReceiptSink([&](const vprinter::Receipt& receipt) {
             written =
-                !receipt.paper.dots.empty() && vprinter::writeReceipt(receipt, output, nullptr);
+                !receipt.paper.bits.empty() && vprinter::writeReceipt(receipt, output, nullptr);
         });
         printer.receive(commandFile);
         printer.finish();
         if (!written) return state.SkipWithError("no receipt drawn");
+        if (peakKnown) peak = std::max(peak, static_cast<double>(peakResidentBytes() - before));
     }
     state.counters["wire_bytes"] = static_cast<double>(commandFile.size());
+    if (peak > 0) state.counters["peak_bytes"] = peak;
 }
-BENCHMARK(BM_RenderReceipt)->Name("render")->Arg(100)->Unit(benchmark::kMillisecond);
+// 2,000 items: far longer than 4 m of paper, drawn whole.
+BENCHMARK(BM_RenderReceipt)->Name("render")->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quilvane::bench

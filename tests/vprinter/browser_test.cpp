@@ -96,6 +96,63 @@ TEST_F(BrowserTest, ThePageShowsThePrintedReceipt) {
     EXPECT_TRUE(contains(run.out, "1 receipt printed")) << run.out;
 }
 
+// What was printed and not yet cut shows at the top at once; a printer
+// that holds its input says so with the held bytes; the page names the
+// address programs connect to and shows the status bytes they read.
+TEST_F(BrowserTest, ThePageShowsTheOpenReceiptAndWhyThePrinterStopped) {
+    ASSERT_NO_FATAL_FAILURE(open("127.0.3.24"));
+    view_->setPrinterAddress("127.0.3.24:9100");
+    EXPECT_EQ(VEK_ImprimeTexto("Ainda sem corte\n"), 1);
+    ASSERT_TRUE(printer_.waitForText("Ainda sem corte", 5000));
+    printer_.setHoldWhenStopped(true);
+    ASSERT_TRUE(printer_.changeStatus("paper-end", "on"));
+    printer_.receive("mais\n");
+
+    ScratchDirectory profile;
+    std::vector<std::string> arguments = browser(profile.path());
+    arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
+    ProgramRun run = runProgram(arguments, kBrowserTimeoutMs);
+    ASSERT_FALSE(run.timedOut) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "<article class=\"receipt open\" id=\"receipt-open\">")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Receipt 1, printing (not cut yet)")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Ainda sem corte\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "src=\"/receipts/open.png?height=30\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "<p id=\"banner\" role=\"alert\">Paper out: printing stopped, 5 "
+                                  "bytes held until it clears</p>"))
+        << run.out;
+    EXPECT_TRUE(contains(run.out, "<code id=\"printer-address\">127.0.3.24:9100</code>")) << run.out;
+    EXPECT_TRUE(contains(run.out, "DLE EOT 1: 0001 1110 (1Eh)")) << run.out;
+    EXPECT_TRUE(contains(run.out, "DLE EOT 4: 0111 0010 (72h)")) << run.out;
+}
+
+// Each receipt links to its files, and its paper shows one dot a pixel,
+// zoomable.
+TEST_F(BrowserTest, ThePaperShowsAtItsRealSizeWithItsFiles) {
+    std::string python = findProgram("python3");
+    if (python.empty()) GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(open("127.0.3.25"));
+    EXPECT_EQ(VEK_ImprimeTexto("Recibo\n"), 1);
+    EXPECT_EQ(VEK_AcionaGuilhotina(1), 1);
+    ASSERT_TRUE(printer_.waitForReceipts(1, 5000));
+
+    ScratchDirectory profile;
+    std::vector<std::string> arguments = browser(profile.path());
+    arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
+    ProgramRun page = runProgram(arguments, kBrowserTimeoutMs);
+    ASSERT_EQ(page.exitCode, 0) << page.err;
+    for (const char* file : {"1.png", "1.txt", "1.jsonl"})
+        EXPECT_TRUE(contains(page.out, std::string("href=\"/receipts/") + file + "\"")) << page.out;
+    EXPECT_TRUE(contains(page.out, "No warnings")) << page.out;
+
+    ProgramRun run = runProgram({python, QUILVANE_BROWSER_DRIVER, "--chromium", chromium_, "--url",
+                                 view_->url(), "--measure", "receipt-1"},
+                                kBrowserTimeoutMs);
+    ASSERT_FALSE(run.timedOut) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "640 640 1280\n");
+}
+
 struct SwitchCase {
     const char* name;
     const char* id;  // of the switch on the page

@@ -34,7 +34,8 @@ struct Ink {
     int height() const { return top < 0 ? 0 : bottom - top + 1; }
 };
 
-Ink inkOf(const Bitmap& paper) {
+template <typename Picture>
+Ink inkOf(const Picture& paper) {
     Ink ink;
     for (int y = 0; y < paper.height; ++y)
         for (int x = 0; x < paper.width; ++x)
@@ -229,7 +230,7 @@ TEST(PrinterState, CharacterSizesAndFonts) {
         // H starts one cell after the first.
         auto receipts = print(c.mode + "HH" + b({0x1B, 0x4A, 0x00}));
         ASSERT_EQ(receipts.size(), 1u);
-        const Bitmap& paper = receipts[0].paper;
+        const Paper& paper = receipts[0].paper;
         EXPECT_EQ(paper.height, c.lineHeight) << hexBytes(c.mode);
         Ink first = inkOf(paper);
         Bitmap second(paper.width, paper.height);
@@ -242,9 +243,7 @@ TEST(PrinterState, CharacterSizesAndFonts) {
 TEST(PrinterState, BoldUnderlineAndReverseChangeTheInk) {
     auto inkCount = [](const std::string& bytes) {
         auto receipts = print(bytes);
-        int count = 0;
-        for (auto dot : receipts.at(0).paper.dots) count += dot;
-        return count;
+        return static_cast<int>(receipts.at(0).paper.count());
     };
     int plain = inkCount("MMMM\n");
     EXPECT_GT(inkCount(b({0x1B, 0x45, 0x01}) + "MMMM\n"), plain);

@@ -190,6 +190,39 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
     EXPECT_EQ(received.size() % 3, 0u);
 }
 
+// With --hold and --paper-end the program prints nothing until the paper is
+// back, but answers status requests meanwhile; then the receipt comes out.
+TEST(Program, HoldsWhatArrivesUntilThePaperIsBack) {
+    ScratchDirectory directory;
+    RunningProgram program({"tcp", "--address", "127.0.2.61:9100", "--hold", "--paper-end",
+                            "--receive-buffer", "2048", "--idle-timeout", "5", "-o",
+                            directory.path()});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.readLine(), "ready 127.0.2.61:9100");
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9100);
+    ::inet_pton(AF_INET, "127.0.2.61", &to.sin_addr);
+    ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string job = std::string("Segurado\n\x10\x04\x04\x1dV\x00", 15);
+    ASSERT_EQ(::send(s, job.data(), job.size(), MSG_NOSIGNAL), static_cast<ssize_t>(job.size()));
+    char reply = 0;
+    pollfd pfd{s, POLLIN, 0};
+    ASSERT_GT(::poll(&pfd, 1, 5000), 0);
+    ASSERT_EQ(::recv(s, &reply, 1, 0), 1);
+    EXPECT_EQ(reply, '\x72');
+    ASSERT_TRUE(program.write("paper-end off"));
+    std::string line = program.readLine();
+    EXPECT_EQ(line, "receipt 1 " + directory.file("receipt-0001.png"));
+    EXPECT_EQ(program.readLine(), "  full cut");
+    ::close(s);
+    EXPECT_EQ(program.quit(), 0);
+    EXPECT_EQ(readFile(directory.file("receipt-0001.txt")), "Segurado\n");
+    EXPECT_NE(readFile(directory.file("receipt-0001.jsonl")).find("{\"type\":\"resumed\",\"held_bytes\":\"12\"}"),
+              std::string::npos);
+}
+
 // With --web the program serves the live view too, on any free port when
 // given port 0, and names its address; the page sees the changes made on
 // standard input.

@@ -2,6 +2,9 @@
 // real barcode reader decodes back to the data that was sent.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -95,7 +98,7 @@ TEST(Render, RasterImagesLandDotForDot) {
     printer.receive(band + doubled);
     printer.finish();
     auto receipts = printer.receipts();
-    const Bitmap& paper = receipts.at(0).paper;
+    const Paper& paper = receipts.at(0).paper;
     ASSERT_EQ(paper.height, 2 + 4);
     for (int x = 0; x < 16; ++x) {
         EXPECT_EQ(paper.at(x, 0), x < 8) << x;
@@ -121,7 +124,7 @@ TEST(Render, ColumnImagesAndGraphicsStoreAndPrint) {
     printer.receive(b({0x1B, 0x33, 0x18}) + columns + graphics);
     printer.finish();
     auto receipts = printer.receipts();
-    const Bitmap& paper = receipts.at(0).paper;
+    const Paper& paper = receipts.at(0).paper;
     ASSERT_EQ(paper.height, 24 + 2);
     for (int y = 0; y < 24; ++y) {
         EXPECT_TRUE(paper.at(0, y));
@@ -148,8 +151,16 @@ const SymbologyCase kSymbologies[] = {
     {"UpcA", 0, "01234567890", "upca", "012345678905"},
     {"UpcACounted", 65, "012345678905", "upca", "012345678905"},
     {"UpcE", 1, "0123456", "upce", "01234565"},
+    // UPC-E sent in its UPC-A form, 11 or 12 digits, one case per
+    // zero-suppression rule.
+    {"UpcEFromUpcAManufacturerEndingIn000", 1, "01200000345", "upce", "01234505"},
+    {"UpcEFromUpcAWithCheckDigit", 66, "012000003455", "upce", "01234505"},
+    {"UpcEFromUpcAManufacturerEndingIn00", 1, "01230000045", "upce", "01234531"},
+    {"UpcEFromUpcAManufacturerEndingIn0", 1, "01234000005", "upce", "01234543"},
+    {"UpcEFromUpcAItem5To9", 66, "01234500007", "upce", "01234572"},
     {"Ean13", 2, "789123456789", "ean13", "7891234567895"},
     {"Ean13Counted", 67, "7891234567895", "ean13", "7891234567895"},
+    {"Ean13WithCheckDigit", 2, "7891234567895", "ean13", "7891234567895"},
     {"Ean8", 3, "1234567", "ean8", "12345670"},
     {"Code39", 4, "ABC-123", "code39", "ABC-123"},
     {"Itf", 5, "1234567890", "i25", "1234567890"},
@@ -184,6 +195,56 @@ TEST_P(Symbologies, DecodeToTheirData) {
 INSTANTIATE_TEST_SUITE_P(GsK, Symbologies, ::testing::ValuesIn(kSymbologies),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RefusedCase {
+    const char* name;
+    int m;
+    std::string data;
+    const char* reason;
+};
+
+// Data the printer does not take, and the reason its event gives.
+const RefusedCase kRefused[] = {
+    {"UpcEWithoutAZeroSuppression", 1, "01234567890",
+     "UPC-A 01234567890 has no UPC-E form: its zeros cannot be suppressed"},
+    {"UpcEFromUpcANumberSystem1", 66, "11200000345",
+     "UPC-E in its UPC-A form starts with 0, not 1"},
+    {"UpcEFromUpcAWrongCheckDigit", 66, "012000003450",
+     "UPC-E check digit 0 does not match the data (5)"},
+    {"UpcEWrongCheckDigit", 66, "01234500", "UPC-E check digit 0 does not match the data (5)"},
+    {"UpcENineDigits", 66, "012345678", "UPC-E does not take 9 characters"},
+    {"UpcEThirteenDigits", 66, "0123456789012", "UPC-E does not take 13 characters"},
+    {"Ean13WrongCheckDigit", 2, "7891234567890", "EAN13 check digit 0 does not match the data (5)"},
+    {"Ean8WrongCheckDigit", 68, "12345678", "EAN8 check digit 8 does not match the data (0)"},
+    {"UpcAWrongCheckDigit", 65, "012345678901", "UPC-A check digit 1 does not match the data (5)"},
+    {"Ean13Letters", 67, "78912345678A", "EAN13 does not take the character 65"},
+    {"Code93HighByte", 72, "Ab\xC3\xA7", "CODE93 takes bytes 00 to 7F, not 195"},
+    {"ItfOddLength", 70, "123", "ITF takes an even number of digits"},
+};
+
+class RefusedSymbols : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedSymbols, SayWhy) {
+    const RefusedCase& c = GetParam();
+    std::string command = b({0x1D, 0x6B, c.m});
+    if (c.m >= 65)
+        command += static_cast<char>(c.data.size()) + c.data;
+    else
+        command += c.data + std::string(1, '\0');
+    VirtualPrinter printer;
+    printer.receive(command);
+    printer.finish();
+    auto receipts = printer.receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    std::vector<std::string> reasons;
+    for (const Event& e : receipts[0].events)
+        if (e.type == "refused") reasons.push_back(e.field("reason"));
+    EXPECT_EQ(reasons, std::vector<std::string>{c.reason});
+    EXPECT_TRUE(receipts[0].text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(GsK, RefusedSymbols, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Render, QrCodeWithLowerCaseLettersDecodes) {
     if (!haveZbarimg()) GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
     std::string data = "https://www.fazenda.sp.gov.br/sat/consulta?chave=abc|20240105093007|12,50";
@@ -192,6 +253,76 @@ TEST(Render, QrCodeWithLowerCaseLettersDecodes) {
     EXPECT_EQ(readSymbols(receiptFiles(directory.path(), 1).png, "qrcode"),
               std::vector<std::string>{data});
     EXPECT_EQ(receipts.at(0).text.at(0), "[QR " + data + "]");
+}
+
+// ImageMagick, which zbarimg reads images with, refuses images over 16,000
+// rows by its default policy; a private policy lifts that for one test.
+class LongImagePolicy {
+public:
+    explicit LongImagePolicy(const ScratchDirectory& directory) {
+        std::ofstream(directory.file("policy.xml"))
+            << "<policymap>\n"
+               "  <policy domain=\"resource\" name=\"width\" value=\"1MP\"/>\n"
+               "  <policy domain=\"resource\" name=\"height\" value=\"1MP\"/>\n"
+               "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
+               "</policymap>\n";
+        const char* old = std::getenv("MAGICK_CONFIGURE_PATH");
+        if (old) old_ = old;
+        hadOld_ = old != nullptr;
+        ::setenv("MAGICK_CONFIGURE_PATH", directory.path().c_str(), 1);
+    }
+    ~LongImagePolicy() {
+        if (hadOld_) ::setenv("MAGICK_CONFIGURE_PATH", old_.c_str(), 1);
+        else ::unsetenv("MAGICK_CONFIGURE_PATH");
+    }
+
+private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+// A sale of 2,000 lines, far longer than 4 m of paper, ending in its QR
+// code: drawn whole, a bit a dot, and the QR code reads back.
+TEST(Render, ALongReceiptIsDrawnWholeAndItsQrCodeReads) {
+    if (!haveZbarimg()) GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
+    std::string bytes;
+    for (int i = 1; i <= 2000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%04d PRODUTO DE TESTE      1 UN x 9,99   9,99\n", i);
+        bytes += line;
+    }
+    std::string data = "https://www.fazenda.sp.gov.br/sat/consulta?chave=35230512345678000199|2000";
+    bytes += qrCode(data, 4) + b({0x1D, 0x56, 0x00});
+    ScratchDirectory directory;
+    auto receipts = render(bytes, directory);
+    ASSERT_EQ(receipts.size(), 1u);
+    const Receipt& receipt = receipts[0];
+    for (const Event& e : receipt.events) EXPECT_NE(e.type, "paper-limit") << e.json();
+    ASSERT_EQ(receipt.text.size(), 2001u);
+    EXPECT_EQ(receipt.text.back(), "[QR " + data + "]");
+    EXPECT_GT(receipt.paper.height, 2000 * 30);
+    EXPECT_EQ(receipt.paper.bits.size(), std::size_t(576 / 8) * receipt.paper.height);
+    LongImagePolicy policy(directory);
+    EXPECT_EQ(readSymbols(receiptFiles(directory.path(), 1).png, "qrcode"),
+              std::vector<std::string>{data});
+}
+
+// A whole roll is the longest receipt: what comes after it is left off.
+TEST(Render, AReceiptEndsAtAWholeRoll) {
+    VirtualPrinter printer;
+    // Raster bands of 1 byte by 60,000 rows: eleven are more than a roll.
+    std::string band = b({0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x60, 0xEA}) + std::string(60000, '\x80');
+    for (int i = 0; i < 11; ++i) printer.receive(band);
+    printer.finish();
+    auto receipts = printer.receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    const Receipt& receipt = receipts[0];
+    EXPECT_EQ(receipt.paper.height, Page::kMaxHeight);
+    EXPECT_EQ(Page::kMaxHeight, 640000);
+    EXPECT_TRUE(receipt.paper.at(0, Page::kMaxHeight - 1));
+    int limits = 0;
+    for (const Event& e : receipt.events) limits += e.type == "paper-limit";
+    EXPECT_EQ(limits, 1);
 }
 
 TEST(Render, QrModuleSizeAndLevelChangeTheSymbol) {

@@ -2,11 +2,16 @@
 // the receipts printed, their paper, and the switches of the printer state.
 #include "web_view.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "virtual_printer.h"
 #include "vprinter_support.h"
@@ -186,6 +191,141 @@ TEST_F(WebViewTest, ListensOnlyOnLoopbackAndOnlyOnce) {
     auto still = client_->Get("/api/state");
     ASSERT_TRUE(still);
     EXPECT_EQ(still->status, 200);
+}
+
+// Each kept receipt's text and events as files, and its paper, only for
+// pages of the printer's own origin.
+TEST_F(WebViewTest, ServesEachReceiptsFilesForItsOwnOriginOnly) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.6"));
+    printer_.receive(bytes("Recibo\n\x1dV\x00"));
+    struct File {
+        const char* path;
+        const char* type;
+        std::string body;  // empty: not compared
+    };
+    const File files[] = {
+        {"/receipts/1.png", "image/png", ""},
+        {"/receipts/1.txt", "text/plain; charset=utf-8", "Recibo\n"},
+        {"/receipts/1.jsonl", "application/jsonl; charset=utf-8", ""},
+    };
+    for (const File& f : files) {
+        auto got = client_->Get(f.path);
+        ASSERT_TRUE(got) << f.path;
+        EXPECT_EQ(got->status, 200) << f.path;
+        EXPECT_EQ(got->get_header_value("Content-Type"), f.type) << f.path;
+        EXPECT_EQ(got->get_header_value("Cross-Origin-Resource-Policy"), "same-origin") << f.path;
+        if (!f.body.empty()) {
+            EXPECT_EQ(got->body, f.body) << f.path;
+        }
+    }
+    auto events = client_->Get("/receipts/1.jsonl");
+    ASSERT_TRUE(events);
+    EXPECT_TRUE(contains(events->body, "{\"type\":\"cut\",\"mode\":\"full\"}\n")) << events->body;
+    auto missing = client_->Get("/receipts/2.txt");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+// What was printed since the last cut is there at once, paper included,
+// with where programs connect, what the printer holds and its status bytes.
+TEST_F(WebViewTest, ShowsTheReceiptNotYetCutAndThePrinter) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.7"));
+    view_->setPrinterAddress("127.0.3.7:9100");
+    auto nothing = client_->Get("/api/receipts");
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(contains(nothing->body, "\"open\":null")) << nothing->body;
+    EXPECT_EQ(client_->Get("/receipts/open.png")->status, 404);
+
+    printer_.receive("Primeira linha\n");
+    auto open = client_->Get("/api/receipts");
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(contains(open->body, "\"open\":{\"number\":1,\"width\":576,\"height\":30,"))
+        << open->body;
+    EXPECT_TRUE(contains(open->body, "\"text\":\"Primeira linha\\u000a\"")) << open->body;
+    auto png = client_->Get("/receipts/open.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(png->get_header_value("Cross-Origin-Resource-Policy"), "same-origin");
+
+    printer_.setHoldWhenStopped(true);
+    ASSERT_TRUE(printer_.changeStatus("paper-end", "on"));
+    printer_.receive("mais\n");
+    auto held = client_->Get("/api/receipts");
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(contains(held->body,
+                         "\"printer\":{\"address\":\"127.0.3.7:9100\",\"holding\":true,\"held\":5,"
+                         "\"status\":{\"1\":\"1E\",\"2\":\"32\",\"3\":\"12\",\"4\":\"72\"}}"))
+        << held->body;
+}
+
+// A reply holds at most `limit` receipts and about kMaxReplyBytes; "more"
+// tells the page to ask again after the last one it got.
+TEST_F(WebViewTest, PagesAndCapsTheReceipts) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.8"));
+    for (int i = 1; i <= 5; ++i) printer_.receive("recibo " + std::to_string(i) + bytes("\n\x1dV\x00"));
+    auto two = client_->Get("/api/receipts?after=1&limit=2");
+    ASSERT_TRUE(two);
+    EXPECT_TRUE(contains(two->body, "{\"number\":2,")) << two->body;
+    EXPECT_TRUE(contains(two->body, "{\"number\":3,")) << two->body;
+    EXPECT_FALSE(contains(two->body, "{\"number\":4,")) << two->body;
+    EXPECT_TRUE(contains(two->body, "\"more\":true")) << two->body;
+    auto rest = client_->Get("/api/receipts?after=3&limit=2");
+    ASSERT_TRUE(rest);
+    EXPECT_TRUE(contains(rest->body, "\"more\":false")) << rest->body;
+    EXPECT_EQ(client_->Get("/api/receipts?limit=0")->status, 400);
+    EXPECT_EQ(client_->Get("/api/receipts?limit=x")->status, 400);
+
+    // Receipts of some 600 KB of events each: one a reply, the largest cut.
+    std::string line(40, 'x');
+    line += '\n';
+    std::string big;
+    for (int i = 0; i < 8000; ++i) big += line;
+    printer_.receive(big + bytes("\x1dV\x00"));
+    printer_.receive(big + bytes("\x1dV\x00"));
+    auto capped = client_->Get("/api/receipts?after=5");
+    ASSERT_TRUE(capped);
+    EXPECT_LT(capped->body.size(), WebView::kMaxReplyBytes + 64 * 1024);
+    EXPECT_TRUE(contains(capped->body, "{\"number\":6,")) << capped->body.substr(0, 200);
+    EXPECT_FALSE(contains(capped->body, "{\"number\":7,"));
+    EXPECT_TRUE(contains(capped->body, "\"more\":true"));
+    auto last = client_->Get("/api/receipts?after=6");
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(contains(last->body, "{\"number\":7,"));
+    EXPECT_LT(last->body.size(), WebView::kMaxReplyBytes + 64 * 1024);
+}
+
+// Visitors that send their requests a byte at a time, more of them than
+// the page's server ever had threads, do not keep the page from its answers.
+TEST_F(WebViewTest, SlowVisitorsDoNotStarveThePage) {
+    ASSERT_NO_FATAL_FAILURE(serve("127.0.3.9"));
+    printer_.receive(bytes("x\n\x1dV\x00"));
+    std::vector<int> slow;
+    for (int i = 0; i < 12; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(static_cast<std::uint16_t>(view_->port()));
+        ::inet_pton(AF_INET, "127.0.3.9", &peer.sin_addr);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer), 0);
+        ASSERT_EQ(::send(fd, "GET / HTTP/1.1\r\nHo", 19, MSG_NOSIGNAL), 19);
+        slow.push_back(fd);
+    }
+    for (int round = 0; round < 3; ++round) {
+        auto answer = client_->Get("/api/receipts");
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 200);
+        for (int fd : slow) ::send(fd, "s", 1, MSG_NOSIGNAL);
+    }
+    // A visitor that stops sending is answered (400) and dropped after the
+    // read time-out.
+    char buffer[512];
+    timeval wait{WebView::kReadTimeoutSeconds * 5, 0};
+    ::setsockopt(slow[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ssize_t n;
+    while ((n = ::recv(slow[0], buffer, sizeof buffer, 0)) > 0) {
+    }
+    EXPECT_EQ(n, 0);
+    for (int fd : slow) ::close(fd);
 }
 
 }  // namespace

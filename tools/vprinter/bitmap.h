@@ -1,6 +1,9 @@
-// A one-bit picture of dots: the paper, a glyph cell, a symbol.
+// One-bit pictures of dots: a glyph cell, a symbol (Bitmap, a byte a dot,
+// quick to make and scale), and the paper (Paper, a bit a dot, since a
+// receipt may be as long as a whole roll).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +42,62 @@ struct Bitmap {
                 out.dots[std::size_t(y) * out.width + x] =
                     dots[std::size_t(y / sy) * width + x / sx];
         return out;
+    }
+};
+
+// The paper: rows of one bit per dot, the leftmost dot of each byte in its
+// high bit, so a whole 80 m roll of 576-dot rows takes 46 MB.
+struct Paper {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bits;  // height rows of stride() bytes
+
+    Paper() = default;
+    Paper(int w, int h) : width(w), height(h), bits(std::size_t(stride()) * std::size_t(h), 0) {}
+
+    int stride() const { return (width + 7) / 8; }
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               (bits[std::size_t(y) * stride() + std::size_t(x / 8)] >> (7 - x % 8)) & 1;
+    }
+    void set(int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            bits[std::size_t(y) * stride() + std::size_t(x / 8)] |=
+                static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    // Makes the paper h rows long; new rows are white.
+    void setHeight(int h) {
+        bits.resize(std::size_t(stride()) * std::size_t(h), 0);
+        height = h;
+    }
+    // Draws the black dots of image with its top left corner at (x, y).
+    void draw(const Bitmap& image, int x, int y) {
+        for (int row = 0; row < image.height; ++row)
+            for (int col = 0; col < image.width; ++col)
+                if (image.dots[std::size_t(row) * image.width + col]) set(x + col, y + row);
+    }
+    void draw(const Paper& image, int x, int y) {
+        for (int row = 0; row < image.height; ++row)
+            for (int col = 0; col < image.width; ++col)
+                if (image.at(col, row)) set(x + col, y + row);
+    }
+    void fill(int x, int y, int w, int h) {
+        for (int row = y; row < y + h; ++row)
+            for (int col = x; col < x + w; ++col) set(col, row);
+    }
+    // Whether any dot of the rectangle is black.
+    bool inked(int x, int y, int w, int h) const {
+        for (int row = y < 0 ? 0 : y; row < y + h && row < height; ++row)
+            for (int col = x < 0 ? 0 : x; col < x + w && col < width; ++col)
+                if (at(col, row)) return true;
+        return false;
+    }
+    // The black dots.
+    std::size_t count() const {
+        std::size_t n = 0;
+        for (std::uint8_t byte : bits)
+            for (; byte; byte &= static_cast<std::uint8_t>(byte - 1)) ++n;
+        return n;
     }
 };
 

@@ -15,6 +15,9 @@ constexpr Socket kNoSocket = -1;
 
 // Whether text is an IPv4 address in dotted form.
 bool isIPv4(const std::string& text);
+// Hosts that may wait for the listener at once: a printer serves one host
+// at a time and lets every other wait its turn rather than refusing it.
+constexpr int kBacklog = 512;
 // A listener on address:port, or kNoSocket with error set to why not.
 Socket listenOn(const std::string& address, int port, std::string* error);
 // Whether the socket has something to read (a connection to accept, bytes,

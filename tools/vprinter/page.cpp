@@ -21,8 +21,7 @@ void Page::place(const Bitmap& image, int advance, const std::string& text, int 
 
 void Page::grow(int height) {
     if (height <= paper_.height) return;
-    paper_.dots.resize(std::size_t(kPaperWidth) * height, 0);
-    paper_.height = height;
+    paper_.setHeight(height);
 }
 
 int Page::origin(const Layout& layout, int width) const {
@@ -77,16 +76,41 @@ void Page::printLine(const Layout& layout, int feed) {
     x_ = 0;
 }
 
-void Page::printBlock(const Bitmap& image, const Layout& layout, const std::string& text) {
+int Page::printBlock(const Bitmap& image, const Layout& layout, const std::string& text) {
+    return block(image, layout, text);
+}
+
+int Page::printBlock(const Paper& image, const Layout& layout, const std::string& text) {
+    return block(image, layout, text);
+}
+
+template <typename Picture>
+int Page::block(const Picture& image, const Layout& layout, const std::string& text) {
     // The part of the block below the longest receipt is left off.
     int height = std::min(image.height, room());
     if (height < image.height || full()) overflowed_ = true;
-    if (full()) return;
+    if (full()) return -1;
     int left = origin(layout, image.width);
     grow(y_ + height);
     paper_.draw(image, left, y_);
     y_ += height;
     text_.push_back(text);
+    return left;
+}
+
+std::vector<Page::SymbolArea> Page::symbolsWithoutQuietZone() const {
+    std::vector<SymbolArea> out;
+    for (const SymbolArea& a : symbols_) {
+        int left = a.x - a.quietX, right = a.x + a.width, top = a.y - a.quietY;
+        int outerWidth = a.width + 2 * a.quietX;
+        bool inked = left < -kPaperEdge || right + a.quietX > kPaperWidth + kPaperEdge ||
+                     paper_.inked(left, a.y, a.quietX, a.height) ||
+                     paper_.inked(right, a.y, a.quietX, a.height) ||
+                     (a.quietY > 0 && (paper_.inked(left, top, outerWidth, a.quietY) ||
+                                       paper_.inked(left, a.y + a.height, outerWidth, a.quietY)));
+        if (inked) out.push_back(a);
+    }
+    return out;
 }
 
 void Page::feed(int dots) {
@@ -103,12 +127,13 @@ Receipt Page::take() {
     grow(y_);
     receipt.paper = std::move(paper_);
     receipt.text = std::move(text_);
-    paper_ = Bitmap(kPaperWidth, 0);
+    paper_ = Paper(kPaperWidth, 0);
     text_.clear();
     items_.clear();
     y_ = 0;
     x_ = 0;
     overflowed_ = false;
+    symbols_.clear();
     return receipt;
 }
 

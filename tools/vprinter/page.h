@@ -21,7 +21,7 @@ struct Layout {
 // One receipt: the paper up to a cut, its text and its events.
 struct Receipt {
     int number = 0;  // 1 for the first receipt of a printer
-    Bitmap paper;    // kPaperWidth dots wide
+    Paper paper;     // kPaperWidth dots wide
     std::vector<std::string> text;  // one UTF-8 line per printed line
     std::vector<Event> events;
     std::string textRendering() const;  // the lines joined, each ended by LF
@@ -30,11 +30,15 @@ struct Receipt {
 class Page {
 public:
     static constexpr int kPaperWidth = 576;
-    // The longest receipt: 4 m of paper at 203 dpi, or so many lines. Beyond
+    // The white of an 80 mm roll on either side of the printed 72 mm.
+    static constexpr int kPaperEdge = 32;
+    // The longest receipt: a whole roll, 80 m of paper at 203 dpi, or so
+    // many lines (a line feed of 0 dots adds a line and no paper). Beyond
     // either nothing more is laid out until the cut, so a host that never
-    // cuts (or sends megabytes of anything) cannot take all memory.
-    static constexpr int kMaxHeight = 32000;
-    static constexpr std::size_t kMaxLines = 20000;
+    // cuts (or sends megabytes of anything) cannot take all memory: the
+    // paper takes a bit a dot, 46 MB at most.
+    static constexpr int kMaxHeight = 640000;
+    static constexpr std::size_t kMaxLines = 80000;
 
     // Whether the receipt has reached its longest; anything more is left off.
     bool full() const { return y_ >= kMaxHeight || text_.size() >= kMaxLines; }
@@ -62,13 +66,34 @@ public:
         x_ = 0;
     }
     // Prints a block (a barcode, a symbol, a raster image) on a line of its
-    // own and moves the paper below it.
-    void printBlock(const Bitmap& image, const Layout& layout, const std::string& text);
+    // own and moves the paper below it. Returns the block's left edge on the
+    // paper, -1 when it was left off.
+    int printBlock(const Bitmap& image, const Layout& layout, const std::string& text);
+    int printBlock(const Paper& image, const Layout& layout, const std::string& text);
+
+    // A symbol on the paper and the white it needs around it.
+    struct SymbolArea {
+        std::string name;
+        int x, y, width, height;
+        int quietX, quietY;  // dots of white needed left and right, above and below
+    };
+    void noteSymbol(const SymbolArea& area) { symbols_.push_back(area); }
+    // The symbols of the receipt so far with ink closer than their white,
+    // or too close to the paper's edge for it.
+    std::vector<SymbolArea> symbolsWithoutQuietZone() const;
     void feed(int dots);
 
     // The paper so far, as a receipt, and a fresh page.
     Receipt take();
     int height() const { return y_; }
+    // Copies of the paper down to where it has moved, and of the lines
+    // printed so far.
+    Paper paperSoFar() const {
+        Paper copy = paper_;
+        copy.setHeight(y_);
+        return copy;
+    }
+    const std::vector<std::string>& lines() const { return text_; }
 
 private:
     struct Item {
@@ -78,13 +103,16 @@ private:
         int column;
     };
     void grow(int height);
+    template <typename Picture>
+    int block(const Picture& image, const Layout& layout, const std::string& text);
     int origin(const Layout& layout, int width) const;
-    Bitmap paper_{kPaperWidth, 0};
+    Paper paper_{kPaperWidth, 0};
     int y_ = 0;
     int x_ = 0;
     std::vector<Item> items_;
     std::vector<std::string> text_;
     bool overflowed_ = false;
+    std::vector<SymbolArea> symbols_;
 };
 
 }  // namespace quilvane::vprinter

@@ -229,6 +229,19 @@ void Parser::feed(const char* bytes, std::size_t count) {
     parse(false);
 }
 
+bool Parser::reset() {
+    if (!busy()) return false;
+    Command command;
+    command.kind = CommandKind::Truncated;
+    command.bytes = skipping_ > 0 ? skippedHeader_ : pending_.substr(start_);
+    pending_.clear();
+    start_ = 0;
+    skipping_ = 0;
+    skippedHeader_.clear();
+    sink_(command);
+    return true;
+}
+
 void Parser::finish() {
     parse(true);
     if (pending() > 0) {
@@ -292,6 +305,7 @@ void Parser::parse(bool atEnd) {
             std::size_t now = data < held ? data : held;
             start_ += now;
             skipping_ = data - now;
+            if (skipping_ > 0) skippedHeader_ = command.bytes;
         }
         sink_(command);
     }

@@ -31,8 +31,15 @@ public:
     // The end of the stream: a command still incomplete is reported as
     // Truncated and dropped.
     void finish();
+    // The end of one connection: a command still incomplete (or the data
+    // of an oversized one still being skipped) is reported as Truncated and
+    // dropped, so the next connection starts from a clean stream. Returns
+    // whether there was one.
+    bool reset();
     // Bytes held for an incomplete command.
     std::size_t pending() const { return pending_.size() - start_; }
+    // Whether a command is under way: bytes held or data still to skip.
+    bool busy() const { return pending() > 0 || skipping_ > 0; }
 
 private:
     void parse(bool atEnd);
@@ -40,6 +47,7 @@ private:
     std::string pending_;
     std::size_t start_ = 0;
     std::size_t skipping_ = 0;  // data bytes of an oversized command still to drop
+    std::string skippedHeader_;  // the header of the oversized command being skipped
 };
 
 }  // namespace quilvane::vprinter

@@ -48,12 +48,40 @@ std::vector<Receipt> PrinterState::takeReceipts() {
     return out;
 }
 
+Receipt PrinterState::peek(bool withPaper) const {
+    Receipt receipt;
+    receipt.number = receiptNumber_ + 1;
+    if (withPaper) receipt.paper = page_.paperSoFar();
+    else receipt.paper.height = page_.height();
+    receipt.paper.width = Page::kPaperWidth;
+    receipt.text = page_.lines();
+    // The newest events: enough to show what is going on.
+    std::size_t from = events_.size() > kPeekEvents ? events_.size() - kPeekEvents : 0;
+    receipt.events.assign(events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end());
+    return receipt;
+}
+
 bool PrinterState::receiptStarted() const {
-    return !events_.empty() || page_.height() > 0 || !page_.lineEmpty();
+    return events_.size() > notes_ || page_.height() > 0 || !page_.lineEmpty();
 }
 
 Receipt PrinterState::finishReceipt() {
     if (!page_.lineEmpty()) page_.printLine(layout(), lineSpacing_);
+    for (const Page::SymbolArea& a : page_.symbolsWithoutQuietZone())
+        warn("quiet-zone", {{"symbology", a.name},
+                            {"reason", "ink closer to the symbol than its quiet zone of " +
+                                           number(a.quietX) + " dots"}});
+    if (!warnings_.empty()) {
+        std::size_t total = 0;
+        std::vector<std::pair<std::string, std::string>> counts;
+        for (const auto& [check, n] : warnings_) {
+            total += n;
+            counts.emplace_back(check, number(static_cast<long>(n)));
+        }
+        counts.insert(counts.begin(), {"warnings", number(static_cast<long>(total))});
+        events_.push_back(Event("lint", std::move(counts)));
+        warnings_.clear();
+    }
     if (page_.overflowed())
         events_.push_back(Event("paper-limit", {{"reason", "receipt longer than " +
                                                                number(Page::kMaxHeight) + " dots or " +
@@ -66,6 +94,7 @@ Receipt PrinterState::finishReceipt() {
     receipt.number = ++receiptNumber_;
     receipt.events = std::move(events_);
     events_.clear();
+    notes_ = 0;
     return receipt;
 }
 
@@ -89,9 +118,24 @@ int PrinterState::printArea() const {
 }
 
 void PrinterState::ignored(const Command& command, const std::string& why) {
+    // Parameters a printer does not take (as opposed to what this printer
+    // only does not draw) are the linter's too.
+    bool outOfRange = why.find("out of range") != std::string::npos ||
+                      why.rfind("no such", 0) == 0 || why.rfind("store with m", 0) == 0;
+    if (outOfRange)
+        warn("out-of-range", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
+                              {"reason", why}});
     if (eventsFull()) return;
     event(Event("ignored", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
                             {"reason", why}}));
+}
+
+void PrinterState::warn(const std::string& check,
+                        std::vector<std::pair<std::string, std::string>> fields) {
+    ++warnings_[check];
+    if (eventsFull()) return;
+    fields.insert(fields.begin(), {"check", check});
+    event(Event("warning", std::move(fields)));
 }
 
 void PrinterState::apply(const Command& command) {
@@ -106,6 +150,8 @@ void PrinterState::apply(const Command& command) {
             return;
         case CommandKind::Unknown:
             if (!eventsFull()) event(Event("unknown", {{"bytes", hexBytes(command.bytes)}}));
+            warn("unknown-command", {{"bytes", hexBytes(command.bytes)},
+                                     {"reason", "no command the printer knows"}});
             return;
         case CommandKind::Truncated:
             event(Event("truncated", {{"bytes", hexBytes(command.bytes)}}));
@@ -168,12 +214,21 @@ void PrinterState::printCharacter(char32_t c) {
         for (auto& dot : glyph.dots) dot ^= 1;
     if (widthScale_ > 1 || heightScale_ > 1) glyph = glyph.scaled(widthScale_, heightScale_);
     // A character that does not fit ends the line; it starts the next one.
-    if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) lineFeed(lineSpacing_);
+    if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) {
+        if (!lineWrapped_)
+            warn("text-too-wide", {{"reason", "a line wider than the print area of " +
+                                                  number(printArea()) + " dots, wrapped"}});
+        lineFeed(lineSpacing_);
+        lineWrapped_ = true;  // one warning for the whole line
+    }
     if (glyph.width > printArea()) return;
     page_.place(glyph, glyph.width, utf8(c), m.width);
 }
 
-void PrinterState::lineFeed(int feed) { page_.printLine(layout(), feed); }
+void PrinterState::lineFeed(int feed) {
+    page_.printLine(layout(), feed);
+    lineWrapped_ = false;
+}
 
 void PrinterState::escape(const Command& command) {
     std::uint8_t n = command.arg(0);
@@ -341,28 +396,35 @@ bool PrinterState::scripted(const Command& command, const std::string& request) 
     return true;
 }
 
-void PrinterState::statusRequest(const Command& command, int n) {
-    if (scripted(command, "DLE EOT " + number(n))) return;
+int statusReply(const PaperStatus& status, int n) {
     bool offline = status.offline || status.coverOpen || status.paperEnd;
-    std::uint8_t reply = 0x12;  // bits 1 and 4 are always set
+    int reply = 0x12;  // bits 1 and 4 are always set
     switch (n) {
         case 1:
             if (status.drawerHigh) reply |= 0x04;
             if (offline) reply |= 0x08;
-            break;
+            return reply;
         case 2:
             if (status.coverOpen) reply |= 0x04;
             if (status.paperEnd) reply |= 0x20;
-            break;
-        case 3: break;
+            return reply;
+        case 3: return reply;
         case 4:
             if (status.paperNearEnd) reply |= 0x0C;
             if (status.paperEnd) reply |= 0x60;
-            break;
-        default:
-            ignored(command, "no such status");
-            return;
+            return reply;
+        default: return -1;
     }
+}
+
+void PrinterState::statusRequest(const Command& command, int n) {
+    if (scripted(command, "DLE EOT " + number(n))) return;
+    int answer = statusReply(status, n);
+    if (answer < 0) {
+        ignored(command, "no such status");
+        return;
+    }
+    auto reply = static_cast<std::uint8_t>(answer);
     replies_ += static_cast<char>(reply);
     event(Event("status", {{"request", "DLE EOT " + number(n)}, {"reply", byteHex(reply)}}));
 }
@@ -402,6 +464,9 @@ void PrinterState::drawBarcode(const Symbol& symbol) {
     if (width > printArea()) {
         event(Event("refused", {{"name", "GS k"}, {"symbology", symbol.name},
                                 {"reason", "wider than the print area"}}));
+        warn("larger-than-paper", {{"symbology", symbol.name},
+                                   {"reason", number(width) + " dots wide, the print area " +
+                                                  number(printArea())}});
         return;
     }
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
@@ -426,19 +491,36 @@ void PrinterState::drawBarcode(const Symbol& symbol) {
     };
     if (above) drawText(0);
     if (below) drawText(barsY + barHeight_ + 2);
-    page_.printBlock(block, layout(), "[" + symbol.name + " " + symbol.readable + "]");
+    int top = page_.height();
+    int left = page_.printBlock(block, layout(), "[" + symbol.name + " " + symbol.readable + "]");
+    // Linear codes need 10 modules of white on either side of the bars.
+    if (left >= 0)
+        page_.noteSymbol({symbol.name, left + barsX, top + barsY, width, barHeight_,
+                          10 * moduleWidth_, 0});
 }
 
 void PrinterState::printSymbol(const Symbol& symbol, int moduleWidth, int rowHeight,
                                const std::string& data) {
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
+    bool qr = symbol.name == "QR";
+    if (qr && moduleWidth < 3)
+        warn("qr-module-too-small", {{"module", number(moduleWidth)},
+                                     {"reason", "modules under 3 dots do not scan reliably"}});
     Bitmap image = symbol.modules.scaled(moduleWidth, rowHeight);
     if (image.width > printArea()) {
         event(Event("refused", {{"name", "GS ( k"}, {"symbology", symbol.name},
                                 {"reason", "wider than the print area"}}));
+        warn("larger-than-paper", {{"symbology", symbol.name},
+                                   {"reason", number(image.width) + " dots wide, the print area " +
+                                                  number(printArea())}});
         return;
     }
-    page_.printBlock(image, layout(), "[" + symbol.name + " " + data + "]");
+    int top = page_.height();
+    int left = page_.printBlock(image, layout(), "[" + symbol.name + " " + data + "]");
+    // A QR code needs 4 modules of white around it, PDF417 2.
+    int quiet = (qr ? 4 : 2) * moduleWidth;
+    if (left >= 0)
+        page_.noteSymbol({symbol.name, left, top, image.width, image.height, quiet, quiet});
 }
 
 // GS ( k pL pH cn fn parameters: cn 48 is PDF417, 49 QR code.
@@ -582,10 +664,9 @@ void PrinterState::graphicsCommand(const Command& command, const std::string& bo
             ignored(command, "graphics parameters not drawn");
             return;
         }
-        // The print buffer holds what fits across the paper and down the
-        // longest receipt.
+        // The print buffer holds what fits across the paper and so many rows.
         int keptWidth = std::min(width, Page::kPaperWidth / static_cast<int>(bx));
-        int keptHeight = std::min(height, Page::kMaxHeight / static_cast<int>(by));
+        int keptHeight = std::min(height, kMaxGraphicsHeight / static_cast<int>(by));
         Bitmap image(keptWidth, keptHeight);
         for (int y = 0; y < keptHeight; ++y)
             for (int x = 0; x < keptWidth; ++x)
@@ -631,14 +712,15 @@ void PrinterState::rasterImage(const Command& command) {
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
     int drawn = std::min(rows, (page_.room() + sy - 1) / sy);
     if (drawn < rows) page_.noteOverflow();
-    Bitmap image(width, drawn * sy);
+    if (drawn == 0) return;
+    // A bit a dot: an image may be 65,535 rows long.
+    Paper image(width, drawn * sy);
     const std::string& b = command.bytes;
     for (int y = 0; y < drawn; ++y)
         for (int x = 0; x * sx < width && x < rowBytes * 8; ++x) {
             auto byte = static_cast<std::uint8_t>(b[8 + std::size_t(y) * rowBytes + x / 8]);
             if ((byte >> (7 - x % 8)) & 1) image.fill(x * sx, y * sy, sx, sy);
         }
-    if (drawn == 0) return;
     page_.printBlock(image, layout(),
                      "[image " + number(rowBytes * 8) + "x" + number(rows) + "]");
 }

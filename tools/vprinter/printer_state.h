@@ -38,6 +38,10 @@ struct Identity {
     std::string date = "2023-05-17";
 };
 
+// The byte a printer in that state answers to DLE EOT n (1 to 4); -1 for
+// another n.
+int statusReply(const PaperStatus& status, int n);
+
 class PrinterState {
 public:
     explicit PrinterState(Typeface& typeface = sharedTypeface());
@@ -51,8 +55,22 @@ public:
     // Ends the receipt in progress (at the end of a stream) and returns it;
     // printing what is left on the line first.
     Receipt finishReceipt();
-    // Whether anything was printed or happened since the last receipt.
+    // The receipt in progress as it stands, not yet cut: its paper (when
+    // withPaper; its size only otherwise), the lines printed, its newest
+    // kPeekEvents events.
+    static constexpr std::size_t kPeekEvents = 100;
+    Receipt peek(bool withPaper) const;
+    // Whether anything was printed or happened since the last receipt
+    // (events added with note() do not count).
     bool receiptStarted() const;
+    // Records an event about the printer rather than the paper, such as a
+    // connection's end: kept with the receipt in progress, but not one that
+    // starts a receipt on its own (unless startsReceipt).
+    void note(Event e, bool startsReceipt = false) {
+        if (eventsFull()) return;
+        events_.push_back(std::move(e));
+        if (!startsReceipt) ++notes_;
+    }
 
     PaperStatus status;
     Identity identity;
@@ -62,6 +80,8 @@ public:
     // wrongly or not at all.
     std::map<std::string, std::string> scriptedReplies;
 
+    // Rows of GS ( L graphics the print buffer holds.
+    static constexpr int kMaxGraphicsHeight = 32000;
     // Events kept for one receipt; more are counted in one "dropped" event.
     static constexpr std::size_t kMaxEvents = 100000;
 
@@ -82,6 +102,12 @@ private:
     }
     bool scripted(const Command& command, const std::string& request);
     void ignored(const Command& command, const std::string& why);
+    // A "warning" event of the receipt linter: what a real printer would
+    // print badly or not at all. check names the rule ("quiet-zone",
+    // "text-too-wide", "unknown-command", "out-of-range",
+    // "qr-module-too-small", "larger-than-paper"); the receipt ends with a
+    // "lint" event that counts them.
+    void warn(const std::string& check, std::vector<std::pair<std::string, std::string>> fields);
     void text(const std::string& bytes);
     void printCharacter(char32_t c);
     void lineFeed(int feed);
@@ -108,6 +134,9 @@ private:
     Page page_;
     std::vector<Event> events_;
     std::size_t droppedEvents_ = 0;
+    std::size_t notes_ = 0;  // events of events_ added with note()
+    std::map<std::string, std::size_t> warnings_;  // of the receipt, by check
+    bool lineWrapped_ = false;  // the line being filled was wrapped
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;

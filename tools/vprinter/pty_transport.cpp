@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -92,14 +93,18 @@ PtyTransport::~PtyTransport() {
 void PtyTransport::serve() {
     char buffer[4096];
     for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        // A printer whose receive buffer is full reads nothing: the host's
+        // writes wait (or time out) as on a real serial line.
+        std::size_t room = printer_.receiveRoom();
+        pollfd fds[2] = {{master_, static_cast<short>(room > 0 ? POLLIN : 0), 0},
+                         {stopPipe_[0], POLLIN, 0}};
+        if (::poll(fds, 2, room > 0 ? -1 : 10) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[1].revents) return;
         if (!(fds[0].revents & POLLIN)) continue;
-        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        ssize_t n = ::read(master_, buffer, std::min(sizeof buffer, room));
         if (n <= 0) continue;
         std::string reply = printer_.receive(buffer, static_cast<std::size_t>(n));
         if (!reply.empty() && writeAll(master_, reply)) printer_.noteReplySent();

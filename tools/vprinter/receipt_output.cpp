@@ -22,14 +22,16 @@ bool writeFile(const std::string& path, const void* data, std::size_t size) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const Bitmap& paper) {
+std::vector<std::uint8_t> encodePng(const Paper& paper) {
     std::vector<std::uint8_t> out;
     int width = paper.width + 2 * kPaperSideMargin;
     int height = paper.height + 2 * kPaperEndMargin;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return out;
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<std::size_t>(width));
+    // Written a row at a time: the image is never held whole, only the
+    // compressed file.
+    std::vector<png_byte> row(static_cast<std::size_t>(width), 255);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         out.clear();
@@ -44,8 +46,12 @@ std::vector<std::uint8_t> encodePng(const Bitmap& paper) {
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         int py = y - kPaperEndMargin;
-        for (int x = 0; x < width; ++x)
-            row[static_cast<std::size_t>(x)] = paper.at(x - kPaperSideMargin, py) ? 0 : 255;
+        bool onPaper = py >= 0 && py < paper.height;
+        const std::uint8_t* bits =
+            onPaper ? paper.bits.data() + std::size_t(py) * std::size_t(paper.stride()) : nullptr;
+        for (int x = 0; x < paper.width; ++x)
+            row[std::size_t(x + kPaperSideMargin)] =
+                onPaper && ((bits[x / 8] >> (7 - x % 8)) & 1) ? 0 : 255;
         png_write_row(png, row.data());
     }
     png_write_end(png, info);

@@ -12,11 +12,11 @@ namespace quilvane::vprinter {
 
 // White paper around the 576 printable dots, as on an 80 mm roll (and as
 // barcode readers need for their quiet zones).
-constexpr int kPaperSideMargin = 32;
+constexpr int kPaperSideMargin = Page::kPaperEdge;
 constexpr int kPaperEndMargin = 24;
 
 // The paper as an 8-bit grey PNG image, margins included; empty on failure.
-std::vector<std::uint8_t> encodePng(const Bitmap& paper);
+std::vector<std::uint8_t> encodePng(const Paper& paper);
 // The event log: one JSON object per line.
 std::string eventLog(const Receipt& receipt);
 

@@ -1,5 +1,6 @@
 #include "tcp_transport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -64,44 +65,64 @@ void TcpTransport::dropConnection() {
     dropRequested_ = true;
 }
 
-// Serves one connection until its host closes it (or a drop is asked for),
-// then takes the next; later hosts wait in the listener's backlog.
+// Serves one connection until its host closes it (or a drop is asked for,
+// or it stays idle while another host waits), then takes the next; later
+// hosts wait in the listener's backlog, which hands them out in the order
+// they connected.
 void TcpTransport::serve() {
+    using Clock = std::chrono::steady_clock;
     net::Socket connection = net::kNoSocket;
     std::vector<char> buffer(64 * 1024);
-    auto disconnect = [&] {
+    std::size_t bytes = 0;  // received on this connection
+    Clock::time_point lastActivity;
+    auto disconnect = [&](const char* how) {
         net::closeSocket(connection);
         connection = net::kNoSocket;
+        printer_.connectionEnded(bytes, how);
         std::lock_guard<std::mutex> lock(mutex_);
         connected_ = false;
         changed_.notify_all();
     };
     while (!stop_) {
-        if (connection != net::kNoSocket && dropRequested_.exchange(false)) disconnect();
+        if (connection != net::kNoSocket && dropRequested_.exchange(false)) disconnect("dropped");
         if (connection == net::kNoSocket) {
             if (!net::readable(listener_, kWakeMs)) continue;
             connection = net::acceptConnection(listener_);
             if (connection == net::kNoSocket) continue;
+            bytes = 0;
+            lastActivity = Clock::now();
             std::lock_guard<std::mutex> lock(mutex_);
             ++connections_;
             connected_ = true;
             changed_.notify_all();
             continue;
         }
-        if (!reading_) {
+        // While the printer does not read (stopped, or its receive buffer
+        // full) the host is made to wait, not idle.
+        std::size_t room = reading_ ? printer_.receiveRoom() : 0;
+        if (room == 0) {
+            lastActivity = Clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(kWakeMs));
             continue;
         }
-        if (!net::readable(connection, kWakeMs)) continue;
-        long n = net::receiveSome(connection, buffer.data(), buffer.size());
-        if (n <= 0) {
-            disconnect();
+        if (!net::readable(connection, kWakeMs)) {
+            int idle = idleTimeoutMs_;
+            if (idle > 0 && Clock::now() - lastActivity >= std::chrono::milliseconds(idle) &&
+                net::readable(listener_, 0))
+                disconnect("idle");
             continue;
         }
+        long n = net::receiveSome(connection, buffer.data(), std::min(buffer.size(), room));
+        if (n <= 0) {
+            disconnect("closed");
+            continue;
+        }
+        bytes += static_cast<std::size_t>(n);
+        lastActivity = Clock::now();
         std::string reply = printer_.receive(buffer.data(), static_cast<std::size_t>(n));
         if (!reply.empty() && net::sendAll(connection, reply)) printer_.noteReplySent();
     }
-    net::closeSocket(connection);
+    if (connection != net::kNoSocket) disconnect("stopped");
 }
 
 }  // namespace quilvane::vprinter

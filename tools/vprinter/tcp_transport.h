@@ -1,5 +1,8 @@
 // The virtual printer on a TCP listener, as a network printer on port 9100:
-// one connection after another, a printer has one host at a time. Built
+// one connection after another in the order they arrived, a printer has
+// one host at a time; the others wait in a deep backlog. Each connection
+// starts from a clean parser, and one that sends nothing for the idle
+// time-out while another host waits is closed so that host is served. Built
 // for Linux and Windows. Besides serving, it can misbehave as real printers
 // do, for the tests of hosts: stop reading (its buffer full) and drop the
 // connection (switched off).
@@ -24,6 +27,13 @@ class TcpTransport {
     ~TcpTransport();
     TcpTransport(const TcpTransport&) = delete;
     TcpTransport& operator=(const TcpTransport&) = delete;
+
+    // How long a connection may send nothing while another host waits
+    // before the printer closes it and serves the next; printers use tens
+    // of seconds.
+    static constexpr int kDefaultIdleTimeoutMs = 30000;
+    // Settable at any time; 0 or less never closes an idle connection.
+    void setIdleTimeout(int milliseconds) { idleTimeoutMs_ = milliseconds; }
 
     bool listening() const { return listener_ != net::kNoSocket; }
     const std::string& error() const { return error_; }
@@ -51,6 +61,7 @@ class TcpTransport {
     mutable std::condition_variable changed_;
     int connections_ = 0;
     bool connected_ = false;
+    std::atomic<int> idleTimeoutMs_{kDefaultIdleTimeoutMs};
     std::atomic<bool> reading_{true};
     std::atomic<bool> dropRequested_{false};
     std::atomic<bool> stop_{false};

@@ -5,7 +5,81 @@
 
 namespace quilvane::vprinter {
 
-VirtualPrinter::VirtualPrinter() : parser_([this](const Command& c) { state_.apply(c); }) {}
+VirtualPrinter::VirtualPrinter() : parser_([this](const Command& c) { take(c); }) {}
+
+namespace {
+
+// What a stopped printer still answers: the real-time commands, and the
+// identification and status requests.
+bool answeredWhileStopped(const Command& c) {
+    return c.kind == CommandKind::RealTime ||
+           (c.kind == CommandKind::Group && (c.code == 'I' || c.code == 'r'));
+}
+
+std::string stopReason(const PaperStatus& s) {
+    return s.paperEnd ? "paper-end" : s.coverOpen ? "cover-open" : "offline";
+}
+
+}  // namespace
+
+void VirtualPrinter::take(const Command& command) {
+    if (!holdingLocked() || answeredWhileStopped(command)) {
+        state_.apply(command);
+        return;
+    }
+    held_.push_back(command);
+    heldBytes_ += command.bytes.size();
+}
+
+void VirtualPrinter::stateChanged(const PaperStatus& before) {
+    if (!hold_) return;
+    bool wasStopped = before.offline || before.coverOpen || before.paperEnd;
+    if (stopped()) {
+        if (!wasStopped) state_.note(Event("paper-out", {{"reason", stopReason(state_.status)}}));
+        return;
+    }
+    if (wasStopped || !held_.empty()) release();
+}
+
+void VirtualPrinter::release() {
+    state_.note(Event("resumed", {{"held_bytes", std::to_string(heldBytes_)}}));
+    std::deque<Command> held;
+    held.swap(held_);
+    heldBytes_ = 0;
+    for (const Command& command : held) state_.apply(command);
+}
+
+void VirtualPrinter::setHoldWhenStopped(bool hold) {
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (hold_ == hold) return;
+        if (hold) {
+            hold_ = true;
+            if (stopped()) state_.note(Event("paper-out", {{"reason", stopReason(state_.status)}}));
+        } else {
+            if (!held_.empty()) release();
+            hold_ = false;
+        }
+        cut = state_.takeReceipts();
+    }
+    deliver(std::move(cut));
+}
+
+void VirtualPrinter::setReceiveBuffer(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    receiveBuffer_ = bytes > 0 ? bytes : 1;
+}
+
+std::size_t VirtualPrinter::heldBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return heldBytes_ + (holdingLocked() ? parser_.pending() : 0);
+}
+
+bool VirtualPrinter::holding() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return holdingLocked();
+}
 
 std::string VirtualPrinter::receive(const char* bytes, std::size_t count) {
     std::string reply;
@@ -29,11 +103,43 @@ void VirtualPrinter::finish() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         parser_.finish();
+        // A stopped printer keeps what it holds; the receipt says so.
+        if (!held_.empty())
+            state_.note(Event("held", {{"bytes", std::to_string(heldBytes_)},
+                                       {"reason", stopReason(state_.status)}}),
+                        true);
         cut = state_.takeReceipts();
         if (state_.receiptStarted()) cut.push_back(state_.finishReceipt());
         state_.takeReplies();
     }
     deliver(std::move(cut));
+}
+
+void VirtualPrinter::connectionEnded(std::size_t bytes, const std::string& how) {
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        bool unfinished = parser_.reset();
+        state_.note(Event("connection", {{"bytes", std::to_string(bytes)},
+                                         {"ended", how},
+                                         {"unfinished", unfinished ? "dropped" : "none"}}));
+        ++connectionsEnded_;
+        cut = state_.takeReceipts();
+        state_.takeReplies();
+    }
+    deliver(std::move(cut));
+}
+
+std::size_t VirtualPrinter::connectionsEnded() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connectionsEnded_;
+}
+
+std::size_t VirtualPrinter::receiveRoom() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!holdingLocked()) return static_cast<std::size_t>(-1);
+    std::size_t used = heldBytes_ + parser_.pending();
+    return used < receiveBuffer_ ? receiveBuffer_ - used : 0;
 }
 
 void VirtualPrinter::deliver(std::vector<Receipt> receipts) {
@@ -68,8 +174,15 @@ PaperStatus VirtualPrinter::status() const {
 }
 
 void VirtualPrinter::setStatus(const PaperStatus& status) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.status = status;
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        PaperStatus before = state_.status;
+        state_.status = status;
+        stateChanged(before);
+        cut = state_.takeReceipts();
+    }
+    deliver(std::move(cut));
 }
 
 namespace {
@@ -84,8 +197,20 @@ int switchValue(const std::string& value) {
 }  // namespace
 
 bool VirtualPrinter::changeStatus(const StatusChanges& changes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    PaperStatus status = state_.status;
+    std::vector<Receipt> cut;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        PaperStatus before = state_.status;
+        if (!changedStatus(before, changes)) return false;
+        stateChanged(before);
+        cut = state_.takeReceipts();
+    }
+    deliver(std::move(cut));
+    return true;
+}
+
+bool VirtualPrinter::changedStatus(const PaperStatus& before, const StatusChanges& changes) {
+    PaperStatus status = before;
     for (const auto& [name, value] : changes) {
         if (name == "drawer") {
             if (value != "high" && value != "low") return false;
@@ -163,6 +288,13 @@ bool VirtualPrinter::receipt(int number, Receipt* out) const {
             return true;
         }
     return false;
+}
+
+bool VirtualPrinter::openReceipt(Receipt* out, bool withPaper) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!state_.receiptStarted()) return false;
+    *out = state_.peek(withPaper);
+    return true;
 }
 
 std::size_t VirtualPrinter::receiptCount() const {

@@ -32,6 +32,38 @@ public:
     // was printed since the last cut becomes a receipt.
     void finish();
 
+    // The end of one host's connection, after `bytes` bytes, closed as `how`
+    // ("closed" by the host, "idle", "dropped", "stopped"): a command left
+    // unfinished is dropped (a "truncated" event), so the next host starts
+    // from a clean parser; the print modes stay, as on a printer. Recorded
+    // as a "connection" event.
+    void connectionEnded(std::size_t bytes, const std::string& how);
+    // How many connections have ended.
+    std::size_t connectionsEnded() const;
+    // How many bytes the printer takes now: as many as come, unless it
+    // holds its input (see setHoldWhenStopped) and its receive buffer is full.
+    // The transports read no more than this, so a host's writes wait.
+    std::size_t receiveRoom() const;
+
+    // With paper end, the cover open or offline a real printer stops
+    // printing: what arrives waits in its receive buffer, the status
+    // replies say why, and printing goes on where it stopped once the
+    // condition clears. On (hold true), the virtual printer does the same:
+    // it holds the commands, still answers the real-time requests (DLE EOT,
+    // DLE ENQ, DLE DC4), GS I and GS r in the order they come, takes no more
+    // than its receive buffer holds, and prints the held commands when the
+    // condition clears, with "paper-out" and "resumed" events. Off (the
+    // default), it prints whatever its state, as before.
+    void setHoldWhenStopped(bool hold);
+    // The receive buffer of a holding printer, in bytes; common printers
+    // have 4 KB.
+    static constexpr std::size_t kDefaultReceiveBuffer = 4096;
+    void setReceiveBuffer(std::size_t bytes);
+    // Bytes held, waiting for the printer to print again.
+    std::size_t heldBytes() const;
+    // Whether the printer holds its input now.
+    bool holding() const;
+
     // Called, outside the printer's lock, with every receipt as it is cut.
     void setReceiptSink(ReceiptSink sink);
 
@@ -72,6 +104,9 @@ public:
     std::vector<Receipt> receiptsAfter(int number) const;
     // A copy of the kept receipt of that number; false when there is none.
     bool receipt(int number, Receipt* out) const;
+    // The receipt in progress, not yet cut (with its paper when withPaper);
+    // false when nothing was printed since the last cut.
+    bool openReceipt(Receipt* out, bool withPaper) const;
     // How many receipts were cut, the dropped ones included.
     std::size_t receiptCount() const;
     // What was received, at least its last kKeptBytes bytes: a printer that runs
@@ -85,6 +120,19 @@ public:
     bool waitForReceipts(std::size_t count, int timeoutMs) const;
 
 private:
+    void take(const Command& command);
+    bool stopped() const {
+        return state_.status.offline || state_.status.coverOpen || state_.status.paperEnd;
+    }
+    bool holdingLocked() const { return hold_ && (stopped() || !held_.empty()); }
+    // Under the lock, after a change of the state: notes a stop, or prints
+    // what was held once the printer may print again.
+    void stateChanged(const PaperStatus& before);
+    // Prints the held commands, in order.
+    void release();
+    // The status with the changes applied; false, changing nothing, for a
+    // name or value it does not know.
+    bool changedStatus(const PaperStatus& before, const StatusChanges& changes);
     void deliver(std::vector<Receipt> receipts);
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
@@ -97,6 +145,11 @@ private:
     ReceiptSink sink_;
     InputSink inputSink_;
     int repliesSent_ = 0;
+    std::size_t connectionsEnded_ = 0;
+    bool hold_ = false;
+    std::size_t receiveBuffer_ = kDefaultReceiveBuffer;
+    std::deque<Command> held_;
+    std::size_t heldBytes_ = 0;
     std::mutex sinkMutex_;  // one receipt handed out at a time, in order
 };
 

@@ -44,6 +44,8 @@ struct PrinterOptions {
     bool wide = false;
     bool offline = false, coverOpen = false, paperNearEnd = false, paperEnd = false;
     std::string drawer = "high";
+    bool hold = false;
+    std::size_t receiveBuffer = vp::VirtualPrinter::kDefaultReceiveBuffer;
     std::string output;
     std::string web;  // the live view's address, none when empty
 
@@ -63,6 +65,14 @@ struct PrinterOptions {
         app.add_option("--drawer", drawer, "Drawer sensor level")
             ->check(CLI::IsMember({"high", "low"}))
             ->capture_default_str();
+        app.add_flag("--hold", hold,
+                     "With paper end, the cover open or offline, stop printing as a real printer "
+                     "does: hold what arrives (up to the receive buffer) and print it when the "
+                     "condition clears");
+        app.add_option("--receive-buffer", receiveBuffer,
+                       "Bytes a holding printer takes before the host's writes wait")
+            ->check(CLI::Range(std::size_t(1), std::size_t(1) << 30))
+            ->capture_default_str();
     }
     void apply(vp::VirtualPrinter& printer) const {
         vp::Identity identity;
@@ -77,6 +87,8 @@ struct PrinterOptions {
         status.paperEnd = paperEnd;
         status.drawerHigh = drawer == "high";
         printer.setStatus(status);
+        printer.setReceiveBuffer(receiveBuffer);
+        printer.setHoldWhenStopped(hold);
     }
 };
 
@@ -208,6 +220,12 @@ int main(int argc, char** argv) {
     tcp->add_option("--web", tcpOptions.web,
                     "Serve the live view in a browser on this loopback address and port "
                     "(port 0: any free one)");
+    int idleTimeout = vp::TcpTransport::kDefaultIdleTimeoutMs / 1000;
+    tcp->add_option("--idle-timeout", idleTimeout,
+                    "Seconds a connection may send nothing while another host waits, before "
+                    "the printer closes it and serves the next (0: never)")
+        ->check(CLI::Range(0, 86400))
+        ->capture_default_str();
     std::string record;
     tcp->add_option("--record", record, "File to write every received byte to, as it arrives");
     tcpOptions.add(*tcp);
@@ -276,6 +294,7 @@ int main(int argc, char** argv) {
         if (!recordInput(printer, record, recordFile)) return kExitFailure;
         reportReceipts(printer, tcpOptions.output);
         vp::TcpTransport transport(printer, host, port);
+        transport.setIdleTimeout(idleTimeout * 1000);
         if (!transport.listening()) {
             std::cerr << "quilvane-vprinter: " << transport.error()
                       << "; is another printer listening there? try another --address\n";
@@ -283,6 +302,7 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<vp::WebView> view;
         if (!startWebView(printer, tcpOptions.web, &view)) return kExitFailure;
+        if (view) view->setPrinterAddress(host + ":" + std::to_string(port));
         std::cout << "ready " << host << ":" << port << std::endl;
         if (view) std::cout << "web " << view->url() << std::endl;
         return runUntilStopped(printer, stop);
@@ -299,6 +319,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<vp::WebView> view;
     if (!startWebView(printer, ptyOptions.web, &view)) return kExitFailure;
+    if (view) view->setPrinterAddress(transport.portName());
     std::cout << "ready " << transport.portName() << std::endl;
     if (view) std::cout << "web " << view->url() << std::endl;
     return runUntilStopped(printer, stop);

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <cstdio>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "receipt_output.h"
@@ -18,9 +20,6 @@
 namespace quilvane::vprinter {
 
 namespace {
-
-// A few threads are plenty for one page polling twice a second.
-constexpr std::size_t kServerThreads = 4;
 
 const char* boolean(bool on) {
     return on ? "true" : "false";
@@ -42,45 +41,124 @@ void sendPage(httplib::Response& response) {
                          "text/html; charset=utf-8");
 }
 
-// The receipts after ?after=N (all of them without it), their count and the state.
-void listReceipts(const VirtualPrinter& printer, const httplib::Request& request,
-                  httplib::Response& response) {
-    int after = 0;
-    if (request.has_param("after")) {
-        const std::string text = request.get_param_value("after");
-        if (text.empty() || text.size() > 9 ||
-            text.find_first_not_of("0123456789") != std::string::npos) {
-            sendText(response, 400, "after takes a receipt number");
-            return;
-        }
-        after = std::stoi(text);
+// A number parameter of 1 to 9 digits, or fallback without it; false when
+// it is not a number.
+bool numberParam(const httplib::Request& request, const char* name, int fallback, int* out) {
+    *out = fallback;
+    if (!request.has_param(name)) return true;
+    const std::string text = request.get_param_value(name);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *out = std::stoi(text);
+    return true;
+}
+
+std::string hexByte(int b) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", b & 0xFF);
+    return text;
+}
+
+// The printer beyond its switches: where programs reach it, what it holds,
+// and the status bytes a program reads.
+std::string printerJson(const VirtualPrinter& printer, const std::string& address) {
+    PaperStatus status = printer.status();
+    std::string json = "{\"address\":" + jsonString(address) +
+                       ",\"holding\":" + boolean(printer.holding()) +
+                       ",\"held\":" + std::to_string(printer.heldBytes()) + ",\"status\":{";
+    for (int n = 1; n <= 4; ++n) {
+        if (n > 1) json += ',';
+        json += "\"" + std::to_string(n) + "\":\"" + hexByte(statusReply(status, n)) + "\"";
+    }
+    return json + "}}";
+}
+
+// The receipt not yet cut: its size, its lines and newest events.
+std::string openJson(const VirtualPrinter& printer, std::size_t budget) {
+    Receipt open;
+    if (!printer.openReceipt(&open, false)) return "null";
+    return receiptJson(open, budget);
+}
+
+// The receipts after ?after=N (all of them without it, at most ?limit=M),
+// their count, the receipt not yet cut and the state.
+void listReceipts(const VirtualPrinter& printer, const std::string& address,
+                  const httplib::Request& request, httplib::Response& response) {
+    int after = 0, limit = 0;
+    if (!numberParam(request, "after", 0, &after)) {
+        sendText(response, 400, "after takes a receipt number");
+        return;
+    }
+    if (!numberParam(request, "limit", static_cast<int>(VirtualPrinter::kKeptReceipts), &limit) ||
+        limit < 1) {
+        sendText(response, 400, "limit takes a number of receipts, 1 or more");
+        return;
     }
     // The count lets the page see that the printer was started again.
     std::string json = "{\"printed\":" + std::to_string(printer.receiptCount()) + ",\"receipts\":[";
-    bool first = true;
-    for (const Receipt& receipt : printer.receiptsAfter(after)) {
-        if (!first) json += ',';
-        first = false;
-        json += receiptJson(receipt);
+    const std::size_t budget = WebView::kMaxReplyBytes;
+    std::vector<Receipt> receipts = printer.receiptsAfter(after);
+    std::size_t sent = 0;
+    for (const Receipt& receipt : receipts) {
+        if (sent == static_cast<std::size_t>(limit)) break;
+        std::size_t left = json.size() < budget ? budget - json.size() : 0;
+        // The first receipt always goes, cut to fit; the others only whole.
+        std::string one = receiptJson(receipt, sent == 0 ? left : std::size_t(-1));
+        if (sent > 0 && one.size() > left) break;
+        if (sent) json += ',';
+        json += one;
+        ++sent;
     }
-    json += "],\"state\":" + stateJson(printer.status()) + "}";
+    json += "],\"more\":" + std::string(boolean(sent < receipts.size()));
+    std::size_t left = json.size() < budget ? budget - json.size() : 0;
+    json += ",\"open\":" + openJson(printer, left / 2 + 4096);
+    json += ",\"state\":" + stateJson(printer.status()) +
+            ",\"printer\":" + printerJson(printer, address) + "}";
     sendJson(response, json);
 }
 
-void sendPaper(const VirtualPrinter& printer, const httplib::Request& request,
-               httplib::Response& response) {
-    Receipt receipt;
-    if (!printer.receipt(std::stoi(request.matches[1].str()), &receipt)) {
-        sendText(response, 404, "no such receipt is kept");
-        return;
-    }
-    std::vector<std::uint8_t> png = encodePng(receipt.paper);
+// Another site's page may not load the receipts (and learn from their sizes
+// and load errors how many there are).
+void sameOriginOnly(httplib::Response& response) {
+    response.set_header("Cross-Origin-Resource-Policy", "same-origin");
+}
+
+void sendPng(httplib::Response& response, const Paper& paper) {
+    std::vector<std::uint8_t> png = encodePng(paper);
     if (png.empty()) {
         sendText(response, 500, "the paper could not be drawn");
         return;
     }
     response.set_header("Cache-Control", "no-cache");
+    sameOriginOnly(response);
     response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+}
+
+// GET /receipts/N.png, .txt, .jsonl.
+void sendReceiptFile(const VirtualPrinter& printer, const httplib::Request& request,
+                     httplib::Response& response) {
+    Receipt receipt;
+    if (!printer.receipt(std::stoi(request.matches[1].str()), &receipt)) {
+        sendText(response, 404, "no such receipt is kept");
+        return;
+    }
+    const std::string kind = request.matches[2].str();
+    if (kind == "png") return sendPng(response, receipt.paper);
+    sameOriginOnly(response);
+    response.set_header("Cache-Control", "no-cache");
+    if (kind == "txt")
+        response.set_content(receipt.textRendering(), "text/plain; charset=utf-8");
+    else
+        response.set_content(eventLog(receipt), "application/jsonl; charset=utf-8");
+}
+
+void sendOpenPaper(const VirtualPrinter& printer, httplib::Response& response) {
+    Receipt open;
+    if (!printer.openReceipt(&open, true)) {
+        sendText(response, 404, "nothing printed since the last cut");
+        return;
+    }
+    sendPng(response, open.paper);
 }
 
 void changeState(VirtualPrinter& printer, const httplib::Request& request,
@@ -93,6 +171,13 @@ void changeState(VirtualPrinter& printer, const httplib::Request& request,
         return;
     }
     sendJson(response, stateJson(printer.status()));
+}
+
+// The linter's count of the receipt's warnings (its "lint" event).
+std::string warningCount(const Receipt& receipt) {
+    for (auto e = receipt.events.rbegin(); e != receipt.events.rend(); ++e)
+        if (e->type == "lint") return e->field("warnings");
+    return "0";
 }
 
 }  // namespace
@@ -111,20 +196,38 @@ std::string stateJson(const PaperStatus& status) {
            (status.drawerHigh ? "high" : "low") + "\"}";
 }
 
-std::string receiptJson(const Receipt& receipt) {
+std::string receiptJson(const Receipt& receipt, std::size_t budget) {
+    std::string text = receipt.textRendering();
+    std::string textLeftOff;
+    if (text.size() > budget / 2) {
+        // The newest lines are kept: the end of a receipt is what changes.
+        std::size_t cut = text.size() - budget / 2;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        textLeftOff = ",\"text_left_off\":" + std::to_string(cut);
+        text.erase(0, cut);
+    }
     std::string json = "{\"number\":" + std::to_string(receipt.number) +
                        ",\"width\":" + std::to_string(receipt.paper.width) +
                        ",\"height\":" + std::to_string(receipt.paper.height) +
-                       ",\"text\":" + jsonString(receipt.textRendering()) + ",\"events\":[";
-    for (std::size_t i = 0; i < receipt.events.size(); ++i) {
+                       ",\"warnings\":" + warningCount(receipt) + textLeftOff +
+                       ",\"text\":" + jsonString(text) + ",\"events\":[";
+    std::size_t i = 0;
+    for (; i < receipt.events.size(); ++i) {
+        std::string one = receipt.events[i].json();
+        if (json.size() + one.size() + 64 > budget) break;
         if (i) json += ',';
-        json += receipt.events[i].json();
+        json += one;
     }
-    return json + "]}";
+    json += "]";
+    if (i < receipt.events.size())
+        json += ",\"events_left_off\":" + std::to_string(receipt.events.size() - i);
+    return json + "}";
 }
 
 struct WebView::Server {
     httplib::Server http;
+    std::mutex mutex;
+    std::string printerAddress;  // guarded by mutex
     std::thread thread;
     std::future<void> finished;
 };
@@ -145,6 +248,10 @@ WebView::WebView(VirtualPrinter& printer, const std::string& address, int port)
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     http.set_keep_alive_timeout(2);
+    // A visitor that sends its request a byte at a time holds a thread only
+    // as long as it keeps the pace; the others have threads enough.
+    http.set_read_timeout(kReadTimeoutSeconds, 0);
+    http.set_write_timeout(10, 0);
     http.set_payload_max_length(64 * 1024);
 
     // Only pages of this address may use it: a request naming another host
@@ -171,12 +278,20 @@ WebView::WebView(VirtualPrinter& printer, const std::string& address, int port)
         });
 
     http.Get("/", [](const auto&, auto& response) { sendPage(response); });
-    http.Get("/api/receipts", [&printer](const auto& request, auto& response) {
-        listReceipts(printer, request, response);
+    http.Get("/api/receipts", [this, &printer](const auto& request, auto& response) {
+        std::string address;
+        {
+            std::lock_guard<std::mutex> lock(server_->mutex);
+            address = server_->printerAddress;
+        }
+        listReceipts(printer, address, request, response);
     });
-    http.Get(R"(/receipts/(\d{1,9})\.png)", [&printer](const auto& request, auto& response) {
-        sendPaper(printer, request, response);
-    });
+    http.Get(R"(/receipts/(\d{1,9})\.(png|txt|jsonl))",
+             [&printer](const auto& request, auto& response) {
+                 sendReceiptFile(printer, request, response);
+             });
+    http.Get("/receipts/open.png",
+             [&printer](const auto&, auto& response) { sendOpenPaper(printer, response); });
     http.Get("/api/state", [&printer](const auto&, auto& response) {
         sendJson(response, stateJson(printer.status()));
     });
@@ -214,6 +329,11 @@ WebView::~WebView() {
     } while (server_->finished.wait_for(std::chrono::milliseconds(10)) !=
              std::future_status::ready);
     server_->thread.join();
+}
+
+void WebView::setPrinterAddress(const std::string& address) {
+    std::lock_guard<std::mutex> lock(server_->mutex);
+    server_->printerAddress = address;
 }
 
 std::string WebView::url() const {

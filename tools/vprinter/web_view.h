@@ -3,9 +3,15 @@
 // printer state. The page polls these endpoints:
 //
 //   GET  /                     the page
-//   GET  /api/receipts?after=N the kept receipts numbered after N, their text
-//                              and events, and the printer state
-//   GET  /receipts/N.png       the paper of receipt N
+//   GET  /api/receipts?after=N&limit=M
+//                              the kept receipts numbered after N (at most M,
+//                              and no more than kMaxReplyBytes of them: "more"
+//                              says whether others follow), their text and
+//                              events, the receipt not yet cut, the printer
+//                              state and its status bytes
+//   GET  /receipts/N.png       the paper of receipt N; .txt its text, .jsonl
+//                              its events
+//   GET  /receipts/open.png    the paper of the receipt not yet cut
 //   GET  /api/state            the printer state
 //   POST /api/state            form fields such as paper-end=on or drawer=low;
 //                              answers the new state
@@ -36,6 +42,17 @@ public:
     int port() const { return port_; }
     // "http://127.0.0.1:8080/".
     std::string url() const;
+    // Where programs reach the printer ("127.0.0.1:9100", a terminal's
+    // path), shown on the page.
+    void setPrinterAddress(const std::string& address);
+
+    // A reply of /api/receipts stays under this many bytes (about; a
+    // receipt too large for it alone is sent with its text and events cut).
+    static constexpr std::size_t kMaxReplyBytes = 1u << 20;
+    // Server threads: one slow visitor holds one for its read time-out.
+    static constexpr std::size_t kServerThreads = 32;
+    // Seconds a visitor may take between two pieces of its request.
+    static constexpr int kReadTimeoutSeconds = 2;
 
 private:
     struct Server;
@@ -51,7 +68,8 @@ bool isLoopbackAddress(const std::string& text);
 // The printer state as the live view shows it: {"offline":false,
 // "cover-open":false,"paper-near-end":false,"paper-end":false,"drawer":"high"}.
 std::string stateJson(const PaperStatus& status);
-// The receipt's number, text and events as one JSON object.
-std::string receiptJson(const Receipt& receipt);
+// The receipt's number, text and events as one JSON object; past budget
+// bytes its events and then its text are cut, saying how much was left off.
+std::string receiptJson(const Receipt& receipt, std::size_t budget = std::size_t(-1));
 
 }  // namespace quilvane::vprinter

@@ -10,6 +10,9 @@ and the few parts of a WebSocket client it needs are written out here.
 
     page_driver.py --chromium /usr/bin/chromium --url http://127.0.3.20:PORT/ --click paper-end
 
+With --measure RECEIPT instead it prints the width of that receipt's paper
+image, its width on the page, and its width at zoom 2 ("640 640 1280").
+
 Exit code 0 on success, 1 with a message on standard error otherwise.
 """
 
@@ -184,6 +187,23 @@ def click(devtools, session, element_id, deadline):
     return after
 
 
+def measure(devtools, session, element_id, deadline):
+    """The paper of a receipt on the page: the image's own width, its width
+    on the page, and that width once the page's zoom is set to 2."""
+    image = f"document.getElementById({json.dumps(element_id)})?.querySelector('img')"
+    natural = wait_for(devtools, session,
+                       f"(() => {{ const i = {image}; return i && i.complete && i.naturalWidth; }})()",
+                       f"the paper of {element_id} has loaded", deadline)
+    shown = evaluate(devtools, session, f"{image}.clientWidth")
+    evaluate(devtools, session, """(() => {
+        const zoom = document.getElementById("zoom");
+        zoom.value = "2";
+        zoom.dispatchEvent(new Event("change"));
+    })()""")
+    zoomed = evaluate(devtools, session, f"{image}.clientWidth")
+    return f"{natural} {shown:g} {zoomed:g}"
+
+
 def devtools_address(profile, browser, deadline):
     """Chromium writes the port it took, and the browser's path, into
     DevToolsActivePort in its profile once it listens."""
@@ -207,7 +227,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--chromium", required=True, help="path of the chromium program")
     parser.add_argument("--url", required=True, help="the live view's address")
-    parser.add_argument("--click", required=True, help="id of the switch to click")
+    action = parser.add_mutually_exclusive_group(required=True)
+    action.add_argument("--click", help="id of the switch to click")
+    action.add_argument("--measure", help="id of a receipt whose paper to measure")
     parser.add_argument("--timeout", type=float, default=45, help="seconds for everything")
     args = parser.parse_args()
 
@@ -230,7 +252,10 @@ def main():
         target = devtools.call("Target.createTarget", {"url": args.url})["targetId"]
         session = devtools.call("Target.attachToTarget",
                                 {"targetId": target, "flatten": True})["sessionId"]
-        print(args.click, click(devtools, session, args.click, deadline), flush=True)
+        if args.click:
+            print(args.click, click(devtools, session, args.click, deadline), flush=True)
+        else:
+            print(measure(devtools, session, args.measure, deadline), flush=True)
         try:
             devtools.call("Browser.close")
         except Failure:

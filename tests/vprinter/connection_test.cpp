@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The printer's TCP listener as hosts see it: connections served one after
+// another in the order they came, none lost; each starts from a clean
+// parser; an idle host gives way to a waiting one; every connection is an
+// event with its byte count.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tcp_transport.h"
+#include "virtual_printer.h"
+
+namespace quilvane::vprinter {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// A host's end of a loopback connection.
+class Host {
+public:
+    explicit Host(const std::string& address) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(9100);
+        ::inet_pton(AF_INET, address.c_str(), &peer.sin_addr);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
+    }
+    ~Host() { close(); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    Host(Host&& other) noexcept : fd_(other.fd_), connected_(other.connected_) { other.fd_ = -1; }
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    // Up to count bytes, as many as arrive within timeoutMs; "" at the end.
+    std::string receive(std::size_t count, int timeoutMs) {
+        std::string out;
+        while (out.size() < count) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, timeoutMs) <= 0) break;
+            char buffer[256];
+            ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, count - out.size()), 0);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+    // Whether the printer has closed the connection within timeoutMs.
+    bool closedByPrinter(int timeoutMs) {
+        pollfd pfd{fd_, POLLIN, 0};
+        if (::poll(&pfd, 1, timeoutMs) <= 0) return false;
+        char byte;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+const std::string kStatusRequest = "\x10\x04\x01";
+const std::string kCut("\x1D\x56\x00", 3);
+
+std::vector<Event> connectionEvents(const VirtualPrinter& printer) {
+    std::vector<Event> out;
+    for (const Receipt& r : printer.receipts())
+        for (const Event& e : r.events)
+            if (e.type == "connection") out.push_back(e);
+    return out;
+}
+
+// 200 hosts connect one after another, each sends a receipt and closes,
+// before the printer has served the first: every receipt is printed, in
+// the order the hosts connected.
+TEST(Connections, TwoHundredHostsGiveTwoHundredReceiptsInOrder) {
+    VirtualPrinter printer;
+    TcpTransport tcp(printer, "127.0.4.1");
+    ASSERT_TRUE(tcp.listening()) << tcp.error();
+    tcp.setReading(false);  // every host waits in the backlog first
+    constexpr int kHosts = 200;
+    for (int i = 1; i <= kHosts; ++i) {
+        Host host("127.0.4.1");
+        ASSERT_TRUE(host.connected()) << "host " << i;
+        ASSERT_TRUE(host.send("host " + std::to_string(i) + "\n" + kCut));
+    }
+    tcp.setReading(true);
+    ASSERT_TRUE(printer.waitForReceipts(kHosts, kWaitMs)) << printer.receiptCount();
+    std::vector<Receipt> receipts = printer.receipts();
+    ASSERT_EQ(receipts.size(), VirtualPrinter::kKeptReceipts);
+    // The kept ones are the last hundred, in order.
+    for (std::size_t i = 0; i < receipts.size(); ++i)
+        EXPECT_EQ(receipts[i].text.at(0),
+                  "host " + std::to_string(kHosts - receipts.size() + 1 + i));
+    EXPECT_TRUE(tcp.waitForConnections(kHosts, kWaitMs));
+}
+
+// A host that sent the head of a 4 GB raster image and left: the next
+// host's status request is answered, and the dropped command is an event.
+TEST(Connections, EachConnectionStartsFromACleanParser) {
+    struct Case {
+        const char* name;
+        std::string unfinished;
+    };
+    const Case cases[] = {
+        {"oversized raster image", std::string("\x1D\x76\x30\x00\xFF\xFF\xFF\xFF\x01\x02", 10)},
+        {"barcode without its data", std::string("\x1D\x6B\x49\x05\x7B", 5)},
+        {"status request cut short", std::string("\x10\x04", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualPrinter printer;
+        TcpTransport tcp(printer, "127.0.4.2");
+        ASSERT_TRUE(tcp.listening()) << tcp.error();
+        {
+            Host first("127.0.4.2");
+            ASSERT_TRUE(first.send("\x1B\x45\x01" "bold " + c.unfinished));
+            ASSERT_TRUE(printer.waitForBytes(3 + 5 + c.unfinished.size(), kWaitMs));
+        }
+        Host second("127.0.4.2");
+        ASSERT_TRUE(second.send(kStatusRequest));
+        EXPECT_EQ(second.receive(1, kWaitMs), "\x16");
+        ASSERT_TRUE(second.send("next\n" + kCut));
+        ASSERT_TRUE(printer.waitForReceipts(1, kWaitMs));
+        Receipt receipt = printer.receipts().at(0);
+        // The print mode stays from one host to the next, as on a printer.
+        EXPECT_EQ(receipt.text, (std::vector<std::string>{"bold next"}));
+        std::vector<Event> truncated, connections;
+        for (const Event& e : receipt.events) {
+            if (e.type == "truncated") truncated.push_back(e);
+            if (e.type == "connection") connections.push_back(e);
+        }
+        ASSERT_EQ(truncated.size(), 1u);
+        ASSERT_EQ(connections.size(), 1u);
+        EXPECT_EQ(connections[0].field("bytes"), std::to_string(8 + c.unfinished.size()));
+        EXPECT_EQ(connections[0].field("ended"), "closed");
+        EXPECT_EQ(connections[0].field("unfinished"), "dropped");
+    }
+}
+
+// A host that connects and sends nothing holds the printer only until its
+// idle time-out, and only while another host waits.
+TEST(Connections, AnIdleHostGivesWayToAWaitingOne) {
+    VirtualPrinter printer;
+    TcpTransport tcp(printer, "127.0.4.3");
+    ASSERT_TRUE(tcp.listening()) << tcp.error();
+    tcp.setIdleTimeout(300);
+    Host idle("127.0.4.3");
+    ASSERT_TRUE(idle.send("a"));
+    ASSERT_TRUE(printer.waitForBytes(1, kWaitMs));
+    // Alone, the idle host keeps its connection past the time-out.
+    EXPECT_FALSE(idle.closedByPrinter(600));
+
+    Host waiting("127.0.4.3");
+    ASSERT_TRUE(waiting.send(kStatusRequest));
+    EXPECT_TRUE(idle.closedByPrinter(kWaitMs));
+    EXPECT_EQ(waiting.receive(1, kWaitMs), "\x16");
+    waiting.close();
+    ASSERT_TRUE(printer.waitForBytes(4, kWaitMs));
+    printer.finish();
+    std::vector<Event> connections = connectionEvents(printer);
+    ASSERT_GE(connections.size(), 1u);
+    EXPECT_EQ(connections[0].field("ended"), "idle");
+    EXPECT_EQ(connections[0].field("bytes"), "1");
+}
+
+}  // namespace
+}  // namespace quilvane::vprinter
