@@ -88,12 +88,12 @@ std::vector<Event> connectionEvents(const VirtualPrinter& printer) {
 // the order the hosts connected.
 TEST(Connections, TwoHundredHostsGiveTwoHundredReceiptsInOrder) {
     VirtualPrinter printer;
-    TcpTransport tcp(printer, "127.0.4.1");
+    TcpTransport tcp(printer, "127.0.2.201");
     ASSERT_TRUE(tcp.listening()) << tcp.error();
     tcp.setReading(false);  // every host waits in the backlog first
     constexpr int kHosts = 200;
     for (int i = 1; i <= kHosts; ++i) {
-        Host host("127.0.4.1");
+        Host host("127.0.2.201");
         ASSERT_TRUE(host.connected()) << "host " << i;
         ASSERT_TRUE(host.send("host " + std::to_string(i) + "\n" + kCut));
     }
@@ -123,14 +123,14 @@ TEST(Connections, EachConnectionStartsFromACleanParser) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualPrinter printer;
-        TcpTransport tcp(printer, "127.0.4.2");
+        TcpTransport tcp(printer, "127.0.2.202");
         ASSERT_TRUE(tcp.listening()) << tcp.error();
         {
-            Host first("127.0.4.2");
+            Host first("127.0.2.202");
             ASSERT_TRUE(first.send("\x1B\x45\x01" "bold " + c.unfinished));
             ASSERT_TRUE(printer.waitForBytes(3 + 5 + c.unfinished.size(), kWaitMs));
         }
-        Host second("127.0.4.2");
+        Host second("127.0.2.202");
         ASSERT_TRUE(second.send(kStatusRequest));
         EXPECT_EQ(second.receive(1, kWaitMs), "\x16");
         ASSERT_TRUE(second.send("next\n" + kCut));
@@ -155,16 +155,16 @@ TEST(Connections, EachConnectionStartsFromACleanParser) {
 // idle time-out, and only while another host waits.
 TEST(Connections, AnIdleHostGivesWayToAWaitingOne) {
     VirtualPrinter printer;
-    TcpTransport tcp(printer, "127.0.4.3");
+    TcpTransport tcp(printer, "127.0.2.203");
     ASSERT_TRUE(tcp.listening()) << tcp.error();
     tcp.setIdleTimeout(300);
-    Host idle("127.0.4.3");
+    Host idle("127.0.2.203");
     ASSERT_TRUE(idle.send("a"));
     ASSERT_TRUE(printer.waitForBytes(1, kWaitMs));
     // Alone, the idle host keeps its connection past the time-out.
     EXPECT_FALSE(idle.closedByPrinter(600));
 
-    Host waiting("127.0.4.3");
+    Host waiting("127.0.2.203");
     ASSERT_TRUE(waiting.send(kStatusRequest));
     EXPECT_TRUE(idle.closedByPrinter(kWaitMs));
     EXPECT_EQ(waiting.receive(1, kWaitMs), "\x16");

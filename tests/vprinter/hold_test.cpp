@@ -154,7 +154,7 @@ TEST(Hold, AFullReceiveBufferStopsTakingBytes) {
     printer.setHoldWhenStopped(true);
     printer.setReceiveBuffer(1000);
     ASSERT_TRUE(printer.changeStatus("paper-end", "on"));
-    TcpTransport tcp(printer, "127.0.4.10");
+    TcpTransport tcp(printer, "127.0.2.200");
     ASSERT_TRUE(tcp.listening()) << tcp.error();
 
     std::string bytes;
@@ -164,7 +164,7 @@ TEST(Hold, AFullReceiveBufferStopsTakingBytes) {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(9100);
-    ::inet_pton(AF_INET, "127.0.4.10", &peer.sin_addr);
+    ::inet_pton(AF_INET, "127.0.2.200", &peer.sin_addr);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer), 0);
     ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(bytes.size()));

@@ -190,11 +190,11 @@ TEST(Program, ServesTcpAndTakesStateChangesOnStandardInput) {
     EXPECT_EQ(received.size() % 3, 0u);
 }
 
-// With --hold and --paper-end the program prints nothing until the paper is
+// With --paper-end the program prints nothing until the paper is
 // back, but answers status requests meanwhile; then the receipt comes out.
 TEST(Program, HoldsWhatArrivesUntilThePaperIsBack) {
     ScratchDirectory directory;
-    RunningProgram program({"tcp", "--address", "127.0.2.61:9100", "--hold", "--paper-end",
+    RunningProgram program({"tcp", "--address", "127.0.2.61:9100", "--paper-end",
                             "--receive-buffer", "2048", "--idle-timeout", "5", "-o",
                             directory.path()});
     ASSERT_TRUE(program.started());

@@ -44,7 +44,7 @@ struct PrinterOptions {
     bool wide = false;
     bool offline = false, coverOpen = false, paperNearEnd = false, paperEnd = false;
     std::string drawer = "high";
-    bool hold = false;
+    bool printWhenStopped = false;
     std::size_t receiveBuffer = vp::VirtualPrinter::kDefaultReceiveBuffer;
     std::string output;
     std::string web;  // the live view's address, none when empty
@@ -65,9 +65,10 @@ struct PrinterOptions {
         app.add_option("--drawer", drawer, "Drawer sensor level")
             ->check(CLI::IsMember({"high", "low"}))
             ->capture_default_str();
-        app.add_flag("--hold", hold,
-                     "With paper end, the cover open or offline, stop printing as a real printer "
-                     "does: hold what arrives (up to the receive buffer) and print it when the "
+        app.add_flag("--print-when-stopped", printWhenStopped,
+                     "Keep printing with paper end, the cover open or offline (the status "
+                     "replies only report it); without it the printer stops as a real one does, "
+                     "holds what arrives up to its receive buffer and prints it when the "
                      "condition clears");
         app.add_option("--receive-buffer", receiveBuffer,
                        "Bytes a holding printer takes before the host's writes wait")
@@ -88,7 +89,7 @@ struct PrinterOptions {
         status.drawerHigh = drawer == "high";
         printer.setStatus(status);
         printer.setReceiveBuffer(receiveBuffer);
-        printer.setHoldWhenStopped(hold);
+        printer.setHoldWhenStopped(!printWhenStopped);
     }
 };
 
