@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Install rules and packages.
 #
 # Linux: the library, its header, a CMake package (find_package(quilvane),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # CMake toolchain file: 32-bit Windows (i686-w64-mingw32), posix thread model.
 #
 #   cmake -S . -B build-win32 \

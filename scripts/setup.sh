@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs what the builds and the tests need, from Debian's packages, when it
 # is missing; then the Windows dependencies built from Debian's sources.
 # Debian 12; run as root or with sudo available.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Build i686-w64-mingw32 static libraries of tinyxml2 and libqrencode from
 # Debian's SOURCE packages into <repo>/third_party/win32/prefix, and copy the
 # header-only stb_image and CLI11 there.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Run a Windows (i686) executable under Wine; used as CMAKE_CROSSCOMPILING_EMULATOR.
 #
 #   wine-run.sh <prog.exe> [args...]     -> exit code of the program

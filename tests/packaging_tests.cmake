@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Packages: the install tree, the Debian package and the Windows zip, each
 # built from this build tree and used as an integrator would.
 set(QUILVANE_PACKAGED_HOST ${CMAKE_CURRENT_SOURCE_DIR}/packaging/host)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Tests of quilvane.dll as a Windows host loads it, run under Wine.
 set(QUILVANE_DLL_DEFINITIONS
   QUILVANE_DLL="Z:$<TARGET_FILE:quilvane>"

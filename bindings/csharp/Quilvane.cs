@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // C# bindings of quilvane, the ESC/POS receipt printer driver library.
 //
 // Vek and Zal declare the exported functions of the two families under

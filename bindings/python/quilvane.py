@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """Python bindings of quilvane, the ESC/POS receipt printer driver library.
 
 The module loads ``libquilvane.so`` (Linux) or ``quilvane.dll`` (32-bit

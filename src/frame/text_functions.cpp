@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Plain text, the library version and the logging switch.
 #include <cstring>
 

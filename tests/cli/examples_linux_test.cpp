@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The examples, printed through the command-line host to the virtual
 // printer: each job comes out as a receipt, and the QR code on the sale's
 // paper reads back as the sale's QR content.

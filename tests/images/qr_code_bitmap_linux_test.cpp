@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A bitmap whose bytes cannot all be stored leaves no file behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

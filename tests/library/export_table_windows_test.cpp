@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane.dll's export table as a Windows host sees it: names, ordinals,
 // the module definition and the public header in agreement, and the
 // standard calling convention.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds the Debian package from the build tree, unpacks it into a scratch
 # root with dpkg -x and runs hosts against the unpacked files: the packaged
 # host (built with the package's pkg-config file) and, when the package

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs the build into a scratch prefix, builds the packaged host against
 # the installed tree twice (CMake's find_package, then pkg-config) and runs
 # both against the installed virtual printer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds the Windows zip from the win32 build tree, checks what it holds and
 # uses it as a Windows integrator would: the packaged host is linked once
 # against the MinGW import library and once against quilvane.lib, placed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Loading the shared library with the dynamic loader (Linux).
 #include <dlfcn.h>
 #include <limits.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A one-bit picture of dots: the paper, a glyph cell, a symbol.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """The Python bindings against libquilvane.so and the virtual printer.
 
 Environment: QUILVANE_LIBRARY (the shared library), QUILVANE_VPRINTER (the
