@@ -24,7 +24,7 @@ endif()
 
 add_test(NAME package_install_linux
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_test.sh ${CMAKE_BINARY_DIR}
-          ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER})
+          ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER} ${CMAKE_INSTALL_LIBDIR})
 add_test(NAME package_deb_linux
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_test.sh ${CMAKE_BINARY_DIR}
           ${QUILVANE_PACKAGED_HOST} ${CMAKE_C_COMPILER} $<TARGET_EXISTS:quilvane_cli>)
