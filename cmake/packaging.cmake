@@ -31,9 +31,9 @@ if(WIN32)
   set(QUILVANE_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/lib/quilvane.lib)
   add_custom_command(OUTPUT ${QUILVANE_MSVC_IMPORT_LIBRARY}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/lib
-    COMMAND ${CMAKE_DLLTOOL} -k -d ${PROJECT_SOURCE_DIR}/src/quilvane.def -D quilvane.dll
+    COMMAND ${CMAKE_DLLTOOL} -k -d ${QUILVANE_IMPORT_DEF} -D quilvane.dll
             -l ${QUILVANE_MSVC_IMPORT_LIBRARY}
-    DEPENDS ${PROJECT_SOURCE_DIR}/src/quilvane.def
+    DEPENDS ${QUILVANE_IMPORT_DEF}
     COMMENT "Import library for MSVC: quilvane.lib"
     VERBATIM)
   add_custom_target(quilvane_msvc_import_library ALL DEPENDS ${QUILVANE_MSVC_IMPORT_LIBRARY})

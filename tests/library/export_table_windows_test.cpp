@@ -100,6 +100,9 @@ TEST_F(ExportTableWindowsTest, HabilitarLogIsOneFunctionUnderTwoNames) {
     EXPECT_EQ(byOrdinal(74), byOrdinal(37));
 }
 
+#if !defined(_WIN64)
+// 32-bit Windows only: 64-bit Windows passes arguments in registers and has
+// one calling convention, so there is no stdcall to measure.
 // Calls fn with the arguments pushed by hand and returns how far the stack
 // pointer moved across the call: 0 when the callee removed its arguments.
 std::intptr_t stackChange(FARPROC fn, std::intptr_t argument, bool withArgument) {
@@ -135,6 +138,7 @@ TEST_F(ExportTableWindowsTest, FunctionsRemoveTheirOwnArguments) {
     EXPECT_EQ(stackChange(byName("VEK_FechaPorta"), 0, false), 0);
     EXPECT_EQ(stackChange(byName("ZAL_FechaPorta"), 0, false), 0);
 }
+#endif
 
 TEST_F(ExportTableWindowsTest, ThroughTypedStdcallPointers) {
     auto versaoLib = asFunction<int(__stdcall*)(char*)>(byName("ZAL_VersaoLib"));
