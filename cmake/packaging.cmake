@@ -7,10 +7,9 @@
 # documentation; packed by CPack as a Debian package (DEB) and a tarball of
 # the install tree (TGZ).
 #
-# Windows: one flat folder, as integrators copy a driver next to their
-# program: quilvane.dll, quilvane.h, quilvane.def, the MinGW import library,
-# an import library that MSVC's linker reads (quilvane.lib), the command-line
-# host quilvane.exe and a README for Windows integrators; packed as a ZIP.
+# Windows: a zip with the 32-bit and the 64-bit DLL (x86\, x64\), each with
+# its import libraries and quilvane.exe, and what an integrator needs beside
+# them (see below).
 # The install folders come from cmake/install_dirs.cmake.
 
 # A vendor shipping the packages names itself here (-DQUILVANE_PACKAGE_CONTACT=...).
@@ -18,16 +17,31 @@ set(QUILVANE_PACKAGE_CONTACT "quilvane developers <quilvane@quilvane.invalid>" C
     "Maintainer named in the packages and their changelog")
 
 if(WIN32)
+  # The zip, as integrators copy a driver next to their program: both builds
+  # of the DLL, each in the folder of its processor (x86\, x64\) with its
+  # import libraries and quilvane.exe; beside them what both share: the
+  # header, the module definition, the declarations for C#, Delphi and Free
+  # Pascal, Visual Basic and Python, the reference documentation, the
+  # examples, the licence and the notices, and the source of the libqrencode
+  # linked into the DLL. The component "binaries" is what differs between the
+  # two builds; the 32-bit build's CPack takes it from both build trees
+  # (QUILVANE_WIN64_BUILD) and "common" from its own.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(QUILVANE_WINDOWS_FOLDER x64)
+  else()
+    set(QUILVANE_WINDOWS_FOLDER x86)
+  endif()
   install(TARGETS quilvane
-    RUNTIME DESTINATION . COMPONENT library
-    ARCHIVE DESTINATION . COMPONENT library)
+    RUNTIME DESTINATION . COMPONENT binaries
+    ARCHIVE DESTINATION . COMPONENT binaries)
   install(FILES ${PROJECT_SOURCE_DIR}/include/quilvane.h ${PROJECT_SOURCE_DIR}/src/quilvane.def
-          DESTINATION . COMPONENT library)
+          DESTINATION . COMPONENT common)
 
   # The same import records as the MinGW import library, under the name MSVC
-  # projects expect. Made from the module definition with --kill-at: hosts
-  # reference the decorated stdcall symbols (_VEK_ImprimeTexto@4), which the
-  # import records bind to the DLL's plain export names (VEK_ImprimeTexto).
+  # projects expect. Made from the module definition with --kill-at: 32-bit
+  # hosts reference the decorated stdcall symbols (_VEK_ImprimeTexto@4),
+  # which the import records bind to the DLL's plain export names
+  # (VEK_ImprimeTexto); 64-bit hosts the plain names.
   set(QUILVANE_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/lib/quilvane.lib)
   add_custom_command(OUTPUT ${QUILVANE_MSVC_IMPORT_LIBRARY}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/lib
@@ -37,20 +51,69 @@ if(WIN32)
     COMMENT "Import library for MSVC: quilvane.lib"
     VERBATIM)
   add_custom_target(quilvane_msvc_import_library ALL DEPENDS ${QUILVANE_MSVC_IMPORT_LIBRARY})
-  install(FILES ${QUILVANE_MSVC_IMPORT_LIBRARY} DESTINATION . COMPONENT library)
+  install(FILES ${QUILVANE_MSVC_IMPORT_LIBRARY} DESTINATION . COMPONENT binaries)
 
   if(TARGET quilvane_cli)
-    install(TARGETS quilvane_cli RUNTIME DESTINATION . COMPONENT tools)
+    install(TARGETS quilvane_cli RUNTIME DESTINATION . COMPONENT binaries)
   endif()
-  # With CR LF line ends, for every text editor of Windows.
+
+  # Texts with CR LF line ends, for every text editor of Windows.
+  function(quilvane_crlf_copy input output)
+    file(READ ${input} text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${output} "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${input})
+  endfunction()
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
                  ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION . COMPONENT library)
+  quilvane_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt)
+  quilvane_crlf_copy(${PROJECT_SOURCE_DIR}/THIRD-PARTY.md ${PROJECT_BINARY_DIR}/packaging/THIRD-PARTY.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/packaging/THIRD-PARTY.txt
+          DESTINATION . COMPONENT common)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/ DESTINATION bindings COMPONENT common
+          PATTERN "__pycache__" EXCLUDE)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs COMPONENT common)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT common
+          PATTERN "CMakeLists.txt" EXCLUDE)
+
+  # The licences of what the DLL and quilvane.exe contain, as Debian's
+  # packages state them (with the full texts).
+  foreach(entry tinyxml2:libtinyxml2-dev libstb:libstb-dev qrencode:libqrencode-dev
+                cli11:libcli11-dev mingw-w64:mingw-w64-common gcc-mingw-w64:gcc-mingw-w64-base)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 component)
+    list(GET entry 1 package)
+    if(EXISTS /usr/share/doc/${package}/copyright)
+      quilvane_crlf_copy(/usr/share/doc/${package}/copyright
+                         ${PROJECT_BINARY_DIR}/packaging/licenses/${component}.txt)
+    endif()
+  endforeach()
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/packaging/licenses/ DESTINATION licenses COMPONENT common)
+
+  # libqrencode is linked statically: the LGPL asks for its source with the
+  # DLL. The zip carries the tree the dependency script built, as a tarball,
+  # and quilvane's own source (the rest of the DLL, to rebuild and relink it
+  # with a changed libqrencode).
+  include(${PROJECT_SOURCE_DIR}/cmake/windows_sources.cmake)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win32)
-  set(CPACK_PACKAGE_FILE_NAME quilvane-${PROJECT_VERSION}-win32)
+  set(CPACK_SYSTEM_NAME windows)
+  set(CPACK_PACKAGE_FILE_NAME quilvane-${PROJECT_VERSION}-windows)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(QUILVANE_WIN64_BUILD "" CACHE PATH
+      "The 64-bit Windows build tree whose DLL the zip carries in x64\\ (empty: x86\\ only)")
+  if(QUILVANE_WINDOWS_FOLDER STREQUAL x86)
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${PROJECT_BINARY_DIR};quilvane;common;/"
+        "${PROJECT_BINARY_DIR};quilvane;binaries;/x86")
+    if(QUILVANE_WIN64_BUILD)
+      list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${QUILVANE_WIN64_BUILD};quilvane;binaries;/x64")
+    endif()
+  else()
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};quilvane;binaries;/x64")
+  endif()
 else()
   # Four Debian packages, split as Debian splits a library; each install
   # rule names the component of its package:
