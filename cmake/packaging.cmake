@@ -4,8 +4,8 @@
 # Linux: the library, its header, a CMake package (find_package(quilvane),
 # target quilvane::quilvane) and a pkg-config file (quilvane.pc), the
 # command-line host and the virtual printer, the bindings and the reference
-# documentation; packed by CPack as a Debian package (DEB) and a tarball of
-# the install tree (TGZ).
+# documentation; packed by CPack as four Debian packages (DEB, one per
+# component) and a tarball of the whole install tree (TGZ).
 #
 # Windows: a zip with the 32-bit and the 64-bit DLL (x86\, x64\), each with
 # its import libraries and quilvane.exe, and what an integrator needs beside
@@ -285,12 +285,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 "quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
 retail market on serial ports and TCP port 9100: text, formatting, cutter,
 cash drawer, status, barcodes, PDF417 and QR codes, images and the CF-e SAT
-receipt extract, through 74 exported C functions (VEK_ and ZAL_ families).
-
-The package holds libquilvane.so with its header, CMake package and
-pkg-config file, the command-line host quilvane, the virtual printer
-quilvane-vprinter, the Python, C# and Free Pascal bindings and the
-reference documentation.")
+receipt extract, through 74 exported C functions (VEK_ and ZAL_ families).")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_VERBATIM_VARIABLES ON)
