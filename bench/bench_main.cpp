@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Runs every benchmark and prints, instead of bare times, each comparison
 // with its ratio and whether it meets its goal. Pairs are measured in the
 // same run, their repetitions interleaved; each time is the fastest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // VEK_ImprimeBitmap of a tall PNG against the decoder's work on the same
 // file alone.
 #include <benchmark/benchmark.h>

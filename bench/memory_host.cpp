@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A point-of-sale host for the memory rows: it loads the shared library,
 // opens a loopback printer and reports its own resident size.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The memory rows of the table, measured in hosts of their own: a fresh
 // process that loads the shared library, as a point-of-sale program does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One comparison of the benchmark table, once measured.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The CF-e SAT sale receipt, from its XML file to the last byte at a
 // loopback printer, and the virtual printer drawing the same receipt.
 #include <benchmark/benchmark.h>

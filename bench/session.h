@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The library as the in-process benchmarks drive it: loaded once, logging
 // off, its files in a temporary directory, and whichever device a benchmark
 // needs made current with the port gate open.

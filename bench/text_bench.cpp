@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tagged text against the raw command function sending what the tags turn
 // into, and the cost of the call log.
 #include <benchmark/benchmark.h>

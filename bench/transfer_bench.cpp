@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Raw bytes to the printer: VEK_ComandoTX over loopback TCP against a plain
 // send loop on the same socket, and the serial device's one write per byte
 // on a pseudo-terminal against one bulk write of the same bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """Writes the example CF-e SAT documents of this folder: a sale, its
 cancellation and a sale of 100 items, for the fictional bakery "Pão Dourado".
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """Draws the logo of the example shop, "Pão Dourado", as a PNG for the
 printer: 576 dots wide (the full width of an 80 mm head), black on white.
 

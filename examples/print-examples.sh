@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Prints the examples of this folder through the command-line host: a status
 # check, the shop's logo, the tagged text, the sale, its cancellation, the
 # 100-item sale as a summary receipt, the NFC-e sale and the contingency

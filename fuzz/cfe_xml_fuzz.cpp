@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // CF-e XML of any content through the sale (full and summary) and the
 // cancellation receipt jobs, with the receipt's files in the fuzzer's own
 // folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A printer for the fuzzers: it takes every write and answers reads with
 // the pieces it was given. It keeps no copy of what it is sent, so long runs
 // use flat memory.

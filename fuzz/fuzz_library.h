@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The library loaded once per fuzzer process, in a directory of its own so
 // that no config.ini or log of the caller's is read or written. The
 // directory becomes current, so corpus paths must be absolute.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Image files of any content, decoded and printed to the fuzz device and
 // appended to a file, as the receipt does.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Port names of any content, through the two parsers that turn a name into
 // what is opened: the serial device path and the numeric IPv4 address. The
 // opening itself is left out: a fuzzer must not open the machine's terminals

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer replies of any content to the identification and status requests.
 // The input is split into replies at each 0xFF 0xFE pair.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tagged text of any bytes, cut at its first zero as a host's text would be.
 #include <cstddef>
 #include <cstdint>

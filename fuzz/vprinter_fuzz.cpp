@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Bytes of any content to the virtual printer, in two pieces split where the
 // input says: parser, printer state, page, and the text and event outputs of
 // every receipt it cuts, a connection's end and a printer stopped and

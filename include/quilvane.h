@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * quilvane: driver library for ESC/POS thermal receipt printers.
  *

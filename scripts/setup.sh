@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs what the builds and the tests need, from Debian's packages, when it
-# is missing; then the Windows dependencies built from Debian's sources.
+# is missing; then the Windows dependencies (32-bit and 64-bit) built from
+# Debian's sources.
 # Debian 12; run as root or with sudo available.
 #
 #   scripts/setup.sh          Linux and Windows targets
@@ -16,12 +18,13 @@ packages=(
   libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev
-  dpkg-dev python3 mono-mcs mono-runtime fp-compiler
+  dpkg-dev python3 mono-mcs mono-runtime fp-compiler lintian
 )
 if [[ $targets != linux ]]; then
   packages+=(
     g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-    wine wine32:i386 dpkg-dev ninja-build bc unzip
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+    wine wine32:i386 wine64 dpkg-dev ninja-build bc unzip
   )
 fi
 
@@ -54,5 +57,6 @@ if ((${#missing[@]})); then
 fi
 
 if [[ $targets != linux ]]; then
-  scripts/win32-deps.sh .
+  scripts/win32-deps.sh . i686
+  scripts/win32-deps.sh . x86_64
 fi

@@ -1,5 +1,8 @@
 #!/bin/bash
-# Run a Windows (i686) executable under Wine; used as CMAKE_CROSSCOMPILING_EMULATOR.
+# SPDX-License-Identifier: LGPL-2.1-or-later
+# Run a Windows executable under Wine; used as CMAKE_CROSSCOMPILING_EMULATOR.
+# A 64-bit program (PE32+) runs with Wine's 64-bit loader in a 64-bit prefix,
+# a 32-bit one in a 32-bit prefix.
 #
 #   wine-run.sh <prog.exe> [args...]     -> exit code of the program
 #
@@ -7,7 +10,9 @@
 #   1. $QUILVANE_WINEPREFIX
 #   2. <build dir>/wineprefix, where <build dir> is the nearest ancestor of the
 #      exe (then of $PWD) containing CMakeCache.txt
-#   3. ${TMPDIR:-/tmp}/quilvane-wineprefix-$UID
+#   3. ${TMPDIR:-/tmp}/quilvane-wineprefix-$UID (-win64 for 64-bit programs)
+# $QUILVANE_WINEARCH (win32 or win64) names the prefix's architecture where
+# the program does not tell (cmd.exe, ...).
 # The prefix is created on first use (wineboot -i, no GUI dialogs), serialised
 # with flock so parallel ctest jobs don't initialise it concurrently.
 # A detached wineserver is kept alive $QUILVANE_WINESERVER_PERSIST seconds
@@ -32,23 +37,51 @@ find_build_dir() {
 }
 
 prog=$1; shift
+
+# The optional header's magic: 0x10b PE32, 0x20b PE32+ (64-bit).
+is_pe32plus() {
+  local offset magic
+  offset=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ') || return 1
+  [ -n "$offset" ] || return 1
+  magic=$(od -An -t x2 -j $((offset + 24)) -N 2 "$1" 2>/dev/null | tr -d ' ')
+  [ "$magic" = 020b ]
+}
+# The prefix's architecture: $QUILVANE_WINEARCH, else the program's own, else
+# (a program Wine itself provides, such as cmd.exe) that of the existing prefix.
+arch=${QUILVANE_WINEARCH:-}
+if [ -z "$arch" ] && [ -f "$prog" ]; then
+  arch=win32
+  is_pe32plus "$prog" && arch=win64
+fi
 if [ -z "${QUILVANE_WINEPREFIX:-}" ]; then
   if bd=$(find_build_dir "$(dirname "$prog")") || bd=$(find_build_dir "$PWD"); then
     QUILVANE_WINEPREFIX=$bd/wineprefix
   else
     QUILVANE_WINEPREFIX=${TMPDIR:-/tmp}/quilvane-wineprefix-$(id -u)
+    [ "$arch" = win64 ] && QUILVANE_WINEPREFIX=$QUILVANE_WINEPREFIX-win64
   fi
+fi
+if [ -z "$arch" ]; then
+  arch=win32
+  grep -qs '^#arch=win64' "$QUILVANE_WINEPREFIX/system.reg" && arch=win64
 fi
 
 export WINEPREFIX=$QUILVANE_WINEPREFIX
-export WINEARCH=win32
+export WINEARCH=$arch
+if [ "$arch" = win64 ]; then
+  export WINELOADER=${WINELOADER:-/usr/lib/wine/wine64}
+fi
 export WINEDEBUG=${QUILVANE_WINEDEBUG:--all}
 # No Mono/Gecko install dialogs, no winemenubuilder (desktop/menu files).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 # Headless: never try to talk to an X server (Wine falls back to the null driver).
 unset DISPLAY WAYLAND_DISPLAY
 
-WINE=${QUILVANE_WINE:-wine}
+if [ "$arch" = win64 ]; then
+  WINE=${QUILVANE_WINE:-/usr/lib/wine/wine64}
+else
+  WINE=${QUILVANE_WINE:-wine}
+fi
 stamp=$WINEPREFIX/.quilvane-prefix-ready
 
 # Serialise prefix creation and wineserver start-up between parallel jobs.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The Python, C# and Free Pascal bindings, each printing through the built
 # libquilvane.so to the virtual printer on a loopback address of its own.
 set(QUILVANE_BINDINGS_OUT ${CMAKE_CURRENT_BINARY_DIR}/bindings)

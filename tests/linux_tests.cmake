@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Tests of the Linux shared library as a host loads it.
 
 # Loads the shared library itself, so it links nothing of the library's code.

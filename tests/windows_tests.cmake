@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Tests of quilvane.dll as a Windows host loads it, run under Wine.
 set(QUILVANE_DLL_DEFINITIONS
   QUILVANE_DLL="Z:$<TARGET_FILE:quilvane>"
@@ -51,6 +52,10 @@ if(QUILVANE_HOST_VPRINTER)
   add_test(NAME wine_com_printer_stop
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/com_printer.sh stop ${record})
   set_tests_properties(wine_com_printer_start PROPERTIES FIXTURES_SETUP wine_com_printer)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # It makes the prefix with cmd.exe, which does not tell the architecture.
+    set_tests_properties(wine_com_printer_start PROPERTIES ENVIRONMENT QUILVANE_WINEARCH=win64)
+  endif()
   set_tests_properties(wine_com_printer_stop PROPERTIES FIXTURES_CLEANUP wine_com_printer)
 else()
   message(STATUS "QUILVANE_HOST_VPRINTER not set: no COM port tests under Wine")

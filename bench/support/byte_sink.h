@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The far end of a benchmark's printer connection: takes every byte as fast
 // as it comes, counts it and, on request, keeps it for a later comparison.
 #pragma once

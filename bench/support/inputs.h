@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What the benchmarks feed the library, made by the benchmarks themselves:
 // raw bytes, a PNG image, tagged text and CF-e SAT sale and cancellation
 // documents of any number of items.

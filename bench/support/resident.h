@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The process's resident memory, as Linux reports it in /proc/self.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // C# bindings of quilvane, the ESC/POS receipt printer driver library.
 //
 // Vek and Zal declare the exported functions of the two families under
@@ -14,9 +15,13 @@
 //       printer.Close();
 //   }
 //
-// On Windows the library is quilvane.dll, a 32-bit DLL: build the program
-// for x86. On Linux (mono, .NET) it is libquilvane.so, found through the
-// loader's search path (LD_LIBRARY_PATH). The library keeps one printer
+// On Windows the library is quilvane.dll, built for 32-bit (x86) and 64-bit
+// (x64) processes: either the one of the process's kind beside the program,
+// or both in the subfolders x86\ and x64\ of the program's folder, as the
+// Windows zip lays them out; the bindings then load the one that matches the
+// process (an "Any CPU" program runs as 64-bit on a 64-bit Windows). On Linux
+// (mono, .NET) it is libquilvane.so, found through the loader's search path
+// (LD_LIBRARY_PATH). The library keeps one printer
 // connection for the whole process and takes no lock: call it from one
 // thread at a time.
 //
@@ -64,6 +69,31 @@ namespace Quilvane
     {
         /// <summary>quilvane.dll on Windows, libquilvane.so on Linux.</summary>
         public const string Library = "quilvane";
+
+        [DllImport("kernel32", CharSet = CharSet.Unicode, SetLastError = true)]
+        static extern IntPtr LoadLibraryW(string path);
+
+        static bool loaded;
+
+        /// <summary>On Windows, loads x64\quilvane.dll or x86\quilvane.dll
+        /// of the program's folder, the one of the process's kind, unless a
+        /// quilvane.dll lies beside the program. The declarations below then
+        /// bind to the module already loaded. Called before the first call of
+        /// Vek or Zal; without either DLL nothing happens and the first call
+        /// reports the missing library as usual.</summary>
+        public static void LoadMatchingLibrary()
+        {
+            if (loaded || Environment.OSVersion.Platform != PlatformID.Win32NT)
+                return;
+            loaded = true;
+            string folder = AppDomain.CurrentDomain.BaseDirectory;
+            if (System.IO.File.Exists(System.IO.Path.Combine(folder, "quilvane.dll")))
+                return;
+            string kind = IntPtr.Size == 8 ? "x64" : "x86";
+            string path = System.IO.Path.Combine(folder, kind, "quilvane.dll");
+            if (System.IO.File.Exists(path))
+                LoadLibraryW(path);
+        }
 
         /// <summary>Bytes an identification reply needs (51) and some spare.</summary>
         public const int IdentificationBufferSize = 64;
@@ -131,8 +161,9 @@ namespace Quilvane
     public static class Vek
     {
         const string Library = Native.Library;
+        static Vek() { Native.LoadMatchingLibrary(); }
         // The standard convention of 32-bit Windows DLLs; the one convention
-        // of other platforms.
+        // of 64-bit Windows and of other platforms.
         const CallingConvention Convention = CallingConvention.StdCall;
 
         [DllImport(Library, EntryPoint = "VEK_ConfiguraTaxaSerial",
@@ -431,6 +462,7 @@ namespace Quilvane
     public static class Zal
     {
         const string Library = Native.Library;
+        static Zal() { Native.LoadMatchingLibrary(); }
         const CallingConvention Convention = CallingConvention.StdCall;
 
         [DllImport(Library, EntryPoint = "ZAL_ConfiguraTaxaSerial",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 { Free Pascal and Delphi bindings of quilvane, the ESC/POS receipt printer
   driver library.
 

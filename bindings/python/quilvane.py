@@ -1,7 +1,8 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """Python bindings of quilvane, the ESC/POS receipt printer driver library.
 
-The module loads ``libquilvane.so`` (Linux) or ``quilvane.dll`` (32-bit
-Windows, 32-bit Python) with ctypes and gives every exported function a
+The module loads ``libquilvane.so.1`` (Linux, by its soname) or
+``quilvane.dll`` (Windows; the DLL built for the interpreter's 32 or 64 bits) with ctypes and gives every exported function a
 Python name::
 
     import quilvane
@@ -15,7 +16,9 @@ Python name::
 
 Texts may be ``str`` or ``bytes``. A ``str`` is encoded with the object's
 ``encoding`` (code page 850, the printers' own, by default; characters the
-code page lacks become "?"); ``bytes`` go to the printer unchanged. File paths
+code page lacks become "?"); ``bytes`` go to the printer unchanged. The data
+of QR codes and PDF417 symbols is the exception: a ``str`` is encoded as
+UTF-8, the encoding phones and scanners read them in. File paths
 may be ``str``, ``bytes`` or ``os.PathLike`` and are encoded as the operating
 system names files. Texts end at their first zero byte, as C strings do:
 ``send_raw`` is the one function that sends zero bytes.
@@ -180,6 +183,9 @@ def find_library():
         return path
     if sys.platform == "win32":
         return "quilvane.dll"
+    if sys.platform.startswith("linux"):
+        # The runtime package holds the library under its soname only.
+        return "libquilvane.so.1"
     return ctypes.util.find_library("quilvane") or "libquilvane.so"
 
 
@@ -221,6 +227,12 @@ class Quilvane:
         if isinstance(text, str):
             return text.encode(self.encoding, errors="replace")
         raise TypeError("a text is str or bytes, not %s" % type(text).__name__)
+
+    def _symbol_data(self, data):
+        # What a reader decodes from a QR code or a PDF417 symbol: UTF-8.
+        if isinstance(data, str):
+            return data.encode("utf-8")
+        return self._text(data)
 
     @staticmethod
     def _path(path):
@@ -401,17 +413,17 @@ class Quilvane:
         return self.print_barcode(Barcode.UPCE, data)
 
     def print_pdf417(self, data):
-        """VEK_ImprimeCodigoBarrasPDF417: up to 65532 bytes, encoded by the printer."""
-        return self._done("ImprimeCodigoBarrasPDF417", self._text(data))
+        """VEK_ImprimeCodigoBarrasPDF417: up to 65532 bytes (a str as UTF-8), encoded by the printer."""
+        return self._done("ImprimeCodigoBarrasPDF417", self._symbol_data(data))
 
     def print_qr_code(self, data, level=QrLevel.M, module_size=4):
-        """VEK_ImprimeCodigoBarrasQRCODE: up to 65532 bytes, encoded by the printer.
+        """VEK_ImprimeCodigoBarrasQRCODE: up to 65532 bytes (a str as UTF-8), encoded by the printer.
 
         level a QrLevel, module_size the dots per module (1 to 16 on most
         printers).
         """
         return self._done("ImprimeCodigoBarrasQRCODE", int(level), int(module_size), 0, 0, 0,
-                          self._text(data))
+                          self._symbol_data(data))
 
     # -- images --------------------------------------------------------------
 
@@ -420,8 +432,8 @@ class Quilvane:
         return self._done("ImprimeBitmap", self._path(path))
 
     def write_qr_code_bitmap(self, path, text):
-        """VEK_GerarQRCodeArquivo: the text as a QR code in a 24-bit BMP file."""
-        return self._done("GerarQRCodeArquivo", self._path(path), self._text(text))
+        """VEK_GerarQRCodeArquivo: the text (a str as UTF-8) as a QR code in a 24-bit BMP file."""
+        return self._done("GerarQRCodeArquivo", self._path(path), self._symbol_data(text))
 
     # -- CF-e SAT receipt ----------------------------------------------------
 

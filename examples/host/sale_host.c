@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* A point-of-sale host in C: it checks that the printer is ready, prints the
  * receipt extract of a CF-e SAT sale and opens the cash drawer for the change.
  *

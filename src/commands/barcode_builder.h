@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The barcode settings and the GS k command built from them. One
 // process-wide builder serves the barcode print functions; the receipt
 // makes builders of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The cash drawer pulse and the connector it goes to.
 #include "commands/printer_command.h"
 #include "frame/call_frame.h"

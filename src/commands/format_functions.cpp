@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Character formatting in front of a text.
 #include "commands/printer_command.h"
 #include "frame/call_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Fixed printer commands: a byte count and up to 12 bytes, each sent with one
 // write of exactly its count.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Raw bytes, passed to the printer unchanged.
 #include "frame/call_frame.h"
 

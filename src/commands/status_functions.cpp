@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer, drawer and cutter status. The printer answers DLE EOT requests
 // with one byte whose bits carry the state; replies are awaited with fixed
 // waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // PDF417 and QR code symbols encoded by the printer (GS ( k): options, store
 // the data, print the stored symbol.
 #include <cstring>

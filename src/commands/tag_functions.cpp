@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tagged text.
 #include "commands/tag_interpreter.h"
 #include "frame/call_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The interpreter of tagged text: ordinary bytes go to the printer one at a
 // time, each tag becomes its command or a call of another exported function,
 // and the bytes between a barcode opening and closing tag become a barcode.

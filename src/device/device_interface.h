@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer connection as every printing function sees it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "device/device_tcp_client.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The frame every exported function runs in: the entry record, the port gate,
 // the work, the result record. Exported functions state only their work:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The daily call log: "quilvane_dd_mm_yyyy.log" in the current directory,
 // one record per line text, each after the local date and time.
 #pragma once

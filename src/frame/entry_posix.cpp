@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The shared object's load and unload steps.
 #include "frame/library_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The DLL's load and unload steps. The run time constructs this object when
 // the DLL is attached to the process, before any export can be called, and
 // destroys it when the DLL is detached. Both run under the loader lock, so

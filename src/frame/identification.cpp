@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The three identification queries: a GS I request, a fixed wait, one read of
 // the printer's reply into the caller's buffer, then a rewrite of the reply.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Normalising the printer's model reply before it is matched.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Plain text, the library version and the logging switch.
 #include <cstring>
 
@@ -31,8 +32,9 @@ extern "C" QUILVANE_API int QUILVANE_CALL VEK_HabilitarLog(int enable) {
 }
 
 // One function under both names. The alias names the assembler symbol,
-// which carries the stdcall decoration on 32-bit Windows.
-#ifdef _WIN32
+// which carries the stdcall decoration on 32-bit Windows (64-bit Windows has
+// one calling convention and no decoration).
+#if defined(_WIN32) && !defined(_WIN64)
 #define QUILVANE_HABILITAR_LOG_SYMBOL "VEK_HabilitarLog@4"
 #else
 #define QUILVANE_HABILITAR_LOG_SYMBOL "VEK_HabilitarLog"

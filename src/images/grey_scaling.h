@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Shrinking a grey image so that a wide picture fits the paper whole.
 #pragma once
 

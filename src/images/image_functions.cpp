@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Image files printed as raster graphics, and QR codes written as BMP files.
 #include "frame/call_frame.h"
 #include "images/qr_code_bitmap.h"

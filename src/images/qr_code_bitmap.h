@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A text as a QR code symbol in a 24-bit BMP file.
 #pragma once
 

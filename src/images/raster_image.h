@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // An image printed as GS v 0 raster bands: to the printer through the raw
 // command function, or appended to an open file (the receipt command file).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The operating-system services the library uses. Each service has one
 // implementation file per OS (..._posix.cpp, ..._win32.cpp), chosen by the
 // build; nothing outside this folder includes an OS header.

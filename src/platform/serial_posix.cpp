@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Serial ports through termios. Stands in for the Windows communications API:
 // the port is opened exclusively, configured from the same definition text
 // that BuildCommDCBA takes, in raw mode, and reads return at once.

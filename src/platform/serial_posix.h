@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Pieces of the POSIX serial port. The baud rates are the termios constants
 // where they exist and the kernel's arbitrary-rate interface for the rest,
 // which lives in a file of its own because <asm/termbits.h> cannot share one

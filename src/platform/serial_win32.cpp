@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Serial ports through the Windows communications API, synchronous I/O.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TCP through BSD sockets, standing in for Windows Sockets 2.
 #include <arpa/inet.h>
 #include <fcntl.h>

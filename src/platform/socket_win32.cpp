@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TCP through Windows Sockets 2.
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Services that the C run time gives alike on every OS.
 #include <cstdlib>
 

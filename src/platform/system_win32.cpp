@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Time, environment and files on Windows.
 #include <windows.h>
 

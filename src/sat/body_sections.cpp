@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The body of a sale receipt after the items: totals, payments, the
 // taxpayer's observations and the note on the approximate taxes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt job, the element lookup and the command file.
 #include "sat/danfe_sat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt extract of a CF-e SAT document: the XML file is loaded, the
 // whole receipt is written as printer commands into one command file in the
 // temporary directory, and the file is sent to the printer in one call.

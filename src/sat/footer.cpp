@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt footer: SAT number, emission time, the access key as text and
 // as two CODE128 barcodes, and the QR code; for a cancellation, first the
 // same block for the cancelled sale, framed by dashed lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt header (issuer, extract number, title, test marker, consumer)
 // and the item lines of a full sale receipt.
 #include <cstdio>

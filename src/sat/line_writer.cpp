@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt line writer: every line of the receipt reaches the command
 // file as its attribute commands, its text in the printer's character set,
 // CR LF, and the commands that restore the defaults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer's character set: the receipt's XML texts are UTF-8, the
 // printer prints code page 850.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The CF-e SAT receipt extract, for a sale and for a cancellation.
 #include <cstring>
 

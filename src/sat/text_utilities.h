@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Text helpers of the receipt extract: padded label-and-value lines, masked
 // registration numbers, money amounts, and the bounded copies that keep XML
 // values within the widths the receipt is laid out for.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Runs a binding's test host against the virtual printer and checks the
 # receipt it printed.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The command-line host as a person or a script runs it: arguments in, the
 // bytes the printer received, the output and the exit status out. Each case
 // has a printer of its own on a loopback address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer the command-line host prints to in these tests, on a loopback
 // TCP address of its own. The tests speak to it only through this class, so
 // the printer behind it can be replaced without touching them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane.exe under Wine: the command-line host prints through quilvane.dll
 // to a printer on a loopback TCP address, as on a Windows point of sale.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The examples, printed through the command-line host to the virtual
 // printer: each job comes out as a receipt, and the QR codes on the CF-e and
 // the NFC-e sales' paper read back as their documents' QR content.

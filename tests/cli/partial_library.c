@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* A build of the library that has only the port and version functions, as
  * an older build lacks the newer ones: the command-line host must name the
  * function it misses instead of failing. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "run_cli_linux.h"
 
 #include <fcntl.h>

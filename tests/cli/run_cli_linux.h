@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Runs the command-line host as a child process, as a shell would.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Linear barcodes: the settings command, the framing and the accepted data
 // lengths of every symbology.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Formatting, cutter, drawer and raw commands, byte for byte.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Status queries against the virtual printer, for real, over a
 // pseudo-terminal (Linux) and over TCP. The library waits fixed times, so each case is its
 // own test and CTest runs them side by side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // PDF417 and QR code symbols: the eight commands and the store command's count.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tagged text: the tag table and the interpreter's state rules.
 #include <gtest/gtest.h>
 

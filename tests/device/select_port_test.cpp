@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Choosing the connection kind from the port name.
 #include <gtest/gtest.h>
 

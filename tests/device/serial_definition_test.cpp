@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The serial device's definition text and its refusals, before any port is
 // touched.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The serial device doing real I/O on a pseudo-terminal, with the virtual
 // printer on the other side.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The TCP device against the virtual printer on a loopback listener. Port 9100
 // is fixed, so every test listens on an address of its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Fails when an exported function of the public header has no reference
 # documentation in docs/: every VEK_ function heads a section of its own (a
 # Markdown heading naming it), and every ZAL_ twin is named in the pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer faults on Linux: a printer unplugged mid-receipt (a terminal hang-up
 // and a TCP reset), and open/close cycles that must not leak descriptors.
 // Each fault asserts the result, a time bound, and that the printer got an

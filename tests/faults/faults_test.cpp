@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer and host faults that every platform must survive: a printer that
 // stops reading, one that never answers, one that answers garbage, a log
 // that cannot be written, and parameters far beyond any receipt.

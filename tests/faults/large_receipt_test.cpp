@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A sale of 500 items: built whole in the command file and sent in one piece,
 // the mode reset and the cut after it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A thousand receipts over TCP to the virtual printer, run as a program of
 // its own so that this process is only the host: every byte arrives once, in
 // order, and the host's resident memory stays flat.

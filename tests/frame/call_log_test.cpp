@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The call log: records, their format and when they are written.
 #include <gtest/gtest.h>
 

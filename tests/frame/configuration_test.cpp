@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // config.ini switches logging on at load.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Opening the port: selection, the three identification queries, the column
 // count; and the other functions of the port.
 #include <gtest/gtest.h>

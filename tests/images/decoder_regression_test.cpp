@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Files the image fuzzer found, kept as regression cases: each must decode
 // to nothing or to a small image without a crash or a sanitizer report.
 #include <gtest/gtest.h>

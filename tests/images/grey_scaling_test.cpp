@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Scaling a grey image down by area averaging.
 #include "images/grey_scaling.h"
 

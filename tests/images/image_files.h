@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Small image files written by hand for the image tests: uncompressed PNG
 // (stored deflate blocks), binary PGM and 24-bit BMP.
 #pragma once

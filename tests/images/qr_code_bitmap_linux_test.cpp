@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What stands at a bitmap's path on Linux: a file the write could not finish
 // keeps its old content, and devices, pipes and the targets of links are
 // never written through or removed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // QR codes written as top-down 24-bit BMP files.
 #include "images/qr_code_bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Image files printed as GS v 0 raster bands: conversion to grey, the
 // threshold, the band layout, wide images, file mode and the results.
 #include "images/raster_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A Windows host prints through quilvane.dll on a COM port. Under Wine the
 // port is a link to a pseudo-terminal whose other side is the (Linux)
 // virtual printer, started by the test fixture as the wide model, which

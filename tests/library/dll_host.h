@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane.dll loaded the way a Windows host loads it, with the functions
 // the host tests call.
 #pragma once

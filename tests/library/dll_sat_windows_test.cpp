@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A Windows host prints a CF-e SAT sale and its cancellation through
 // quilvane.dll to the virtual printer on a loopback listener, with TEMP in
 // the test's folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A Windows host prints through quilvane.dll to the virtual printer on a
 // loopback listener.
 #include <cstdio>

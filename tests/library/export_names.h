@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The 37 function names of both families, in export order: VEK_ names take
 // the ordinals 1 to 37, ZAL_ names 38 to 74. The functions added later
 // follow in kLaterFunctions.

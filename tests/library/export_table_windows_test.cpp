@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane.dll's export table as a Windows host sees it: names, ordinals,
 // the module definition and the public header in agreement, and the
 // standard calling convention.
@@ -118,6 +119,9 @@ TEST_F(ExportTableWindowsTest, HabilitarLogIsOneFunctionUnderTwoNames) {
     EXPECT_EQ(byOrdinal(74), byOrdinal(37));
 }
 
+#if !defined(_WIN64)
+// 32-bit Windows only: 64-bit Windows passes arguments in registers and has
+// one calling convention, so there is no stdcall to measure.
 // Calls fn with the arguments pushed by hand and returns how far the stack
 // pointer moved across the call: 0 when the callee removed its arguments.
 std::intptr_t stackChange(FARPROC fn, std::intptr_t argument, bool withArgument) {
@@ -153,6 +157,7 @@ TEST_F(ExportTableWindowsTest, FunctionsRemoveTheirOwnArguments) {
     EXPECT_EQ(stackChange(byName("VEK_FechaPorta"), 0, false), 0);
     EXPECT_EQ(stackChange(byName("ZAL_FechaPorta"), 0, false), 0);
 }
+#endif
 
 TEST_F(ExportTableWindowsTest, ThroughTypedStdcallPointers) {
     auto versaoLib = asFunction<int(__stdcall*)(char*)>(byName("ZAL_VersaoLib"));

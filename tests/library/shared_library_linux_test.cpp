@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The shared library as a host sees it: loaded with dlopen, so its own load
 // and unload steps run, talking to the virtual printer on a pseudo-terminal.
 #include <dlfcn.h>

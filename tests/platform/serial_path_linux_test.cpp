@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Windows port names on Linux.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Totals, payments, observations and the tax note of a sale receipt.
 #include <gtest/gtest.h>
 

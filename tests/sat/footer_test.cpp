@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt footer: SAT number, date, access key, key barcodes and the QR
 // code, once for a sale and twice for a cancellation.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A realistic full sale and its cancellation against the command files kept
 // in the repository. The sale has several items with discounts and
 // increases, three payments, observations and accented names. Set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt header in its sale and cancellation forms, and the item lines.
 #include <gtest/gtest.h>
 

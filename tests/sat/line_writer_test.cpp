@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt line writer: attribute commands in their fixed order, the text
 // in the printer's character set, CR LF and the restore commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt's QR code as printed: the raster bands of the command file
 // drawn back into an image and read by a real QR decoder (zbarimg).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Where the receipt's files go on Linux, and links and files planted at
 // their fixed names in a shared temporary directory, before and during a job.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The two receipt exports end to end through a recording device: the
 // command file, its sending, the mode reset, the cut, the messages and the
 // call log; and the command file's place and creation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Helpers of the receipt tests: TEMP pointed at the test's directory, CF-e
 // documents written for one behaviour each, and the command file read back
 // as a listing of lines, barcodes and raster images.

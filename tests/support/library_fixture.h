@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A loaded library in a temporary current directory, for tests that call
 // the exported functions in-process.
 #pragma once

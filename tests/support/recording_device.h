@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A device that records what it is asked to do, for byte-exact tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer of the tests: the virtual printer, on a TCP listener or (on
 // Linux) a pseudo-terminal. It answers as the 64-column model GP-80300
 // unless told another model; tests set its paper state, or script exact

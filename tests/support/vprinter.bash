@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Shell helpers for tests that print through the virtual printer on a
 # loopback address (source this file):
 #

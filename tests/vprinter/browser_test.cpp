@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The live view in a real browser, Debian's headless Chromium: a receipt
 // that the library prints shows on the page, and a switch clicked on the
 // page changes what the library reads as the printer's status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The library talking to the virtual printer over a real loopback TCP
 // connection and a pseudo-terminal: its status codes follow the printer's
 // state, and what it prints is drawn so that a barcode reader decodes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The parser on tables of byte strings: where each command ends, fed whole
 // and fed in every possible two pieces.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer state: replies to status and identification requests, the
 // print modes as they show on the paper and in the text rendering, events.
 #include <gtest/gtest.h>

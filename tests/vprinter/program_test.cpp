@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The quilvane-vprinter program: its subcommands, exit codes and messages.
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What the printer draws: receipt files, PNG pixels, and symbols that a
 // real barcode reader decodes back to the data that was sent.
 #include <gtest/gtest.h>

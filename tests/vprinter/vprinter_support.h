@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Helpers of the virtual printer tests: a scratch directory, PNG decoding
 // and the zbarimg barcode reader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The live view's HTTP endpoints, through cpp-httplib's client on loopback:
 // the receipts printed, their paper, and the switches of the printer state.
 #include "web_view.h"

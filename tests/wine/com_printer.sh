@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Test fixture for the COM port under Wine: links a COM port of the Wine
 # prefix to a pseudo-terminal served by the (Linux) virtual printer, which
 # answers as the wide model and records every byte it receives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The subcommands of the command-line host, one per exported function or
 // family of functions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The quilvane library loaded at run time, the way a point-of-sale program
 // loads it: the host is never linked against it, so any build can be chosen
 // when the host starts and a function that a build lacks is found missing by

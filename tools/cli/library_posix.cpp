@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Loading the shared library with the dynamic loader (Linux).
 #include <dlfcn.h>
 #include <limits.h>
@@ -44,7 +45,17 @@ std::string defaultLibraryPath() {
     std::string path(executable, static_cast<std::size_t>(length));
     std::string::size_type slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    return folder + "/../lib/libquilvane.so";
+    // The build tree keeps the library in ../lib; an installed tree in its
+    // library folder (the multiarch one on Debian) under the soname, which a
+    // runtime package holds without the development link.
+    std::string built = folder + "/../lib/libquilvane.so";
+    if (::access(built.c_str(), F_OK) == 0) return built;
+#ifdef QUILVANE_CLI_INSTALLED_LIBRARY
+    std::string installed = folder + "/" QUILVANE_CLI_INSTALLED_LIBRARY;
+    if (::access(installed.c_str(), F_OK) == 0) return installed;
+#endif
+    // Else the loader's own search (LD_LIBRARY_PATH, the system folders).
+    return "libquilvane.so.1";
 }
 
 }  // namespace quilvane::cli

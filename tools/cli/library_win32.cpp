@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Loading the DLL with LoadLibraryA and GetProcAddress (Windows).
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane: the command-line host. It drives the quilvane library as a
 // point-of-sale program does, loading it at run time, so that a printer can be
 // tried from a shell or a script.

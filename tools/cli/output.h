@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The host's results and the library's own messages on separate streams. The
 // library writes its diagnostics ("recv failed", "unable to open comport") on
 // the process's standard output; the host sends them to standard error, so

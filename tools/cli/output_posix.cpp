@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Standard output kept apart from the library's messages (Linux).
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Standard output kept apart from the library's messages (Windows). The DLL
 // shares the C run-time library of the host, so its printf reaches the same
 // descriptor 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One run of the command-line host: the loaded library, the family of names
 // its calls use, and the printer port, opened before the first subcommand
 // that needs it and closed at the end.

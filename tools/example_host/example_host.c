@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* A small host program: opens a printer, identifies it, prints a line and
  * closes the port. Written in C against the public header only.
  *

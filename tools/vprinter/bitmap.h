@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One-bit pictures of dots: a glyph cell, a symbol (Bitmap, a byte a dot,
 // quick to make and scale), and the paper (Paper, a bit a dot, since a
 // receipt may be as long as a whole roll).

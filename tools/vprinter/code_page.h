@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The character code tables of ESC t: which character each text byte
 // prints in the selected table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The upper halves of the code pages, decoded with the C library's iconv.
 #include <iconv.h>
 

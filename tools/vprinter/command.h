@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One command of the byte stream sent to a printer, as the parser cuts it
 // out: which command it is and its bytes, without any meaning attached.
 #pragma once

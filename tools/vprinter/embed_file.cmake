@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Writes a C++ header holding a file's bytes, so the program carries its web
 # page with it:
 #   cmake -DINPUT=web/index.html -DOUTPUT=web_files.h -DNAME=kIndexHtml -P embed_file.cmake

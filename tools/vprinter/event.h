@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What happened at the printer, in order: commands, drawer pulses, cuts,
 // status requests, refused or unknown bytes. Each event is one JSON object.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer's two character fonts, drawn from a real typeface by
 // FreeType: font A in cells of 12 x 24 dots (48 columns on 576 dots), font B
 // in cells of 9 x 17 (64 columns). A build without FreeType (Windows, where

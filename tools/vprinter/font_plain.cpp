@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The fonts of a build without FreeType: the Windows build, where the
 // virtual printer serves the tests, which look at bytes and replies rather
 // than at the paper. Cells keep their sizes, so lines wrap as they do on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The few socket operations the TCP transport needs, one file per system
 // (net_posix.cpp, net_win32.cpp), so the transport's serving loop is the
 // same everywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The paper: rows of glyphs, symbols and raster images laid out on the
 // 576 dots of an 80 mm printer, and the same lines as plain text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Cuts the byte stream sent to a printer into commands. It knows how long
 // each command is, not what it means. A command whose bytes have not all
 // arrived is kept until more bytes come, so a stream may be fed in any

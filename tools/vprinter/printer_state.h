@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer's state: the print modes that the commands set, the stored
 // symbol and graphics data, the paper and cover state that status requests
 // report, and the page the printing goes to. It applies the parser's

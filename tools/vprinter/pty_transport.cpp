@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "pty_transport.h"
 
 #include <fcntl.h>

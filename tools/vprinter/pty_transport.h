@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The virtual printer on a pseudo-terminal, for the library's serial
 // path (Linux).
 #pragma once

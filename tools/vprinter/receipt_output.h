@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The files of a receipt: a PNG of the paper, its text rendering and its
 // event log in JSON Lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The symbols a printer draws itself: the linear barcodes of GS k and the
 // PDF417 and QR code symbols of GS ( k. The encoders (libzint, libqrencode)
 // make the module grids; this file only maps the printer's parameters to

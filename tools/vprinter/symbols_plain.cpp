@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The symbols of a build without libzint and libqrencode: the Windows
 // build, where the virtual printer serves the tests, which look at the
 // bytes rather than at the paper. Every symbol is refused, which shows in

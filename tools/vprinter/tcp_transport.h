@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The virtual printer on a TCP listener, as a network printer on port 9100:
 // one connection after another in the order they arrived, a printer has
 // one host at a time; the others wait in a deep backlog. Each connection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "virtual_printer.h"
 
 #include <algorithm>

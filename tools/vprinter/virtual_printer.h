@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A whole virtual printer: the parser feeding the printer state, the
 // receipts it has printed, and what it was sent. Transports feed it bytes
 // from any thread and send back what it answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane-vprinter: a virtual receipt printer that answers like a real one
 // and draws the paper.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The live view: a small web page, served on a loopback address, that shows
 // the receipts as they print (paper, text, events) and has switches for the
 // printer state. The page polls these endpoints:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 { The Free Pascal bindings against libquilvane.so: prints through the
   printer at the address given, reads its model and status.
 

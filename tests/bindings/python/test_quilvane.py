@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """The Python bindings against libquilvane.so and the virtual printer.
 
 Environment: QUILVANE_LIBRARY (the shared library), QUILVANE_VPRINTER (the
@@ -177,6 +178,24 @@ class BindingTest(unittest.TestCase):
                          "[EAN13 7890123456784]", "[CODE128 QV-128]", "[QR https://example.com/qv]",
                          "raw right"]:
             self.assertIn(expected, receipt)
+
+    def test_symbol_data_is_utf8_and_bytes_pass_unchanged(self):
+        # Phones decode QR codes and PDF417 symbols as UTF-8; text for
+        # printing stays in code page 850.
+        vek = self.vek
+        cases = [
+            (vek.print_qr_code, "Olá mundo", "[QR Olá mundo]"),
+            (vek.print_qr_code, "Olá mundo".encode("utf-8"), "[QR Olá mundo]"),
+            (vek.print_pdf417, "Pão de açúcar", "[PDF417 Pão de açúcar]"),
+        ]
+        for call, data, _ in cases:
+            self.assertTrue(call(data), data)
+        self.assertTrue(vek.print_text("Olá texto\n"))
+        self.assertTrue(vek.cut())
+        receipt = self.printer.next_receipt()
+        for call, data, expected in cases:
+            self.assertIn(expected, receipt, data)
+        self.assertIn("Olá texto", receipt)
 
     def test_reads_status_as_enums(self):
         vek = self.vek

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* A host built against an installed quilvane: opens the printer at the
  * address, prints a line and cuts, reads the model and the status.
  *

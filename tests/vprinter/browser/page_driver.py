@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """Drives the virtual printer's live view in headless Chromium, as a person
 would: it opens the page, waits until the page shows the printer state, and
 clicks a switch with real mouse events through the DevTools protocol. It then
