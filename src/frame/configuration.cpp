@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/library_state.h"
+#include "frame/options.h"
 
 namespace quilvane {
 namespace {
@@ -18,6 +19,7 @@ void setDefaults(LibraryState& state) {
     state.portClosed = 1;
     std::memset(state.firmwareVersion, 0, sizeof state.firmwareVersion);
     std::memset(state.firmwareDate, 0, sizeof state.firmwareDate);
+    resetOptions(state);
 }
 
 }  // namespace
@@ -34,6 +36,7 @@ void readConfiguration() {
     // matching line with an "=" decides, later ones copy their own key text.
     bool equalsSeen = false;
     while (std::fgets(line, sizeof line, file)) {
+        readOptionLine(line);
         const char* key = std::strstr(line, "GeraArqLog");
         if (!key) continue;
         std::size_t copied = 0;

@@ -23,6 +23,9 @@ struct LibraryState {
     char serialMode[8] = "8N1";
     // How long a TCP write waits for the printer to accept more data.
     int tcpSendTimeoutMs = 10000;
+    // The option "TempoConexao": how long opening a network printer may take,
+    // 0 for the operating system's own connect time-out.
+    int connectTimeoutMs = 0;
 };
 
 LibraryState& libraryState();

@@ -1,5 +1,6 @@
 // The 37 function names of both families, in export order: VEK_ names take
-// the ordinals 1 to 37, ZAL_ names 38 to 74.
+// the ordinals 1 to 37, ZAL_ names 38 to 74. Functions added later follow in
+// pairs: the i-th of kAddedFunctionNames is VEK_ at 75 + 2i, ZAL_ at 76 + 2i.
 #pragma once
 
 namespace quilvane::testing {
@@ -25,5 +26,11 @@ inline constexpr const char* kFunctionNames[37] = {
     "ImprimeSAT_Cancelamento",    "VersaoLib",
     "HabilitarLog",
 };
+
+inline constexpr const char* kAddedFunctionNames[] = {
+    "DefineOpcao",
+};
+inline constexpr int kAddedFunctionCount =
+    static_cast<int>(sizeof kAddedFunctionNames / sizeof kAddedFunctionNames[0]);
 
 }  // namespace quilvane::testing
