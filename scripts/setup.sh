@@ -12,7 +12,7 @@ targets=${1:-all}
 packages=(
   g++ cmake make pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtinyxml2-dev libqrencode-dev libstb-dev
+  libtinyxml2-dev libqrencode-dev libstb-dev libcups2-dev cups
   libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev
