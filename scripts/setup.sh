@@ -21,7 +21,7 @@ packages=(
 if [[ $targets != linux ]]; then
   packages+=(
     g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-    wine wine32:i386 dpkg-dev ninja-build bc unzip
+    wine wine32:i386 libcups2:i386 dpkg-dev ninja-build bc unzip
   )
 fi
 

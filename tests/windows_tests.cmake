@@ -49,6 +49,15 @@ if(QUILVANE_HOST_VPRINTER)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/com_printer.sh stop ${record})
   set_tests_properties(wine_com_printer_start PROPERTIES FIXTURES_SETUP wine_com_printer)
   set_tests_properties(wine_com_printer_stop PROPERTIES FIXTURES_CLEANUP wine_com_printer)
+  # A printer queue, RAW:<queue>, through Wine's spooler to a private cupsd
+  # (127.0.7.20).
+  if(EXISTS /usr/sbin/cupsd AND TARGET quilvane_cli)
+    add_test(NAME wine_cups_printer_queue
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cups_queue.sh
+              ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${prefix} $<TARGET_FILE:quilvane_cli>
+              ${QUILVANE_HOST_VPRINTER} 127.0.7.20 Z:${CMAKE_CURRENT_SOURCE_DIR}/sat/fixtures/sale.xml)
+    set_tests_properties(wine_cups_printer_queue PROPERTIES TIMEOUT 120)
+  endif()
 else()
   message(STATUS "QUILVANE_HOST_VPRINTER not set: no COM port tests under Wine")
 endif()

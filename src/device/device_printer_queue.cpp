@@ -26,8 +26,8 @@ int DevicePrinterQueue::write(const unsigned char* bytes, int count) {
     }
     std::size_t length = count > 0 ? static_cast<std::size_t>(count) : 0;
     if (length > kMaximumJobBytes - pending_.size()) {
-        report("unable to print to printer queue %s: more than %zu bytes in one call\n",
-               queue_.c_str(), kMaximumJobBytes);
+        report("unable to print to printer queue %s: more than %u MB in one call\n",
+               queue_.c_str(), static_cast<unsigned>(kMaximumJobBytes >> 20));
         return 1;
     }
     try {

@@ -99,8 +99,9 @@ SocketAddress ipv4SocketAddress(std::uint32_t addressNetworkOrder, std::uint16_t
 namespace {
 
 template <typename Info>
-void collectAddresses(const Info* list, std::vector<SocketAddress>& addresses) {
-    for (const Info* a = list; a; a = a->ai_next) {
+void collectAddresses(Info* list, std::vector<SocketAddress>& addresses) {
+    // mingw declares ADDRINFOEXW and its ai_next as two distinct structs.
+    for (auto* a = list; a; a = reinterpret_cast<Info*>(a->ai_next)) {
         if (a->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
         SocketAddress address;
         address.family = a->ai_family;
@@ -119,13 +120,33 @@ struct PendingLookup {
     HANDLE cancel = nullptr;
 };
 
+// Windows 8 and later: looked up at run time, so that the library still
+// loads on Windows 7, which resolves without a bound of its own.
+using CancelLookup = INT(WSAAPI*)(LPHANDLE);
+using LookupResult = INT(WSAAPI*)(LPOVERLAPPED);
+struct OverlappedLookup {
+    CancelLookup cancel = nullptr;
+    LookupResult result = nullptr;
+};
+OverlappedLookup overlappedLookup() {
+    OverlappedLookup functions;
+    if (HMODULE sockets = ::GetModuleHandleA("ws2_32.dll")) {
+        functions.cancel = reinterpret_cast<CancelLookup>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(sockets, "GetAddrInfoExCancel")));
+        functions.result = reinterpret_cast<LookupResult>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(sockets, "GetAddrInfoExOverlappedResult")));
+    }
+    return functions;
+}
+
 }  // namespace
 
 ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilliseconds,
                           std::vector<SocketAddress>& addresses) {
     addresses.clear();
     std::string service = std::to_string(port);
-    if (timeoutMilliseconds > 0) {
+    OverlappedLookup functions = timeoutMilliseconds > 0 ? overlappedLookup() : OverlappedLookup{};
+    if (functions.cancel && functions.result) {
         int wideLength = ::MultiByteToWideChar(CP_ACP, 0, host, -1, nullptr, 0);
         if (wideLength <= 0) return ResolveStatus::NotFound;
         std::wstring wideHost(static_cast<std::size_t>(wideLength), L'\0');
@@ -148,7 +169,7 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
         if (started == WSA_IO_PENDING) {
             if (::WaitForSingleObject(lookup->overlapped.hEvent,
                                       static_cast<DWORD>(timeoutMilliseconds)) != WAIT_OBJECT_0) {
-                ::GetAddrInfoExCancel(&lookup->cancel);
+                functions.cancel(&lookup->cancel);
                 // Completed or cancelled, it signals the event; until then it
                 // may still write into the lookup, which is left to it.
                 if (::WaitForSingleObject(lookup->overlapped.hEvent, 0) != WAIT_OBJECT_0)
@@ -158,7 +179,7 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
                 delete lookup;
                 return ResolveStatus::TimedOut;
             }
-            started = ::GetAddrInfoExOverlappedResult(&lookup->overlapped);
+            started = functions.result(&lookup->overlapped);
         }
         if (started == NO_ERROR || started == WSA_IO_PENDING) {
             if (started == NO_ERROR) collectAddresses(lookup->result, addresses);
