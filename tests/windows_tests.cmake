@@ -54,9 +54,10 @@ if(QUILVANE_HOST_VPRINTER)
   if(EXISTS /usr/sbin/cupsd AND TARGET quilvane_cli)
     add_test(NAME wine_cups_printer_queue
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cups_queue.sh
-              ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${prefix} $<TARGET_FILE:quilvane_cli>
+              ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix-cups
+              $<TARGET_FILE:quilvane_cli>
               ${QUILVANE_HOST_VPRINTER} 127.0.7.20 Z:${CMAKE_CURRENT_SOURCE_DIR}/sat/fixtures/sale.xml)
-    set_tests_properties(wine_cups_printer_queue PROPERTIES TIMEOUT 120)
+    set_tests_properties(wine_cups_printer_queue PROPERTIES TIMEOUT 240)
   endif()
 else()
   message(STATUS "QUILVANE_HOST_VPRINTER not set: no COM port tests under Wine")

@@ -16,7 +16,12 @@ source "$here/../support/vprinter.bash"
 work=$(mktemp -d /tmp/quilvane-wine-cups-XXXXXX)
 chmod 755 "$work"  # the backends run as the lp user
 cupsd_pid=""
+# Wine's spooler learns the CUPS queues in the Wine session's first
+# processes, from the CUPS_SERVER of their environment: the prefix is this
+# test's own, its wineserver started by this test and stopped at the end.
+stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; }
 cleanup() {
+  stop_wine
   vprinter_stop
   if [[ -n $cupsd_pid ]]; then kill "$cupsd_pid" 2>/dev/null || true; wait "$cupsd_pid" 2>/dev/null || true; fi
   rm -rf "$work"
@@ -68,6 +73,7 @@ for _ in $(seq 100); do
 done
 ((added)) || { echo "the private cupsd did not take the queue:" >&2; cat "$work/log/error_log" >&2 || true; exit 1; }
 
+stop_wine
 vprinter_start "$vprinter" "$address" "$work/receipts"
 # Wine's spooler lists the CUPS queues when a program loads it; the receipt
 # is one exported call, so one job.
