@@ -30,6 +30,7 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
     bool destroyed = false;
     start.destroyed = &destroyed;
     libraryState().baudRate = 115200;
+    libraryState().connectTimeoutMs = 3000;  // a name lookup ends in time
 
     StdoutCapture out;  // the real devices' failure messages
     int result = selectPort(c.port);
