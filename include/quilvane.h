@@ -2,7 +2,7 @@
 /*
  * quilvane: driver library for ESC/POS thermal receipt printers.
  *
- * Two families of the same 37 functions, VEK_ and ZAL_, take plain C types
+ * Two families of the same functions, VEK_ and ZAL_, take plain C types
  * and return an int: 1 for done, 0 for not done (the status functions return
  * codes of their own). Texts are zero-terminated byte strings passed to the
  * printer unchanged; buffers belong to the caller.
@@ -130,9 +130,17 @@ QUILVANE_API int QUILVANE_CALL ZAL_VersaoLib(char* version);
 /* The same function as VEK_HabilitarLog. */
 QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
 
+/* Functions added after the 74 above, each VEK_ function followed by its
+   ZAL_ twin: VEK_DefineOpcao 75 and ZAL_DefineOpcao 76, VEK_ImprimeNFCe 77 and
+   ZAL_ImprimeNFCe 78. */
+
+/* Sets an option by name, such as "TempoConexao" to "5000"; docs/options.md
+   lists them. Returns 1 when the option exists and the value is valid for it,
+   else 0 and nothing changes. The same names are read from config.ini. */
+QUILVANE_API int QUILVANE_CALL VEK_DefineOpcao(const char* name, const char* value);
+QUILVANE_API int QUILVANE_CALL ZAL_DefineOpcao(const char* name, const char* value);
+
 /*
- * Functions added after the first 74, each under an ordinal of its own.
- *
  * The DANFE NFC-e from an NFC-e XML file (nfeProc, or NFe alone before its
  * authorisation): receiptType 'S' or 's' prints the summary without the item
  * detail, anything else the full DANFE. 1 when every byte reached the

@@ -14,7 +14,7 @@ targets=${1:-all}
 packages=(
   g++ cmake make pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtinyxml2-dev libqrencode-dev libstb-dev
+  libtinyxml2-dev libqrencode-dev libstb-dev libcups2-dev cups
   libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev
@@ -24,7 +24,7 @@ if [[ $targets != linux ]]; then
   packages+=(
     g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-    wine wine32:i386 wine64 dpkg-dev ninja-build bc unzip
+    wine wine32:i386 wine64 libcups2:i386 dpkg-dev ninja-build bc unzip
   )
 fi
 

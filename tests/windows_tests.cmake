@@ -57,6 +57,16 @@ if(QUILVANE_HOST_VPRINTER)
     set_tests_properties(wine_com_printer_start PROPERTIES ENVIRONMENT QUILVANE_WINEARCH=win64)
   endif()
   set_tests_properties(wine_com_printer_stop PROPERTIES FIXTURES_CLEANUP wine_com_printer)
+  # A printer queue, RAW:<queue>, through Wine's spooler to a private cupsd
+  # (127.0.7.20).
+  if(EXISTS /usr/sbin/cupsd AND TARGET quilvane_cli)
+    add_test(NAME wine_cups_printer_queue
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cups_queue.sh
+              ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix-cups
+              $<TARGET_FILE:quilvane_cli>
+              ${QUILVANE_HOST_VPRINTER} 127.0.7.20 Z:${CMAKE_CURRENT_SOURCE_DIR}/sat/fixtures/sale.xml)
+    set_tests_properties(wine_cups_printer_queue PROPERTIES TIMEOUT 240)
+  endif()
 else()
   message(STATUS "QUILVANE_HOST_VPRINTER not set: no COM port tests under Wine")
 endif()

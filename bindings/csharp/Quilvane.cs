@@ -455,6 +455,13 @@ namespace Quilvane
         [DllImport(Library, EntryPoint = "VEK_HabilitarLog",
                    CallingConvention = Convention, ExactSpelling = true)]
         public static extern int HabilitarLog(int enable);
+
+        /// <summary>Sets an option of docs/options.md by name ("TempoConexao",
+        /// "5000"); 1 when it exists and takes the value.</summary>
+        [DllImport(Library, EntryPoint = "VEK_DefineOpcao",
+                   CallingConvention = Convention, ExactSpelling = true,
+                   CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
+        public static extern int DefineOpcao(string name, string value);
     }
 
     /// <summary>The ZAL_ functions: each calls its VEK_ namesake;
@@ -754,6 +761,13 @@ namespace Quilvane
         [DllImport(Library, EntryPoint = "ZAL_HabilitarLog",
                    CallingConvention = Convention, ExactSpelling = true)]
         public static extern int HabilitarLog(int enable);
+
+        /// <summary>Sets an option of docs/options.md by name ("TempoConexao",
+        /// "5000"); 1 when it exists and takes the value.</summary>
+        [DllImport(Library, EntryPoint = "ZAL_DefineOpcao",
+                   CallingConvention = Convention, ExactSpelling = true,
+                   CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
+        public static extern int DefineOpcao(string name, string value);
     }
 
     /// <summary>The VEK_ functions with .NET types: true when the function
@@ -885,5 +899,14 @@ namespace Quilvane
 
         /// <summary>The call log, quilvane_DD_MM_YYYY.log in the current directory.</summary>
         public bool EnableLog(bool enabled) { return Done(Vek.HabilitarLog(enabled ? 1 : 0)); }
+
+        /// <summary>Sets an option by name (docs/options.md); false when the
+        /// option does not exist or refuses the value.</summary>
+        public bool SetOption(string name, string value) { return Done(Vek.DefineOpcao(name, value)); }
+        /// <summary>The connect time-out of network printers, "TempoConexao".</summary>
+        public bool SetConnectTimeout(int milliseconds)
+        {
+            return SetOption("TempoConexao", milliseconds.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        }
     }
 }

@@ -145,6 +145,10 @@ function VEK_VersaoLib(Version: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_VersaoLib';
 function VEK_HabilitarLog(Enable: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_HabilitarLog';
+{ Sets an option of docs/options.md by name, such as 'TempoConexao' to
+  '5000'; 1 when the option exists and takes the value. }
+function VEK_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_DefineOpcao';
 
 function ZAL_ConfiguraTaxaSerial(Baud: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_ConfiguraTaxaSerial';
@@ -225,6 +229,8 @@ function ZAL_VersaoLib(Version: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_VersaoLib';
 function ZAL_HabilitarLog(Enable: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_HabilitarLog';
+function ZAL_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_DefineOpcao';
 
 implementation
 

@@ -167,6 +167,9 @@ _SIGNATURES = [
     ("ImprimeNFCe", (_TEXT, _INT), "print_nfce"),
     ("VersaoLib", (_BUFFER,), "version"),
     ("HabilitarLog", (_INT,), "enable_log"),
+    # Added after the 74: each VEK_ function at the next odd ordinal, its
+    # ZAL_ twin after it.
+    ("DefineOpcao", (_TEXT, _TEXT), "set_option"),
 ]
 
 #: Exported function name (both families) -> the Quilvane method that calls it.
@@ -469,3 +472,15 @@ class Quilvane:
     def enable_log(self, enabled=True):
         """VEK_HabilitarLog: the call log in quilvane_DD_MM_YYYY.log, current directory."""
         return self._done("HabilitarLog", 1 if enabled else 0)
+
+    # -- options ---------------------------------------------------------------
+
+    def set_option(self, name, value):
+        """VEK_DefineOpcao: sets an option of docs/options.md by name.
+
+        value may be a str, bytes or an int ("TempoConexao", 5000). False when
+        the option does not exist or refuses the value; then nothing changed.
+        """
+        if isinstance(value, int) and not isinstance(value, bool):
+            value = str(value)
+        return self._done("DefineOpcao", self._text(name), self._text(value))

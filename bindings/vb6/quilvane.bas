@@ -100,6 +100,10 @@ Public Declare PtrSafe Function ZAL_ImprimeSAT Lib "quilvane.dll" (ByVal xmlPath
 Public Declare PtrSafe Function ZAL_ImprimeSAT_Cancelamento Lib "quilvane.dll" (ByVal xmlPath As String, ByVal note As String, ByVal testDocument As String) As Long
 Public Declare PtrSafe Function ZAL_VersaoLib Lib "quilvane.dll" (ByVal version As String) As Long
 Public Declare PtrSafe Function ZAL_HabilitarLog Lib "quilvane.dll" (ByVal enable As Long) As Long
+Public Declare PtrSafe Function VEK_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
+Public Declare PtrSafe Function ZAL_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
+Public Declare PtrSafe Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
+Public Declare PtrSafe Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 #Else
 Public Declare Function VEK_ConfiguraTaxaSerial Lib "quilvane.dll" (ByVal baud As Long) As Long
 Public Declare Function VEK_IniciaPorta Lib "quilvane.dll" (ByVal port As String) As Long
@@ -175,4 +179,8 @@ Public Declare Function ZAL_ImprimeSAT Lib "quilvane.dll" (ByVal xmlPath As Stri
 Public Declare Function ZAL_ImprimeSAT_Cancelamento Lib "quilvane.dll" (ByVal xmlPath As String, ByVal note As String, ByVal testDocument As String) As Long
 Public Declare Function ZAL_VersaoLib Lib "quilvane.dll" (ByVal version As String) As Long
 Public Declare Function ZAL_HabilitarLog Lib "quilvane.dll" (ByVal enable As Long) As Long
+Public Declare Function VEK_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
+Public Declare Function ZAL_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
+Public Declare Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
+Public Declare Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 #End If

@@ -31,6 +31,8 @@ int awaitReply(DeviceInterfaceCOM& device, unsigned char* reply, int count, int 
 
 int readPrinterStatus() {
     DeviceInterfaceCOM& device = *libraryState().currentDevice;
+    // A printer queue carries no answer back: no requests, no status.
+    if (!device.canReply()) return kNoStatus;
     unsigned char reply[3];
 
     if (!request(device, command::kOfflineStatus)) return kNoStatus;
@@ -51,6 +53,7 @@ int readPrinterStatus() {
 
 int readDrawerStatus() {
     DeviceInterfaceCOM& device = *libraryState().currentDevice;
+    if (!device.canReply()) return 0;
     unsigned char reply[1];
     if (!request(device, command::kPrinterStatus)) return 0;
     if (awaitReply(device, reply, 1, kDrawerWaitMs) <= 0) return 0;

@@ -21,7 +21,7 @@ public:
     virtual int close() { return 0; }
     // Number of bytes placed in the buffer, 0 when none.
     virtual int read(unsigned char* buffer, int count) { (void)buffer; (void)count; return 0; }
-    // 0 serial port, 1 TCP client.
+    // 0 serial port, 1 TCP client, 2 device file, 3 printer queue.
     virtual int kind() { return 0; }
     // Throws away replies that have arrived and were never read, without a
     // message, so that a late reply cannot answer the next request. This
@@ -34,8 +34,16 @@ public:
             if (read(scrap, sizeof scrap) <= 0) return;
     }
     virtual ~DeviceInterfaceCOM() = default;
+
+    // Beyond the seven operations, for devices that need them:
+    // Called when the outermost exported call returns; a device that gathers
+    // the call's writes hands them on here. 0 done, 1 failed.
+    virtual int callEnded() { return 0; }
+    // Whether the printer can answer through this device at all; the
+    // identification queries are not sent to one that cannot.
+    virtual bool canReply() { return true; }
 };
 
-enum DeviceKind { kSerialDevice = 0, kTcpDevice = 1 };
+enum DeviceKind { kSerialDevice = 0, kTcpDevice = 1, kDeviceFile = 2, kPrinterQueue = 3 };
 
 }  // namespace quilvane

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/network_name.h"
 #include "device/report.h"
+#include "device/select_port.h"
 #include "frame/library_state.h"
 
 namespace quilvane {
@@ -64,17 +66,63 @@ int DeviceTCPClient::connect() {
         return 1;
     }
 
-    std::uint32_t address = 0;
-    if (!platform::parseIPv4Address(settings_.address, address)) return 1;
+    NetworkName name;
+    if (!splitNetworkName(settings_.address, name)) {
+        // An empty name fails quietly, as it always has.
+        if (settings_.address[0] != '\0') reportUnknownPortName(settings_.address);
+        return 1;
+    }
+    // A port in the name wins over the configured one.
+    std::uint16_t port = static_cast<std::uint16_t>(
+        (name.port >= 0 ? name.port : settings_.port) & 0xFFFF);
+    ConnectBudget budget(libraryState().connectTimeoutMs);
 
-    std::uint16_t port = static_cast<std::uint16_t>(settings_.port & 0xFFFF);
-    if (!platform::socketConnect(gSocket, address, port)) {
-        report("Failed to establish connection with server\r\n");
+    std::uint32_t address = 0;
+    if (platform::parseIPv4Address(name.host.c_str(), address)) {
+        if (!platform::socketConnectWithin(gSocket, platform::ipv4SocketAddress(address, port),
+                                           budget.left())) {
+            report("Failed to establish connection with server\r\n");
+            releaseSocketLibrary();
+            return 1;
+        }
+        platform::socketSetNonBlocking(gSocket);
+        return 0;
+    }
+    return connectByName(name.host, port, budget);
+}
+
+// A host name or an IPv6 address: every address the resolver gives, in its
+// order, until one connects; the lookup and the connects share the budget.
+int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
+                                   const ConnectBudget& budget) {
+    platform::socketClose(gSocket);
+    gSocket = platform::kNoSocket;
+
+    std::vector<platform::SocketAddress> addresses;
+    platform::ResolveStatus found = platform::resolveHost(host.c_str(), port, budget.left(), addresses);
+    if (found != platform::ResolveStatus::Resolved || budget.spent()) {
+        if (found == platform::ResolveStatus::NotFound)
+            report("unable to resolve host name \"%s\"\n", host.c_str());
+        else
+            report("unable to resolve host name \"%s\" within %d ms (TempoConexao)\n",
+                   host.c_str(), budget.limit());
         releaseSocketLibrary();
         return 1;
     }
-    platform::socketSetNonBlocking(gSocket);
-    return 0;
+    for (const platform::SocketAddress& address : addresses) {
+        if (budget.spent()) break;
+        platform::SocketHandle socket = platform::socketOpenStream(address.family);
+        if (socket == platform::kNoSocket) continue;
+        if (platform::socketConnectWithin(socket, address, budget.left())) {
+            gSocket = socket;
+            platform::socketSetNonBlocking(gSocket);
+            return 0;
+        }
+        platform::socketClose(socket);
+    }
+    report("Failed to establish connection with server\r\n");
+    releaseSocketLibrary();
+    return 1;
 }
 
 // Hands every byte to the connection. The socket is non-blocking, so a large

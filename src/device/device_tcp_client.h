@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <string>
+
 #include "device/device_interface.h"
 #include "platform/platform.h"
 
@@ -9,6 +13,30 @@ namespace quilvane {
 struct TcpSettings {
     int port = 0;
     char address[50] = {};
+};
+
+// The time an open may take ("TempoConexao"): 0 for no limit of the
+// library's own.
+class ConnectBudget {
+public:
+    explicit ConnectBudget(int limitMs)
+        : limit_(limitMs > 0 ? limitMs : 0), start_(std::chrono::steady_clock::now()) {}
+    int limit() const { return limit_; }
+    // Milliseconds left, at least 1 while any remain; 0 when unlimited.
+    int left() const {
+        if (limit_ == 0) return 0;
+        long long rest = limit_ - used();
+        return rest < 1 ? 1 : static_cast<int>(rest);
+    }
+    bool spent() const { return limit_ != 0 && used() >= limit_; }
+
+private:
+    long long used() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start_).count();
+    }
+    int limit_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 // A network printer that takes raw print data on a TCP port. All clients
@@ -28,6 +56,7 @@ public:
 
 private:
     int connect();
+    int connectByName(const std::string& host, std::uint16_t port, const ConnectBudget& budget);
     int send(const unsigned char* bytes, int count);
     TcpSettings settings_;
 };

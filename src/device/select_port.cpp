@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "device/device_file.h"
+#include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
+#include "device/report.h"
 #include "frame/library_state.h"
+#include "platform/platform.h"
 
 namespace quilvane {
 namespace {
@@ -18,20 +22,64 @@ void replaceDevice(std::unique_ptr<DeviceInterfaceCOM> next) {
     state.currentDevice = std::move(next);
 }
 
+struct PortName {
+    const char* text;   // as the host gave it
+    std::string upper;  // upper-cased byte by byte
+    bool contains(const char* marker) const { return upper.find(marker) != std::string::npos; }
+    bool queue() const { return upper.compare(0, 4, "RAW:") == 0; }
+};
+
+enum class Replace {
+    WhenKindDiffers,  // the serial device is kept across opens, with its settings
+    Always,           // a new device at every open
+    Never,            // the current device, whatever its kind
+};
+
+template <typename Device>
+std::unique_ptr<DeviceInterfaceCOM> make() {
+    return std::make_unique<Device>();
+}
+
+// The name forms, in the order they are tried.
+struct PortForm {
+    bool (*matches)(const PortName& name);
+    int kind;
+    Replace replace;
+    std::unique_ptr<DeviceInterfaceCOM> (*create)();
+};
+
+const PortForm kPortForms[] = {
+    {[](const PortName& n) { return !n.queue() && (n.contains("COM") || n.contains("TTY")); },
+     kSerialDevice, Replace::WhenKindDiffers, make<DeviceSerialPort>},
+    {[](const PortName& n) { return n.queue(); }, kPrinterQueue, Replace::Always,
+     make<DevicePrinterQueue>},
+    {[](const PortName& n) { return platform::isDeviceFileName(n.text); }, kDeviceFile,
+     Replace::Always, make<DeviceFile>},
+    {[](const PortName& n) { return n.contains("USB"); }, -1, Replace::Never, nullptr},
+    {[](const PortName&) { return true; }, kTcpDevice, Replace::Always, make<DeviceTCPClient>},
+};
+
 }  // namespace
+
+void reportUnknownPortName(const char* name) {
+    report("unknown port name \"%s\": use a serial port (COM1, /dev/ttyUSB0), a printer queue "
+           "(RAW:<queue>), a device path (/dev/usb/lp0; LPT1 or \\\\host\\printer on Windows) "
+           "or a network printer (host, host:port, a.b.c.d, a.b.c.d:port, [v6]:port)\n",
+           name);
+}
 
 int selectPort(const char* name) {
     if (!name) name = "";
     LibraryState& state = libraryState();
-    std::string upper(name);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto contains = [&upper](const char* marker) { return upper.find(marker) != std::string::npos; };
+    PortName port{name, name};
+    for (char& c : port.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    if (contains("COM") || contains("TTY")) {
-        if (state.currentDevice->kind() != kSerialDevice)
-            replaceDevice(std::make_unique<DeviceSerialPort>());
-    } else if (!contains("USB")) {
-        replaceDevice(std::make_unique<DeviceTCPClient>());
+    for (const PortForm& form : kPortForms) {
+        if (!form.matches(port)) continue;
+        if (form.replace == Replace::Always ||
+            (form.replace == Replace::WhenKindDiffers && state.currentDevice->kind() != form.kind))
+            replaceDevice(form.create());
+        break;
     }
 
     DeviceInterfaceCOM& device = *state.currentDevice;
@@ -43,6 +91,10 @@ int selectPort(const char* name) {
             return device.open(name);
         case kTcpDevice:
             device.configure("9100");
+            return device.open(name);
+        case kPrinterQueue:
+            return device.open(port.queue() ? name + 4 : name);
+        case kDeviceFile:
             return device.open(name);
         default:
             return 1;

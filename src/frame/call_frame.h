@@ -37,6 +37,22 @@ inline WorkResult handedOver(int value) { return {value, true}; }
 inline WorkResult ownResult(int value) { return {value, false}; }
 
 namespace detail {
+// How many exported calls are running, nested ones included.
+int& callDepth();
+struct CallDepth {
+    CallDepth() { ++callDepth(); }
+    ~CallDepth() { --callDepth(); }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+    bool outermost() const { return callDepth() == 1; }
+};
+// The end of the outermost call: a device that gathers writes (a printer
+// queue) hands them on; a failure there makes a done call not done.
+inline int endOfCall(int result, bool alreadyLogged) {
+    DeviceInterfaceCOM* device = libraryState().currentDevice.get();
+    if (device && device->callEnded() != 0 && result == 1 && !alreadyLogged) return 0;
+    return result;
+}
 inline const char* loggable(const char* text) { return text ? text : ""; }
 inline int loggable(int value) { return value; }
 }  // namespace detail
@@ -47,6 +63,7 @@ inline int loggable(int value) { return value; }
 template <typename Work, typename... Args>
 int callFrame(const char* name, Gate gate, Work&& work, const char* format = nullptr,
               Args... args) noexcept {
+    detail::CallDepth depth;
     try {
         if (libraryState().logEnabled) {
             if constexpr (sizeof...(Args) > 0) {
@@ -71,6 +88,11 @@ int callFrame(const char* name, Gate gate, Work&& work, const char* format = nul
                 result = work();
             }
         }
+    } catch (...) {
+        result = 0;
+    }
+    try {
+        if (depth.outermost()) result = detail::endOfCall(result, alreadyLogged);
     } catch (...) {
         result = 0;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/library_state.h"
+#include "frame/options.h"
 #include "platform/platform.h"
 
 namespace quilvane {
@@ -20,6 +21,7 @@ void setDefaults(LibraryState& state) {
     state.portClosed = 1;
     std::memset(state.firmwareVersion, 0, sizeof state.firmwareVersion);
     std::memset(state.firmwareDate, 0, sizeof state.firmwareDate);
+    resetOptions(state);
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ void readConfiguration() {
         if (!std::fgets(line, room, file)) break;
         long at = std::ftell(file);
         taken = at >= 0 ? at : kConfigurationLimit;
+        readOptionLine(line);
         const char* key = std::strstr(line, "GeraArqLog");
         if (!key) continue;
         std::size_t copied = 0;

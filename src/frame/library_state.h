@@ -25,6 +25,9 @@ struct LibraryState {
     // How long a device write, TCP or serial, waits for the printer to take
     // more data before it fails.
     int tcpSendTimeoutMs = 10000;
+    // The option "TempoConexao": how long opening a network printer may take,
+    // 0 for the operating system's own connect time-out.
+    int connectTimeoutMs = 0;
 };
 
 LibraryState& libraryState();

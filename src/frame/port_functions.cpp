@@ -25,8 +25,10 @@ int openAndIdentify(const char* port) {
     state.portClosed = 1;
     setColumns(48);
 
+    // Nothing comes back through a printer queue: it keeps 48 columns
+    // without asking.
     char model[255] = {};
-    if (VEK_LeModelo(model) == 1 && VEK_LeVersaoFirmware(state.firmwareVersion) == 1 &&
+    if (state.currentDevice->canReply() && VEK_LeModelo(model) == 1 && VEK_LeVersaoFirmware(state.firmwareVersion) == 1 &&
         VEK_LeDataVersaoFirmware(state.firmwareDate) == 1) {
         keepFromUnderscore(model);
         trimSpaces(model);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace quilvane::platform {
 
@@ -91,6 +92,74 @@ void socketDiscardInput(SocketHandle socket, std::size_t limit);
 
 void socketShutdownSend(SocketHandle socket);
 void socketClose(SocketHandle socket);
+
+// A socket address of any family, as the resolver gives it.
+struct SocketAddress {
+    int family = 0;  // the system's AF_ value
+    int length = 0;
+    alignas(8) unsigned char bytes[128] = {};
+};
+
+// addressNetworkOrder:port as a socket address.
+SocketAddress ipv4SocketAddress(std::uint32_t addressNetworkOrder, std::uint16_t port);
+
+enum class ResolveStatus { Resolved, NotFound, TimedOut };
+// The TCP addresses of a host name or numeric address (IPv4 or IPv6) and a
+// port, in the order the resolver prefers. A timeoutMilliseconds above 0
+// bounds the lookup (getaddrinfo_a on Linux, GetAddrInfoExW on Windows);
+// 0 leaves the resolver's own time.
+ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilliseconds,
+                          std::vector<SocketAddress>& addresses);
+
+// A new stream socket of the family, kNoSocket on failure.
+SocketHandle socketOpenStream(int family);
+
+// Connects to the address. A timeoutMilliseconds above 0 bounds the wait
+// (the socket is non-blocking afterwards); 0 is the blocking connect of the
+// system, with its own time-out.
+bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
+                         int timeoutMilliseconds);
+
+// ---- Device files ------------------------------------------------------------
+
+// An open device or file; kNoDeviceFile when none.
+using DeviceFileHandle = std::intptr_t;
+inline constexpr DeviceFileHandle kNoDeviceFile = -1;
+
+// Whether the name is a device or file path of this system that is not a
+// serial port: on Linux any name beginning with "/", on Windows LPT1 to LPT9
+// (a ":" after it allowed) and shares "\\host\printer".
+bool isDeviceFileName(const char* name);
+
+// Opens a device or file that exists for writing and, where the device can
+// answer (character devices such as /dev/usb/lp0), reading. FIFOs and
+// regular files are opened for writing only (a file is appended to). The
+// handle never makes a read or a write wait without bound. readable tells
+// whether reads can return anything.
+DeviceFileHandle deviceFileOpen(const char* name, bool& readable);
+
+enum class DeviceWrite { Written, Failed };
+// Writes every byte, waiting up to timeoutMilliseconds each time the device
+// takes nothing; a closed reader is a failure, never a signal.
+DeviceWrite deviceFileWrite(DeviceFileHandle handle, const unsigned char* bytes, std::size_t count,
+                            int timeoutMilliseconds);
+
+// The bytes already waiting, up to count; 0 when none or on failure.
+int deviceFileRead(DeviceFileHandle handle, unsigned char* buffer, int count);
+
+void deviceFileClose(DeviceFileHandle handle);
+
+// ---- Printer queues ------------------------------------------------------------
+
+// Whether the system has a printer queue of that name (the Windows spooler;
+// CUPS on Linux).
+bool printerQueueExists(const char* queue);
+
+// Submits the bytes as one raw job to the queue: a document of datatype
+// "RAW" on Windows, of format application/vnd.cups-raw on CUPS. False when
+// the queue refused it.
+bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned char* bytes,
+                        std::size_t count);
 
 // ---- Time, environment, files ------------------------------------------------
 

@@ -2,6 +2,7 @@
 // TCP through BSD sockets, standing in for Windows Sockets 2.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,6 +11,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -123,6 +125,157 @@ void socketDiscardInput(SocketHandle socket, std::size_t limit) {
             return;
         }
         limit -= static_cast<std::size_t>(n);
+    }
+}
+
+SocketAddress ipv4SocketAddress(std::uint32_t addressNetworkOrder, std::uint16_t port) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = addressNetworkOrder;
+    SocketAddress address;
+    address.family = AF_INET;
+    address.length = sizeof target;
+    std::memcpy(address.bytes, &target, sizeof target);
+    return address;
+}
+
+namespace {
+
+void collectAddresses(const addrinfo* list, std::vector<SocketAddress>& addresses) {
+    for (const addrinfo* a = list; a; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
+        SocketAddress address;
+        address.family = a->ai_family;
+        address.length = static_cast<int>(a->ai_addrlen);
+        std::memcpy(address.bytes, a->ai_addr, a->ai_addrlen);
+        addresses.push_back(address);
+    }
+}
+
+// A lookup that outlived its time: glibc's resolver thread may still write
+// into it, so it is only freed once it has ended, at a later lookup.
+struct PendingLookup {
+    gaicb request{};
+    addrinfo hints{};
+    std::string host;
+    std::string service;
+};
+std::vector<PendingLookup*> gAbandoned;
+
+void freeEndedLookups() {
+    for (auto it = gAbandoned.begin(); it != gAbandoned.end();) {
+        if (::gai_error(&(*it)->request) != EAI_INPROGRESS) {
+            if ((*it)->request.ar_result) ::freeaddrinfo((*it)->request.ar_result);
+            delete *it;
+            it = gAbandoned.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilliseconds,
+                          std::vector<SocketAddress>& addresses) {
+    addresses.clear();
+    std::string service = std::to_string(port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    hints.ai_flags = AI_NUMERICSERV;
+    if (timeoutMilliseconds <= 0) {
+        addrinfo* list = nullptr;
+        if (::getaddrinfo(host, service.c_str(), &hints, &list) != 0) return ResolveStatus::NotFound;
+        collectAddresses(list, addresses);
+        ::freeaddrinfo(list);
+        return addresses.empty() ? ResolveStatus::NotFound : ResolveStatus::Resolved;
+    }
+
+    // getaddrinfo_a runs the lookup in glibc's own helper thread, so the
+    // wait can end on time; no code of the library runs in that thread.
+    freeEndedLookups();
+    auto* lookup = new PendingLookup;
+    lookup->host = host;
+    lookup->service = service;
+    lookup->hints = hints;
+    lookup->request.ar_name = lookup->host.c_str();
+    lookup->request.ar_service = lookup->service.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* requests[] = {&lookup->request};
+    if (::getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr) != 0) {
+        delete lookup;
+        return ResolveStatus::NotFound;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (::gai_error(&lookup->request) == EAI_INPROGRESS) {
+        auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                      static_cast<long>(left.count() % 1000000000)};
+        const gaicb* waiting[] = {&lookup->request};
+        ::gai_suspend(waiting, 1, &wait);
+    }
+    if (::gai_error(&lookup->request) == EAI_INPROGRESS &&
+        ::gai_cancel(&lookup->request) == EAI_NOTCANCELED) {
+        gAbandoned.push_back(lookup);
+        return ResolveStatus::TimedOut;
+    }
+    int outcome = ::gai_error(&lookup->request);
+    ResolveStatus status = ResolveStatus::NotFound;
+    if (outcome == 0) {
+        collectAddresses(lookup->request.ar_result, addresses);
+        if (!addresses.empty()) status = ResolveStatus::Resolved;
+    } else if (outcome == EAI_CANCELED) {
+        status = ResolveStatus::TimedOut;
+    }
+    if (lookup->request.ar_result) ::freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+    return status;
+}
+
+SocketHandle socketOpenStream(int family) {
+    int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    return fd < 0 ? kNoSocket : fd;
+}
+
+bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
+                         int timeoutMilliseconds) {
+    int fd = static_cast<int>(socket);
+    const auto* target = reinterpret_cast<const sockaddr*>(address.bytes);
+    auto length = static_cast<socklen_t>(address.length);
+    if (timeoutMilliseconds <= 0) {
+        for (;;) {
+            if (::connect(fd, target, length) == 0) return true;
+            if (errno != EINTR) return false;
+            pollfd pfd{fd, POLLOUT, 0};
+            while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+            }
+            int error = 0;
+            socklen_t size = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            return error == 0;
+        }
+    }
+    socketSetNonBlocking(socket);
+    if (::connect(fd, target, length) == 0) return true;
+    if (errno != EINPROGRESS && errno != EINTR) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd pfd{fd, POLLOUT, 0};
+        int n = ::poll(&pfd, 1, static_cast<int>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return false;
+        return error == 0;
     }
 }
 

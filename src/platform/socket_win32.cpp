@@ -3,7 +3,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -97,6 +99,152 @@ void socketDiscardInput(SocketHandle socket, std::size_t limit) {
         if (n <= 0) return;
         limit -= static_cast<std::size_t>(n);
     }
+}
+
+SocketAddress ipv4SocketAddress(std::uint32_t addressNetworkOrder, std::uint16_t port) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = ::htons(port);
+    target.sin_addr.s_addr = addressNetworkOrder;
+    SocketAddress address;
+    address.family = AF_INET;
+    address.length = sizeof target;
+    std::memcpy(address.bytes, &target, sizeof target);
+    return address;
+}
+
+namespace {
+
+template <typename Info>
+void collectAddresses(Info* list, std::vector<SocketAddress>& addresses) {
+    // mingw declares ADDRINFOEXW and its ai_next as two distinct structs.
+    for (auto* a = list; a; a = reinterpret_cast<Info*>(a->ai_next)) {
+        if (a->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
+        SocketAddress address;
+        address.family = a->ai_family;
+        address.length = static_cast<int>(a->ai_addrlen);
+        std::memcpy(address.bytes, a->ai_addr, a->ai_addrlen);
+        addresses.push_back(address);
+    }
+}
+
+// A lookup of GetAddrInfoExW that may complete after its caller stopped
+// waiting: the system writes into it and signals its event, so it lives on
+// the heap and is freed only once it has completed.
+struct PendingLookup {
+    OVERLAPPED overlapped{};
+    ADDRINFOEXW* result = nullptr;
+    HANDLE cancel = nullptr;
+};
+
+// Windows 8 and later: looked up at run time, so that the library still
+// loads on Windows 7, which resolves without a bound of its own.
+using CancelLookup = INT(WSAAPI*)(LPHANDLE);
+using LookupResult = INT(WSAAPI*)(LPOVERLAPPED);
+struct OverlappedLookup {
+    CancelLookup cancel = nullptr;
+    LookupResult result = nullptr;
+};
+OverlappedLookup overlappedLookup() {
+    OverlappedLookup functions;
+    if (HMODULE sockets = ::GetModuleHandleA("ws2_32.dll")) {
+        functions.cancel = reinterpret_cast<CancelLookup>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(sockets, "GetAddrInfoExCancel")));
+        functions.result = reinterpret_cast<LookupResult>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(sockets, "GetAddrInfoExOverlappedResult")));
+    }
+    return functions;
+}
+
+}  // namespace
+
+ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilliseconds,
+                          std::vector<SocketAddress>& addresses) {
+    addresses.clear();
+    std::string service = std::to_string(port);
+    OverlappedLookup functions = timeoutMilliseconds > 0 ? overlappedLookup() : OverlappedLookup{};
+    if (functions.cancel && functions.result) {
+        int wideLength = ::MultiByteToWideChar(CP_ACP, 0, host, -1, nullptr, 0);
+        if (wideLength <= 0) return ResolveStatus::NotFound;
+        std::wstring wideHost(static_cast<std::size_t>(wideLength), L'\0');
+        ::MultiByteToWideChar(CP_ACP, 0, host, -1, &wideHost[0], wideLength);
+        std::wstring wideService(service.begin(), service.end());
+        ADDRINFOEXW hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        auto* lookup = new PendingLookup;
+        lookup->overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!lookup->overlapped.hEvent) {
+            delete lookup;
+            return ResolveStatus::NotFound;
+        }
+        timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+        INT started = ::GetAddrInfoExW(wideHost.c_str(), wideService.c_str(), NS_ALL, nullptr,
+                                       &hints, &lookup->result, &limit, &lookup->overlapped,
+                                       nullptr, &lookup->cancel);
+        if (started == WSA_IO_PENDING) {
+            if (::WaitForSingleObject(lookup->overlapped.hEvent,
+                                      static_cast<DWORD>(timeoutMilliseconds)) != WAIT_OBJECT_0) {
+                functions.cancel(&lookup->cancel);
+                // Completed or cancelled, it signals the event; until then it
+                // may still write into the lookup, which is left to it.
+                if (::WaitForSingleObject(lookup->overlapped.hEvent, 0) != WAIT_OBJECT_0)
+                    return ResolveStatus::TimedOut;
+                if (lookup->result) ::FreeAddrInfoExW(lookup->result);
+                ::CloseHandle(lookup->overlapped.hEvent);
+                delete lookup;
+                return ResolveStatus::TimedOut;
+            }
+            started = functions.result(&lookup->overlapped);
+        }
+        if (started == NO_ERROR || started == WSA_IO_PENDING) {
+            if (started == NO_ERROR) collectAddresses(lookup->result, addresses);
+            if (lookup->result) ::FreeAddrInfoExW(lookup->result);
+            ::CloseHandle(lookup->overlapped.hEvent);
+            delete lookup;
+            return addresses.empty() ? ResolveStatus::NotFound : ResolveStatus::Resolved;
+        }
+        if (lookup->result) ::FreeAddrInfoExW(lookup->result);
+        ::CloseHandle(lookup->overlapped.hEvent);
+        delete lookup;
+        // Systems before Windows 8 refuse an overlapped lookup: they resolve
+        // below, with the resolver's own time.
+        if (started != WSAEINVAL && started != WSAEOPNOTSUPP && started != WSAVERNOTSUPPORTED)
+            return ResolveStatus::NotFound;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host, service.c_str(), &hints, &list) != 0) return ResolveStatus::NotFound;
+    collectAddresses(list, addresses);
+    ::freeaddrinfo(list);
+    return addresses.empty() ? ResolveStatus::NotFound : ResolveStatus::Resolved;
+}
+
+SocketHandle socketOpenStream(int family) {
+    SOCKET s = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+    return s == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(s);
+}
+
+bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
+                         int timeoutMilliseconds) {
+    const auto* target = reinterpret_cast<const sockaddr*>(address.bytes);
+    if (timeoutMilliseconds <= 0) return ::connect(toSocket(socket), target, address.length) == 0;
+    socketSetNonBlocking(socket);
+    if (::connect(toSocket(socket), target, address.length) == 0) return true;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return false;
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(toSocket(socket), &writable);
+    FD_SET(toSocket(socket), &failed);
+    timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+    int n = ::select(0, nullptr, &writable, &failed, &limit);
+    return n > 0 && FD_ISSET(toSocket(socket), &writable) && !FD_ISSET(toSocket(socket), &failed);
 }
 
 void socketShutdownSend(SocketHandle socket) { ::shutdown(toSocket(socket), SD_SEND); }

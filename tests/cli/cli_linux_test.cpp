@@ -280,10 +280,18 @@ const PortRow kPortRows[] = {
     {"serial_path", "/dev/ttyQUILVANE-none",
      "could not open the serial port /dev/ttyQUILVANE-none"},
     {"com_name", "COM250", "could not open the serial port COM250"},
-    {"neither", "printer.local", "could not open 'printer.local': a port is a serial port"},
-    // No number in the host overflows on the way to that message.
+    {"network_port", "127.0.6.250:9101",
+     "could not open the network printer at 127.0.6.250 (TCP port 9101)"},
+    {"host_name", "printer.invalid:9101",
+     "could not open the network printer at printer.invalid (TCP port 9101): check the address"},
+    {"queue", "RAW:quilvane-no-such-queue",
+     "could not open the printer queue quilvane-no-such-queue: check the queue's name"},
+    {"device", "/nonexistent/usb/lp0", "could not open the device /nonexistent/usb/lp0"},
+    {"usb_name", "USB001", "could not open 'USB001': a name holding USB is no port of its own"},
+    {"none_of_them", "two words", "could not open 'two words': a port is a serial port"},
+    // No number in the name overflows on the way to its message.
     {"hundred_digits", kHundredDigits,
-     std::string("could not open '") + kHundredDigits + "': a port is a serial port"},
+     std::string("could not open the network printer at ") + kHundredDigits},
 };
 // clang-format on
 
@@ -302,6 +310,23 @@ INSTANTIATE_TEST_SUITE_P(Ports, CliPortLinuxTest,
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kPortRows[info.param].name);
                          });
+
+TEST_F(CliLinuxTest, ARateTheLibraryRefusesIsNamedAsTheCause) {
+    CliRun result = run({"--port", "/dev/ttyQUILVANE-none", "serial-rate", "14400", "text", "x"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("could not open the serial port /dev/ttyQUILVANE-none: the serial "
+                              "rate 14400 is none the library opens ports at"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("check that the port exists"), std::string::npos) << result.err;
+}
+
+TEST_F(CliLinuxTest, ADeviceFileTakesTheText) {
+    std::string capture = file("capture.bin", "").string();
+    CliRun result = run({"--port", capture, "text", "to the file"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(capture), std::string("\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44") + "to the file\n");
+}
 
 // ---- The library ----------------------------------------------------------------
 

@@ -220,5 +220,22 @@ TEST_F(StaleReplyTest, FailedWritesGiveNoStatus) {
     EXPECT_EQ(VEK_Le_Status_Gaveta(), 0);
 }
 
+// A device that can carry no answer back, as a printer queue.
+struct NoReplyDevice : RecordingDevice {
+    bool canReply() override { return false; }
+};
+
+TEST_F(LibraryTest, ADeviceThatCannotReplyIsNotAskedForStatus) {
+    auto device = std::make_unique<NoReplyDevice>();
+    NoReplyDevice& quiet = *device;
+    quiet.answers[kOffline] = "\x12";
+    libraryState().currentDevice = std::move(device);
+    libraryState().portClosed = 0;
+    EXPECT_EQ(VEK_Le_Status(), 0);
+    EXPECT_EQ(VEK_Le_Status_Gaveta(), 0);
+    EXPECT_TRUE(quiet.writes.empty());
+    EXPECT_EQ(quiet.reads, 0);
+}
+
 }  // namespace
 }  // namespace quilvane::testing

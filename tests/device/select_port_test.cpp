@@ -2,6 +2,8 @@
 // Choosing the connection kind from the port name.
 #include <gtest/gtest.h>
 
+#include "device/device_file.h"
+#include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
 #include "device/select_port.h"
@@ -10,7 +12,7 @@
 namespace quilvane::testing {
 namespace {
 
-enum class Outcome { Kept, NewSerial, NewTcp };
+enum class Outcome { Kept, NewSerial, NewTcp, NewQueue, NewDeviceFile };
 
 struct SelectCase {
     const char* name;
@@ -29,6 +31,7 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
     bool destroyed = false;
     start.destroyed = &destroyed;
     libraryState().baudRate = 115200;
+    libraryState().connectTimeoutMs = 3000;  // a name lookup ends in time
 
     StdoutCapture out;  // the real devices' failure messages
     int result = selectPort(c.port);
@@ -61,6 +64,22 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
             EXPECT_NE(result, 0);
             break;
         }
+        case Outcome::NewQueue: {
+            ASSERT_TRUE(destroyed);
+            auto* queue = dynamic_cast<DevicePrinterQueue*>(current);
+            ASSERT_NE(queue, nullptr);
+            EXPECT_EQ(queue->queue(), std::string(c.port + 4));  // without "RAW:"
+            EXPECT_NE(result, 0);  // no such queue
+            break;
+        }
+        case Outcome::NewDeviceFile: {
+            ASSERT_TRUE(destroyed);
+            auto* file = dynamic_cast<DeviceFile*>(current);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(file->path(), c.port);
+            EXPECT_NE(result, 0);  // no such device
+            break;
+        }
     }
 }
 
@@ -78,7 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"AddressReplacesTcp", 1, "127.0.0.200", Outcome::NewTcp},
         SelectCase{"EmptyNameIsTcp", 0, "", Outcome::NewTcp},
         SelectCase{"ComReplacesTcp", 1, "/nonexistent/COM9", Outcome::NewSerial},
-        SelectCase{"TtyReplacesTcp", 1, "/nonexistent/ttyS9", Outcome::NewSerial}),
+        SelectCase{"TtyReplacesTcp", 1, "/nonexistent/ttyS9", Outcome::NewSerial},
+        SelectCase{"QueueReplacesSerial", 0, "RAW:quilvane-no-such-queue", Outcome::NewQueue},
+        SelectCase{"QueueNameMayHoldCom", 1, "raw:Comprovantes-no-such-queue", Outcome::NewQueue},
+        SelectCase{"HostAndPortIsTcp", 0, "127.0.0.201:9101", Outcome::NewTcp},
+        SelectCase{"HostNameIsTcp", 0, "printer.invalid", Outcome::NewTcp},
+#ifdef _WIN32
+        SelectCase{"ParallelPortIsADeviceFile", 0, "LPT9", Outcome::NewDeviceFile},
+        SelectCase{"ShareIsADeviceFile", 1, "\\\\quilvane-no-host\\receipts", Outcome::NewDeviceFile},
+#else
+        SelectCase{"UsbPrinterPathIsADeviceFile", 0, "/nonexistent/usb/lp0", Outcome::NewDeviceFile},
+        SelectCase{"PathReplacesTcp", 1, "/nonexistent/lp0", Outcome::NewDeviceFile},
+#endif
+        SelectCase{"DevicePathHoldingComIsSerial", 1, "/nonexistent/comprinter", Outcome::NewSerial}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records how often it was closed when it is destroyed.

@@ -42,22 +42,44 @@ TEST_F(TcpTest, ConnectsToPort9100AndSendsInOrder) {
     EXPECT_EQ(server.connections(), 1);
 }
 
-TEST_F(TcpTest, APortAfterTheAddressIsIgnored) {
-    TcpTransport server(printer_, "127.0.0.12");
+TEST_F(TcpTest, APortAfterTheAddressIsHonoured) {
+    TcpTransport usual(printer_, "127.0.0.12");
+    TestPrinter other;
+    TcpTransport server(other, "127.0.0.12", 4000);
+    ASSERT_TRUE(server.listening()) << server.error();
     DeviceTCPClient& tcp = tcpDevice();
     EXPECT_EQ(tcp.open("127.0.0.12:4000"), 0);
     EXPECT_TRUE(server.waitForConnections(1, 2000));
+    EXPECT_EQ(usual.connections(), 0);
 }
 
-TEST_F(TcpTest, RefusedAddressesFailWithoutAMessage) {
-    for (const char* address : {"printer.local", "localhost", "127.0.0.13:", "127.0.0.13:x", ""}) {
+TEST_F(TcpTest, AnEmptyNameFailsWithoutAMessage) {
+    DeviceTCPClient& tcp = tcpDevice();
+    StdoutCapture out;
+    EXPECT_EQ(tcp.open(""), 1);
+    EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(TcpTest, NamesOfNoKnownFormListTheForms) {
+    for (const char* address : {"127.0.0.13:", "127.0.0.13:x", "127.0.0.13:70000", "two words"}) {
         DeviceTCPClient& tcp = tcpDevice();
         StdoutCapture out;
         EXPECT_EQ(tcp.open(address), 1) << address;
-        EXPECT_EQ(out.text(), "") << address;
+        std::string text = out.text();
+        EXPECT_EQ(text.rfind(std::string("unknown port name \"") + address + "\": use a serial port", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("RAW:<queue>"), std::string::npos) << text;
+        EXPECT_NE(text.find("[v6]:port"), std::string::npos) << text;
     }
+}
+
+TEST_F(TcpTest, AHostNameThatDoesNotResolveSaysSo) {
+    // .invalid never resolves.
+    VEK_DefineOpcao("TempoConexao", "5000");
     StdoutCapture out;
-    EXPECT_EQ(VEK_IniciaPorta("printer.local"), 0);
+    EXPECT_EQ(VEK_IniciaPorta("printer.invalid"), 0);
+    std::string text = out.text();
+    EXPECT_EQ(text.rfind("unable to resolve host name \"printer.invalid\"", 0), 0u) << text;
 }
 
 TEST_F(TcpTest, AddressOfFiftyCharactersIsRefused) {

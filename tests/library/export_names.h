@@ -36,6 +36,7 @@ struct LaterFunction {
 };
 
 inline constexpr LaterFunction kLaterFunctions[] = {
+    {"DefineOpcao", 75},
     {"ImprimeNFCe", 77},
 };
 

@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dll_host.h"
 #include "export_names.h"
@@ -54,37 +56,40 @@ protected:
     HMODULE dll_ = nullptr;
 };
 
+// Every exported name with its ordinal, in the order of the header.
+std::vector<std::pair<std::string, int>> expectedExports() {
+    std::vector<std::pair<std::string, int>> exports;
+    for (const char* family : {"VEK_", "ZAL_"})
+        for (int i = 0; i < 37; ++i)
+            exports.emplace_back(std::string(family) + kFunctionNames[i],
+                                 i + 1 + (family[0] == 'Z' ? 37 : 0));
+    for (const LaterFunction& later : kLaterFunctions) {
+        exports.emplace_back(std::string("VEK_") + later.name, later.ordinal);
+        exports.emplace_back(std::string("ZAL_") + later.name, later.ordinal + 1);
+    }
+    return exports;
+}
+
 TEST_F(ExportTableWindowsTest, EveryDefinedFunctionHasItsNameAndFinalOrdinal) {
     std::map<std::string, int> defined = definedExports();
     ASSERT_FALSE(defined.empty());
     int present = 0;
-    for (int i = 0; i < 37; ++i) {
-        for (const char* family : {"VEK_", "ZAL_"}) {
-            std::string name = std::string(family) + kFunctionNames[i];
-            int ordinal = i + 1 + (family[0] == 'Z' ? 37 : 0);
-            bool listed = defined.count(name) > 0;
-            if (listed) {
-                EXPECT_EQ(defined[name], ordinal) << name;
-            }
-            FARPROC named = byName(name);
-            FARPROC numbered = byOrdinal(ordinal);
-            EXPECT_EQ(named != nullptr, listed) << name;
-            EXPECT_EQ(named, numbered) << name << " @" << ordinal;
-            present += named != nullptr;
+    for (const auto& [name, ordinal] : expectedExports()) {
+        bool listed = defined.count(name) > 0;
+        if (listed) {
+            EXPECT_EQ(defined[name], ordinal) << name;
         }
+        FARPROC named = byName(name);
+        FARPROC numbered = byOrdinal(ordinal);
+        EXPECT_EQ(named != nullptr, listed) << name;
+        EXPECT_EQ(named, numbered) << name << " @" << ordinal;
+        present += named != nullptr;
     }
     int highest = 74;
     for (const LaterFunction& later : kLaterFunctions) {
-        for (const char* family : {"VEK_", "ZAL_"}) {
-            std::string name = std::string(family) + later.name;
-            int ordinal = later.ordinal + (family[0] == 'Z' ? 1 : 0);
-            EXPECT_EQ(defined.count(name), 1u) << name;
-            EXPECT_EQ(defined[name], ordinal) << name;
-            EXPECT_NE(byName(name), nullptr) << name;
-            EXPECT_EQ(byName(name), byOrdinal(ordinal)) << name << " @" << ordinal;
-            present += byName(name) != nullptr;
-            highest = std::max(highest, ordinal);
-        }
+        EXPECT_EQ(defined.count(std::string("VEK_") + later.name), 1u) << later.name;
+        EXPECT_EQ(defined.count(std::string("ZAL_") + later.name), 1u) << later.name;
+        highest = std::max(highest, later.ordinal + 1);
     }
     EXPECT_EQ(present, static_cast<int>(defined.size()));
     // The ordinals no function holds stay free, nothing lies beyond the last
@@ -98,19 +103,18 @@ TEST_F(ExportTableWindowsTest, EveryDefinedFunctionHasItsNameAndFinalOrdinal) {
     }
     EXPECT_EQ(byName("VEK_IniciaPorta@4"), nullptr);
     EXPECT_EQ(byName("_VEK_IniciaPorta@4"), nullptr);
+    EXPECT_EQ(byName("VEK_DefineOpcao@8"), nullptr);
 }
 
 TEST_F(ExportTableWindowsTest, HeaderDeclaresBothFamiliesInExportOrder) {
     std::string header = readText(QUILVANE_HEADER);
-    std::regex prototype(R"(QUILVANE_CALL ((VEK|ZAL)_(\w+))\()");
-    std::vector<std::string> vek;
-    std::vector<std::string> zal;
+    std::regex prototype(R"(QUILVANE_CALL ((VEK|ZAL)_\w+)\()");
+    std::vector<std::string> declared;
     for (std::sregex_iterator it(header.begin(), header.end(), prototype), end; it != end; ++it)
-        ((*it)[2] == "VEK" ? vek : zal).push_back((*it)[3]);
-    std::vector<std::string> names(std::begin(kFunctionNames), std::end(kFunctionNames));
-    for (const LaterFunction& later : kLaterFunctions) names.push_back(later.name);
-    EXPECT_EQ(vek, names);
-    EXPECT_EQ(zal, names);
+        declared.push_back((*it)[1]);
+    std::vector<std::pair<std::string, int>> expected = expectedExports();
+    ASSERT_EQ(declared.size(), expected.size());
+    for (std::size_t i = 0; i < declared.size(); ++i) EXPECT_EQ(declared[i], expected[i].first);
 }
 
 TEST_F(ExportTableWindowsTest, HabilitarLogIsOneFunctionUnderTwoNames) {
@@ -122,17 +126,21 @@ TEST_F(ExportTableWindowsTest, HabilitarLogIsOneFunctionUnderTwoNames) {
 #if !defined(_WIN64)
 // 32-bit Windows only: 64-bit Windows passes arguments in registers and has
 // one calling convention, so there is no stdcall to measure.
-// Calls fn with the arguments pushed by hand and returns how far the stack
-// pointer moved across the call: 0 when the callee removed its arguments.
-std::intptr_t stackChange(FARPROC fn, std::intptr_t argument, bool withArgument) {
+// Calls fn with the argument pushed by hand `count` times and returns how far
+// the stack pointer moved across the call: 0 when the callee removed its
+// arguments.
+std::intptr_t stackChange(FARPROC fn, std::intptr_t argument, int count) {
     std::intptr_t change;
-    std::intptr_t pushes = withArgument ? 1 : 0;
+    std::intptr_t pushes = count;
     asm volatile(
         "mov %%esp, %%esi\n\t"
         "test %[pushes], %[pushes]\n\t"
-        "jz 1f\n\t"
-        "push %[argument]\n\t"
+        "jz 2f\n\t"
         "1:\n\t"
+        "push %[argument]\n\t"
+        "dec %[pushes]\n\t"
+        "jnz 1b\n\t"
+        "2:\n\t"
         "call *%[fn]\n\t"
         "mov %%esp, %[change]\n\t"
         "sub %%esi, %[change]\n\t"
@@ -147,15 +155,18 @@ int __cdecl callerRemovesTheArgument(int value) { return value; }
 
 TEST_F(ExportTableWindowsTest, FunctionsRemoveTheirOwnArguments) {
     // The measure itself: a cdecl function leaves its argument on the stack.
-    EXPECT_EQ(stackChange(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&callerRemovesTheArgument)), 7, true), -4);
+    EXPECT_EQ(stackChange(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&callerRemovesTheArgument)), 7, 1), -4);
     char version[16] = {};
-    EXPECT_EQ(stackChange(byName("VEK_VersaoLib"), reinterpret_cast<std::intptr_t>(version), true), 0);
+    EXPECT_EQ(stackChange(byName("VEK_VersaoLib"), reinterpret_cast<std::intptr_t>(version), 1), 0);
     EXPECT_STREQ(version, "01.00.00");
-    EXPECT_EQ(stackChange(byName("ZAL_VersaoLib"), reinterpret_cast<std::intptr_t>(version), true), 0);
-    EXPECT_EQ(stackChange(byName("VEK_ConfiguraTaxaSerial"), 19200, true), 0);
-    EXPECT_EQ(stackChange(byName("ZAL_HabilitarLog"), 0, true), 0);
-    EXPECT_EQ(stackChange(byName("VEK_FechaPorta"), 0, false), 0);
-    EXPECT_EQ(stackChange(byName("ZAL_FechaPorta"), 0, false), 0);
+    EXPECT_EQ(stackChange(byName("ZAL_VersaoLib"), reinterpret_cast<std::intptr_t>(version), 1), 0);
+    EXPECT_EQ(stackChange(byName("VEK_ConfiguraTaxaSerial"), 19200, 1), 0);
+    EXPECT_EQ(stackChange(byName("ZAL_HabilitarLog"), 0, 1), 0);
+    EXPECT_EQ(stackChange(byName("VEK_FechaPorta"), 0, 0), 0);
+    // Two null texts, refused; both come off the stack.
+    EXPECT_EQ(stackChange(byName("VEK_DefineOpcao"), 0, 2), 0);
+    EXPECT_EQ(stackChange(byName("ZAL_DefineOpcao"), 0, 2), 0);
+    EXPECT_EQ(stackChange(byName("ZAL_FechaPorta"), 0, 0), 0);
 }
 #endif
 

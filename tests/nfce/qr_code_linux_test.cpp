@@ -62,7 +62,7 @@ class NfceQrCodeLinuxTest : public LibraryTest {
             if (test == name) break;
             ++host;
         }
-        address_ = "127.0.7." + std::to_string(host);
+        address_ = "127.0.8." + std::to_string(host);
         server_ = std::make_unique<TcpTransport>(printer_, address_);
         ASSERT_TRUE(server_->listening());
         ASSERT_EQ(VEK_IniciaPorta(address_.c_str()), 1);

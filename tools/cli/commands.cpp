@@ -146,24 +146,38 @@ CLI::Validator words(const std::map<std::string, int>& map) {
 struct Symbology {
     const char* function;  // after "ImprimeCodigoBarras"
     const char* lengths;   // the data lengths the library accepts
+    std::size_t shortest;
+    std::size_t longest;
+    bool digitsOnly;
 };
 
 // By the names the subcommand takes, the tag language's among them.
 const std::map<std::string, Symbology> kSymbologies = {
-    {"codabar", {"CODABAR", "1 to 255 characters"}},
-    {"code128", {"CODE128", "2 to 253 characters"}},
-    {"code128c", {"CODE128C", "2 to 253 bytes of code set C"}},
-    {"code39", {"CODE39", "1 to 255 characters"}},
-    {"code93", {"CODE93", "1 to 255 characters"}},
-    {"ean13", {"EAN13", "12 or 13 digits"}},
-    {"ean8", {"EAN8", "7 or 8 digits"}},
-    {"itf", {"ITF", "1 to 255 characters"}},
-    {"i2of5", {"ITF", "1 to 255 characters"}},
-    {"upca", {"UPCA", "11 or 12 digits"}},
-    {"upc-a", {"UPCA", "11 or 12 digits"}},
-    {"upce", {"UPCE", "digits of a UPC-E code"}},
-    {"upc-e", {"UPCE", "digits of a UPC-E code"}},
+    {"codabar", {"CODABAR", "1 to 255 characters", 1, 255, false}},
+    {"code128", {"CODE128", "2 to 253 characters", 2, 253, false}},
+    {"code128c", {"CODE128C", "2 to 253 bytes of code set C", 2, 253, false}},
+    {"code39", {"CODE39", "1 to 255 characters", 1, 255, false}},
+    {"code93", {"CODE93", "1 to 255 characters", 1, 255, false}},
+    {"ean13", {"EAN13", "12 or 13 digits", 12, 13, true}},
+    {"ean8", {"EAN8", "7 or 8 digits", 7, 8, true}},
+    {"itf", {"ITF", "1 to 255 characters", 1, 255, false}},
+    {"i2of5", {"ITF", "1 to 255 characters", 1, 255, false}},
+    {"upca", {"UPCA", "11 or 12 digits", 11, 12, true}},
+    {"upc-a", {"UPCA", "11 or 12 digits", 11, 12, true}},
+    {"upce", {"UPCE", "digits of a UPC-E code", 1, 255, true}},
+    {"upc-e", {"UPCE", "digits of a UPC-E code", 1, 255, true}},
 };
+
+// Whether the data has a length and characters the symbology can take; the
+// library checks more, but data that fails this was refused, whatever the
+// printer did.
+bool fitsSymbology(const Symbology& symbology, const std::string& data) {
+    if (data.size() < symbology.shortest || data.size() > symbology.longest) return false;
+    if (symbology.digitsOnly)
+        for (char c : data)
+            if (c < '0' || c > '9') return false;
+    return true;
+}
 
 std::vector<std::string> symbologyNames() {
     std::vector<std::string> names;
@@ -437,9 +451,14 @@ void addSymbolCommands(Registry& registry) {
             auto print =
                 session.function<decltype(&VEK_ImprimeCodigoBarrasEAN13)>(function.c_str());
             int result = print(barcode->data.c_str());
+            // The data first: a refused value sends nothing to the printer.
+            std::string refused = "the data was refused: " + barcode->symbology + " takes " +
+                                  symbology.lengths + "; check the data";
+            if (!fitsSymbology(symbology, barcode->data))
+                return done(session, "barcode", function.c_str(), result, refused);
             return done(session, "barcode", function.c_str(), result,
-                        "the data was refused (" + barcode->symbology + " takes " +
-                            symbology.lengths + ") or " + printerHint(session));
+                        session.portWorks() ? refused + " (the printer takes bytes)"
+                                            : printerHint(session));
         });
     sub->add_option("SYMBOLOGY", barcode->symbology, "The kind of barcode")
         ->required()
@@ -671,6 +690,8 @@ void addLibraryCommands(Registry& registry) {
         "Set the speed at which the serial port opens (VEK_ConfiguraTaxaSerial); give it before "
         "the subcommands that use the port",
         false, true, [rate](Session& session) {
+            // The library takes any number here and checks it at the open.
+            session.setSerialRate(*rate);
             int result = QUILVANE_FUNCTION(session, ConfiguraTaxaSerial)(*rate);
             return done(session, "serial-rate", "ConfiguraTaxaSerial", result,
                         "the rate was refused");

@@ -49,10 +49,19 @@ int main(int argc, char** argv) {
     std::string libraryPath;
     std::string family = "VEK";
     app.add_option("--port", port,
-                   "The printer: a serial port (COM1, /dev/ttyUSB0) or the IPv4 address of a "
-                   "network printer (192.168.0.50, TCP port 9100)")
+                   "The printer: a serial port (COM1, /dev/ttyUSB0), a printer queue "
+                   "(RAW:<queue>: CUPS, or the Windows spooler), a device (/dev/usb/lp0; LPT1 "
+                   "or \\\\host\\printer on Windows) or a network printer (192.168.0.50 "
+                   "on TCP port 9100, printer.local, host:9101, [fe80::1]:9100)")
         ->envname("QUILVANE_PORT")
         ->type_name("PORT");
+    int connectTimeout = 5000;
+    app.add_option("--connect-timeout", connectTimeout,
+                   "Milliseconds that opening a network printer may take, name lookup "
+                   "included (the option TempoConexao); 0 waits as long as the system does")
+        ->check(CLI::Range(0, 2147483647))
+        ->capture_default_str()
+        ->type_name("MS");
     app.add_option("--lib", libraryPath,
                    "The library file to load (default: the one of this program's build)")
         ->type_name("PATH");
@@ -94,7 +103,8 @@ int main(int argc, char** argv) {
         if (command->needsPort && port.empty())
             return usageError(command->subcommand->get_name() +
                               " talks to the printer: give its port with --port (COM1, "
-                              "/dev/ttyUSB0, 192.168.0.50) or set QUILVANE_PORT");
+                              "/dev/ttyUSB0, RAW:<queue>, /dev/usb/lp0, 192.168.0.50, "
+                              "printer.local:9100) or set QUILVANE_PORT");
 
     // Loading the library may already make it talk.
     setResultStream(separateLibraryOutput());
@@ -110,6 +120,7 @@ int main(int argc, char** argv) {
     }
 
     Session session(library, family + "_", port);
+    session.setConnectTimeout(connectTimeout);
     const Command* current = nullptr;
     try {
         for (const Command* command : run) {

@@ -8,40 +8,86 @@
 namespace quilvane::cli {
 namespace {
 
-bool isIpv4Address(const std::string& text) {
-    int parts = 0;
-    std::size_t i = 0;
-    while (i <= text.size()) {
-        std::size_t digits = 0;
-        int value = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            // Past three digits the part is refused anyway: stop counting
-            // its value before it could overflow.
-            if (digits < 3) value = value * 10 + (text[i] - '0');
-            ++digits;
-            ++i;
-        }
-        if (digits == 0 || digits > 3 || value > 255) return false;
-        ++parts;
-        if (i == text.size()) break;
-        if (text[i] != '.') return false;
-        ++i;
-    }
-    return parts == 4;
-}
-
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-// The library's own rule: a name holding COM or TTY is a serial port.
-bool isSerialName(const std::string& port) {
+// The library's own rules, in its order (selectPort).
+enum class PortKind { Serial, Queue, Device, KeepsDevice, Network, Unknown };
+
+bool isQueueName(const std::string& port) { return upper(port).compare(0, 4, "RAW:") == 0; }
+
+bool isDeviceName(const std::string& port) {
+#ifdef _WIN32
     std::string name = upper(port);
-    return name.find("COM") != std::string::npos || name.find("TTY") != std::string::npos;
+    if (name.size() > 2 && name[0] == '\\' && name[1] == '\\' && name[2] != '.' && name[2] != '?')
+        return true;
+    return (name.size() == 4 || (name.size() == 5 && name[4] == ':')) &&
+           name.compare(0, 3, "LPT") == 0 && name[3] >= '1' && name[3] <= '9';
+#else
+    return !port.empty() && port[0] == '/';
+#endif
+}
+
+// "host", "host:port", "[v6]:port": the host and the port (9100 when none).
+bool splitNetwork(const std::string& port, std::string& host, std::string& tcpPort) {
+    host = port;
+    tcpPort = "9100";
+    std::size_t colon = std::string::npos;
+    if (!port.empty() && port[0] == '[') {
+        std::size_t close = port.find(']');
+        if (close == std::string::npos) return false;
+        host = port.substr(1, close - 1);
+        if (close + 1 < port.size()) {
+            if (port[close + 1] != ':') return false;
+            colon = close + 1;
+        }
+    } else if (port.find(':') != std::string::npos && port.find(':') == port.rfind(':')) {
+        colon = port.find(':');
+        host = port.substr(0, colon);
+    }
+    if (colon != std::string::npos) {
+        tcpPort = port.substr(colon + 1);
+        if (tcpPort.empty() || tcpPort.size() > 5) return false;
+        for (char c : tcpPort)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        int number = std::stoi(tcpPort);
+        if (number < 1 || number > 65535) return false;
+    }
+    if (host.empty()) return false;
+    for (char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("-_.:%").find(c) == std::string::npos)
+            return false;
+    return true;
+}
+
+PortKind portKind(const std::string& port) {
+    std::string name = upper(port);
+    if (!isQueueName(port) && (name.find("COM") != std::string::npos || name.find("TTY") != std::string::npos))
+        return PortKind::Serial;
+    if (isQueueName(port)) return PortKind::Queue;
+    if (isDeviceName(port)) return PortKind::Device;
+    if (name.find("USB") != std::string::npos) return PortKind::KeepsDevice;
+    std::string host;
+    std::string tcpPort;
+    return splitNetwork(port, host, tcpPort) ? PortKind::Network : PortKind::Unknown;
+}
+
+// The rates the library opens serial ports at.
+bool isSerialRate(int rate) {
+    for (int known : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 128000,
+                      256000, 500000, 1000000})
+        if (rate == known) return true;
+    return false;
 }
 
 }  // namespace
+
+const char* const kPortKinds =
+    "a serial port (COM1, /dev/ttyUSB0: a name holding COM or TTY), a printer queue of the "
+    "system (RAW:<queue>), a device (/dev/usb/lp0; LPT1 or \\\\host\\printer on Windows) or a "
+    "network printer (192.168.0.50, printer.local, host:9101, [fe80::1]:9100)";
 
 Session::Session(Library& library, std::string family, std::string port)
     : library_(library), family_(std::move(family)), port_(std::move(port)) {}
@@ -55,26 +101,64 @@ Session::~Session() {
 
 bool Session::openPort(const std::string& subcommand) {
     if (open_) return true;
+    // Builds without options open with the system's connect time-out.
+    if (Symbol define = library_.find((family_ + "DefineOpcao").c_str())) {
+        std::string milliseconds = std::to_string(connectTimeoutMs_);
+        reinterpret_cast<decltype(&VEK_DefineOpcao)>(define)("TempoConexao", milliseconds.c_str());
+    }
     if (QUILVANE_FUNCTION(*this, IniciaPorta)(port_.c_str()) == 1) {
         open_ = true;
         return true;
     }
     std::string what = functionName("IniciaPorta") + " could not open " + describePort(port_);
-    if (isSerialName(port_)) {
-        fail(subcommand, what +
-                             ": check that the port exists, that no other program holds it and "
-                             "that you may use it (on Linux COM1 is /dev/ttyS0 and the user needs "
-                             "the dialout group), or give another with --port");
-    } else if (isIpv4Address(port_)) {
-        fail(subcommand, what +
-                             ": check the address and that the printer is on and reachable, or "
-                             "give another with --port");
-    } else {
-        fail(subcommand, what +
-                             ": a port is a serial port (COM1, /dev/ttyUSB0: a name holding COM or "
-                             "TTY) or the IPv4 address of a network printer (192.168.0.50)");
+    switch (portKind(port_)) {
+        case PortKind::Serial:
+            if (!isSerialRate(serialRate_)) {
+                fail(subcommand, what + ": the serial rate " + std::to_string(serialRate_) +
+                                     " is none the library opens ports at (110, 300, 600, 1200, "
+                                     "2400, 4800, 9600, 19200, 38400, 57600, 115200, 128000, "
+                                     "256000, 500000, 1000000); give one of them with serial-rate");
+                break;
+            }
+            fail(subcommand, what +
+                                 ": check that the port exists, that no other program holds it and "
+                                 "that you may use it (on Linux COM1 is /dev/ttyS0 and the user needs "
+                                 "the dialout group), or give another with --port");
+            break;
+        case PortKind::Queue:
+            fail(subcommand, what +
+                                 ": check the queue's name (lpstat -p lists the CUPS queues; on "
+                                 "Windows, the printers of Settings), or give another with --port");
+            break;
+        case PortKind::Device:
+            fail(subcommand, what +
+                                 ": check that the device exists and that you may write to it (on "
+                                 "Linux /dev/usb/lp0 needs the lp group), or give another with --port");
+            break;
+        case PortKind::KeepsDevice:
+            fail(subcommand, what +
+                                 ": a name holding USB is no port of its own; give the printer's "
+                                 "queue (RAW:<queue>) or its device (/dev/usb/lp0) with --port");
+            break;
+        case PortKind::Network:
+            fail(subcommand, what +
+                                 ": check the address or name and the port, and that the printer is "
+                                 "on and reachable" +
+                                 (connectTimeoutMs_ > 0
+                                      ? " within " + std::to_string(connectTimeoutMs_) +
+                                            " ms (--connect-timeout)"
+                                      : std::string()) +
+                                 ", or give another with --port");
+            break;
+        case PortKind::Unknown:
+            fail(subcommand, what + ": a port is " + kPortKinds);
+            break;
     }
     return false;
+}
+
+bool Session::portWorks() const {
+    return open_ && QUILVANE_FUNCTION(*this, ImprimeTexto)("") == 1;
 }
 
 void Session::closePort() {
@@ -104,9 +188,21 @@ int fail(const std::string& subcommand, const std::string& message) {
 }
 
 std::string describePort(const std::string& port) {
-    if (isSerialName(port)) return "the serial port " + port;
-    if (isIpv4Address(port)) return "the network printer at " + port + " (TCP port 9100)";
-    return "'" + port + "'";
+    std::string host;
+    std::string tcpPort;
+    switch (portKind(port)) {
+        case PortKind::Serial:
+            return "the serial port " + port;
+        case PortKind::Queue:
+            return "the printer queue " + port.substr(4);
+        case PortKind::Device:
+            return "the device " + port;
+        case PortKind::Network:
+            splitNetwork(port, host, tcpPort);
+            return "the network printer at " + host + " (TCP port " + tcpPort + ")";
+        default:
+            return "'" + port + "'";
+    }
 }
 
 }  // namespace quilvane::cli

@@ -48,6 +48,15 @@ class Session {
     bool openPort(const std::string& subcommand);
     // Closes the port if this run opened it (VEK_FechaPorta).
     void closePort();
+    // Whether the open port still takes bytes: an empty text goes out
+    // (VEK_ImprimeTexto), which only a failing connection refuses.
+    bool portWorks() const;
+
+    // The serial rate given to the library, for the messages of a failed open.
+    void setSerialRate(int rate) { serialRate_ = rate; }
+    // How long opening a network printer may take ("TempoConexao", set with
+    // VEK_DefineOpcao before the open; 0 for the system's own time-out).
+    void setConnectTimeout(int milliseconds) { connectTimeoutMs_ = milliseconds; }
 
     const std::string& port() const { return port_; }
     const Library& library() const { return library_; }
@@ -57,6 +66,8 @@ class Session {
     std::string family_;
     std::string port_;
     bool open_ = false;
+    int serialRate_ = 19200;
+    int connectTimeoutMs_ = 0;
 };
 
 // The function Name of quilvane.h, of the session's family, as its own type:
@@ -73,7 +84,11 @@ void setResultStream(std::FILE* stream);
 int fail(const std::string& subcommand, const std::string& message);
 
 // What the port name stands for, as messages show it: "the network printer at
-// 192.168.0.50 (TCP port 9100)", "the serial port COM1".
+// 192.168.0.50 (TCP port 9100)", "the serial port COM1", "the printer queue
+// Caixa", "the device /dev/usb/lp0".
 std::string describePort(const std::string& port);
+
+// The kinds of port names, as the library tells them apart.
+extern const char* const kPortKinds;
 
 }  // namespace quilvane::cli

@@ -23,6 +23,9 @@ static class PrintTest
         var printer = new Printer();
 
         Check(printer.Version() == "01.00.00", "Version() is 01.00.00");
+        Check(printer.SetConnectTimeout(5000), "SetConnectTimeout(5000)");
+        Check(!printer.SetOption("TempoConexao", "soon"), "a refused option value is false");
+        Check(Zal.DefineOpcao("NoSuchOption", "1") == 0, "Zal.DefineOpcao of an unknown option");
         Check(printer.Open(address), "Open(" + address + ")");
 
         string model = printer.ReadModel();

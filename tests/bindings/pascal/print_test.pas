@@ -31,6 +31,8 @@ begin
   FillChar(Version, SizeOf(Version), 0);
   Check((VEK_VersaoLib(@Version[0]) = 1) and (PAnsiChar(@Version[0]) = '01.00.00'),
         'VEK_VersaoLib is 01.00.00');
+  Check(VEK_DefineOpcao('TempoConexao', '5000') = 1, 'VEK_DefineOpcao TempoConexao');
+  Check(ZAL_DefineOpcao('TempoConexao', 'soon') = 0, 'ZAL_DefineOpcao refuses a bad value');
   Check(VEK_IniciaPorta(PAnsiChar(Address)) = 1, 'VEK_IniciaPorta(' + Address + ')');
 
   FillChar(Model, SizeOf(Model), 0);

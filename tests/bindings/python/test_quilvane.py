@@ -154,7 +154,7 @@ class BindingTest(unittest.TestCase):
     def test_every_exported_function_has_a_method(self):
         with open(HEADER) as header:
             exports = re.findall(r"QUILVANE_CALL ((?:VEK|ZAL)_\w+)\(", header.read())
-        self.assertEqual(len(exports), 76)
+        self.assertEqual(len(exports), 78)
         self.assertEqual(sorted(exports), sorted(quilvane.FUNCTIONS))
         for name in exports:
             self.assertTrue(callable(getattr(quilvane.Quilvane, quilvane.FUNCTIONS[name])), name)
@@ -230,6 +230,13 @@ class BindingTest(unittest.TestCase):
         self.assertEqual(self.vek.read_status(), quilvane.Status.NO_STATUS)
         self.assertIsNone(self.vek.read_model())
         self.assertFalse(quilvane.Quilvane(LIBRARY).open_port("127.0.4.250"))
+
+    def test_options_by_name(self):
+        vek = self.vek
+        self.assertTrue(vek.set_option("TempoConexao", 2500))
+        self.assertTrue(vek.set_option(b"TempoConexao", "0"))
+        self.assertFalse(vek.set_option("TempoConexao", "-1"))
+        self.assertFalse(vek.set_option("NoSuchOption", "1"))
 
     def test_cutter_and_drawer_settings(self):
         vek = self.vek

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "frame/options.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace quilvane {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Decimal digits only, no sign; false for anything above INT_MAX.
+bool parseMilliseconds(const char* text, int& value) {
+    if (!text || !*text) return false;
+    long long number = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        number = number * 10 + (*p - '0');
+        if (number > INT_MAX) return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool readConnectTimeout(LibraryState& state, const char* value) {
+    int milliseconds = 0;
+    if (!parseMilliseconds(value, milliseconds)) return false;
+    state.connectTimeoutMs = milliseconds;
+    return true;
+}
+
+const OptionDefinition kOptions[] = {
+    // How long opening a network printer may take: the name resolution and
+    // the TCP connect together. 0 leaves the operating system's own limit.
+    {"TempoConexao", OptionType::Milliseconds, "0", "TempoConexao", readConnectTimeout},
+};
+
+// The value without the blanks around it.
+std::string trimmed(const char* value) {
+    const char* start = value;
+    while (isBlank(*start)) ++start;
+    const char* end = start + std::strlen(start);
+    while (end > start && isBlank(end[-1])) --end;
+    return std::string(start, end);
+}
+
+}  // namespace
+
+const OptionDefinition* optionTable(std::size_t& count) {
+    count = sizeof kOptions / sizeof kOptions[0];
+    return kOptions;
+}
+
+const OptionDefinition* findOption(const char* name) {
+    if (!name) return nullptr;
+    for (const OptionDefinition& option : kOptions)
+        if (std::strcmp(option.name, name) == 0) return &option;
+    return nullptr;
+}
+
+bool defineOption(const char* name, const char* value) {
+    const OptionDefinition* option = findOption(name);
+    if (!option || !value) return false;
+    return option->read(libraryState(), trimmed(value).c_str());
+}
+
+void resetOptions(LibraryState& state) {
+    for (const OptionDefinition& option : kOptions) option.read(state, option.defaultValue);
+}
+
+void readOptionLine(const char* line) {
+    if (!line) return;
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::size_t equals = text.find('=');
+    if (equals == std::string::npos) return;
+    std::string key = trimmed(text.substr(0, equals).c_str());
+    for (const OptionDefinition& option : kOptions) {
+        if (key == option.configKey) {
+            option.read(libraryState(), trimmed(text.c_str() + equals + 1).c_str());
+            return;
+        }
+    }
+}
+
+const char* optionTypeName(OptionType type) {
+    switch (type) {
+        case OptionType::Milliseconds:
+            return "milliseconds";
+    }
+    return "";
+}
+
+}  // namespace quilvane

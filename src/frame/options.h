@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Options that hosts set by name: through VEK_DefineOpcao at any time, or as
+// "name=value" lines of config.ini at load. Every option is one row of one
+// table, so the function, the configuration file and docs/options.md cannot
+// disagree about which options exist.
+#pragma once
+
+#include <cstddef>
+
+#include "frame/library_state.h"
+
+namespace quilvane {
+
+enum class OptionType {
+    Milliseconds,  // a whole number of milliseconds, 0 to 2147483647
+};
+
+struct OptionDefinition {
+    const char* name;          // the name VEK_DefineOpcao takes
+    OptionType type;
+    const char* defaultValue;  // applied at load, before config.ini is read
+    const char* configKey;     // the config.ini key that sets it
+    // The one place that parses a value and stores it in the library state;
+    // false, and nothing stored, for a value the option does not take.
+    bool (*read)(LibraryState& state, const char* value);
+};
+
+// The table, in the order the docs list it.
+const OptionDefinition* optionTable(std::size_t& count);
+
+// The option of that name (exact, case-sensitive), null when none.
+const OptionDefinition* findOption(const char* name);
+
+// Sets an option; false when no option has that name or the value is not
+// valid for it, and then nothing changes.
+bool defineOption(const char* name, const char* value);
+
+// Every option back to its default.
+void resetOptions(LibraryState& state);
+
+// One line of config.ini: "key=value" with blanks allowed around both, the
+// line end ignored. A line whose key is an option's sets that option when the
+// value is valid; anything else is left alone.
+void readOptionLine(const char* line);
+
+// The type's name as the docs write it ("milliseconds").
+const char* optionTypeName(OptionType type);
+
+}  // namespace quilvane

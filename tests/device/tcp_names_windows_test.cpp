@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The DLL's network opens through Windows Sockets: a host name and a port
+// looked up within TempoConexao, and a connect without answer that ends
+// within it. Addresses of their own: 127.0.7.x, and 127.0.0.1 on port 19173.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "library_fixture.h"
+#include "quilvane.h"
+#include "test_printer.h"
+
+namespace quilvane::testing {
+namespace {
+
+class TcpNamesWindowsTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        WSADATA data;
+        ASSERT_EQ(::WSAStartup(MAKEWORD(2, 2), &data), 0);
+    }
+    void TearDown() override {
+        ::WSACleanup();
+        LibraryTest::TearDown();
+    }
+    TestPrinter printer_;
+};
+
+TEST_F(TcpNamesWindowsTest, LocalhostWithAPortWithinTempoConexao) {
+    TcpTransport server(printer_, "127.0.0.1", 19173);
+    ASSERT_TRUE(server.listening()) << server.error();
+    ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "5000"), 1);
+    StdoutCapture out;
+    ASSERT_EQ(VEK_IniciaPorta("localhost:19173"), 1) << out.text();
+    EXPECT_EQ(VEK_ImprimeTexto("by name\n"), 1);
+    EXPECT_TRUE(printer_.waitForText("by name\n", 2000));
+    VEK_FechaPorta();
+}
+
+TEST_F(TcpNamesWindowsTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = ::htons(9100);
+    target.sin_addr.s_addr = ::inet_addr("127.0.7.5");
+    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    // Connects that are never accepted fill the backlog; later ones get no
+    // answer at all.
+    std::vector<SOCKET> fillers;
+    for (int i = 0; i < 2; ++i) {
+        SOCKET filler = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        u_long on = 1;
+        ::ioctlsocket(filler, FIONBIO, &on);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&target), sizeof target);
+        fillers.push_back(filler);
+    }
+    ::Sleep(100);
+    ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
+    StdoutCapture out;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(VEK_IniciaPorta("127.0.7.5:9100"), 0);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(out.text(), "Failed to establish connection with server\r\n");
+    EXPECT_LT(took, 400 + 3000);
+    for (SOCKET filler : fillers) ::closesocket(filler);
+    ::closesocket(listener);
+}
+
+}  // namespace
+}  // namespace quilvane::testing

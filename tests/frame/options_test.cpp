@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Options by name: VEK_DefineOpcao, the config.ini keys and the docs page, all
+// from the one table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/options.h"
+#include "library_fixture.h"
+#include "quilvane.h"
+
+namespace quilvane::testing {
+namespace {
+
+struct DefineCase {
+    const char* name;
+    const char* option;
+    const char* value;
+    int result;
+    int timeout;  // TempoConexao afterwards; it starts at 1234
+};
+
+class DefineOpcaoTest : public LibraryTest, public ::testing::WithParamInterface<DefineCase> {};
+
+TEST_P(DefineOpcaoTest, SetsAValidValueAndLeavesEverythingElse) {
+    libraryState().connectTimeoutMs = 1234;
+    EXPECT_EQ(VEK_DefineOpcao(GetParam().option, GetParam().value), GetParam().result);
+    EXPECT_EQ(libraryState().connectTimeoutMs, GetParam().timeout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DefineOpcaoTest,
+    ::testing::Values(DefineCase{"Milliseconds", "TempoConexao", "5000", 1, 5000},
+                      DefineCase{"Zero", "TempoConexao", "0", 1, 0},
+                      DefineCase{"BlanksAround", "TempoConexao", "  250 ", 1, 250},
+                      DefineCase{"Largest", "TempoConexao", "2147483647", 1, 2147483647},
+                      DefineCase{"TooLarge", "TempoConexao", "2147483648", 0, 1234},
+                      DefineCase{"Negative", "TempoConexao", "-1", 0, 1234},
+                      DefineCase{"Sign", "TempoConexao", "+5", 0, 1234},
+                      DefineCase{"Empty", "TempoConexao", "", 0, 1234},
+                      DefineCase{"TrailingLetters", "TempoConexao", "12ms", 0, 1234},
+                      DefineCase{"NullValue", "TempoConexao", nullptr, 0, 1234},
+                      DefineCase{"NameCaseCounts", "tempoconexao", "5", 0, 1234},
+                      DefineCase{"UnknownName", "GeraArqLog", "1", 0, 1234},
+                      DefineCase{"NullName", nullptr, "5", 0, 1234}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryTest, DefineOpcaoNeedsNoOpenPortAndLogsLikeTheOthers) {
+    VEK_HabilitarLog(1);
+    EXPECT_EQ(ZAL_DefineOpcao("TempoConexao", "900"), 1);
+    EXPECT_EQ(VEK_DefineOpcao("Nada", "1"), 0);
+    EXPECT_EQ(libraryState().connectTimeoutMs, 900);
+    std::vector<std::string> expected = {
+        "Funcao: ZAL_DefineOpcao, Parametro(s) TempoConexao, 900",
+        "Funcao: ZAL_DefineOpcao, Retorno: 1",
+        "Funcao: ZAL_DefineOpcao, Parametro(s) Nada, 1",
+        "Funcao: ZAL_DefineOpcao, Retorno: 0",
+    };
+    EXPECT_EQ(logRecords(), expected);
+}
+
+struct ConfigOptionCase {
+    const char* name;
+    const char* content;
+    int timeout;
+    int logEnabled;
+};
+
+class ConfigOptionTest : public LibraryTest, public ::testing::WithParamInterface<ConfigOptionCase> {};
+
+TEST_P(ConfigOptionTest, ReadAtLoad) {
+    libraryState().connectTimeoutMs = 1234;  // load brings back the default first
+    reload(GetParam().content);
+    EXPECT_EQ(libraryState().connectTimeoutMs, GetParam().timeout);
+    EXPECT_EQ(libraryState().logEnabled, GetParam().logEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigOptionTest,
+    ::testing::Values(
+        ConfigOptionCase{"Set", "TempoConexao=5000\n", 5000, 0},
+        ConfigOptionCase{"BlanksAndCrLf", "  TempoConexao = 750 \r\n", 750, 0},
+        ConfigOptionCase{"BesideGeraArqLog", "GeraArqLog=1\r\nTempoConexao=300\r\n", 300, 1},
+        ConfigOptionCase{"LastValidLineWins", "TempoConexao=100\nTempoConexao=x\nTempoConexao=200\n",
+                         200, 0},
+        ConfigOptionCase{"InvalidKeepsDefault", "TempoConexao=soon\n", 0, 0},
+        ConfigOptionCase{"KeyCaseCounts", "tempoconexao=5\n", 0, 0},
+        ConfigOptionCase{"KeyMustBeWhole", "XTempoConexao=5\nTempoConexaoX=6\n", 0, 0},
+        ConfigOptionCase{"WithoutEquals", "TempoConexao 5\n", 0, 0},
+        ConfigOptionCase{"LastLineWithoutLineEnd", "TempoConexao=42", 42, 0},
+        ConfigOptionCase{"NoFile", nullptr, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// docs/options.md has a row for every option of the table, naming its type,
+// its default and its config.ini key: "| `Name` | type | default | `Key` |".
+TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
+    std::ifstream page(QUILVANE_OPTIONS_PAGE, std::ios::binary);
+    ASSERT_TRUE(page) << QUILVANE_OPTIONS_PAGE;
+    std::stringstream text;
+    text << page.rdbuf();
+    std::size_t count = 0;
+    const OptionDefinition* table = optionTable(count);
+    ASSERT_GT(count, 0u);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string row = std::string("| `") + table[i].name + "` | " +
+                          optionTypeName(table[i].type) + " | " + table[i].defaultValue +
+                          " | `" + table[i].configKey + "` |";
+        EXPECT_NE(text.str().find(row), std::string::npos) << row;
+    }
+}
+
+}  // namespace
+}  // namespace quilvane::testing

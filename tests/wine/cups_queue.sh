@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
+# quilvane.dll under Wine printing to a printer queue, RAW:<queue>, through
+# Wine's spooler, which hands raw jobs to CUPS: a private cupsd of this test
+# (its configuration, spool and socket in a folder of its own, reached
+# through CUPS_SERVER) with a raw queue whose device is the (Linux) virtual
+# printer on socket://ADDRESS:9100. A CF-e receipt is one exported call and
+# arrives as one job.
+#
+#   cups_queue.sh <wine-run.sh> <prefix> <quilvane.exe> <quilvane-vprinter> <address> <sale.xml>
+set -euo pipefail
+wine_run=$1 prefix=$2 cli=$3 vprinter=$4 address=$5 sale=$6
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/vprinter.bash"
+
+work=$(mktemp -d /tmp/quilvane-wine-cups-XXXXXX)
+chmod 755 "$work"  # the backends run as the lp user
+cupsd_pid=""
+# Wine's spooler learns the CUPS queues in the Wine session's first
+# processes, from the CUPS_SERVER of their environment: the prefix is this
+# test's own, its wineserver started by this test and stopped at the end.
+stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; }
+cleanup() {
+  stop_wine
+  vprinter_stop
+  if [[ -n $cupsd_pid ]]; then kill "$cupsd_pid" 2>/dev/null || true; wait "$cupsd_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work"/{spool,tmp,cache,state,log,ppd}
+cat >"$work/cupsd.conf" <<CONF
+Listen $work/cups.sock
+LogLevel warn
+Browsing Off
+DefaultAuthType None
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+cat >"$work/cups-files.conf" <<CONF
+ServerRoot $work
+RequestRoot $work/spool
+TempDir $work/tmp
+CacheDir $work/cache
+StateDir $work/state
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+AccessLog $work/log/access_log
+ErrorLog $work/log/error_log
+PageLog $work/log/page_log
+FileDevice No
+Sandboxing Relaxed
+CONF
+/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" </dev/null >"$work/cupsd.out" 2>&1 &
+cupsd_pid=$!
+export CUPS_SERVER=$work/cups.sock
+queue=quilvane-wine
+added=0
+for _ in $(seq 100); do
+  if [[ -S $CUPS_SERVER ]] && lpadmin -p "$queue" -E -v "socket://$address:9100" 2>/dev/null; then
+    added=1
+    break
+  fi
+  sleep 0.1
+done
+((added)) || { echo "the private cupsd did not take the queue:" >&2; cat "$work/log/error_log" >&2 || true; exit 1; }
+
+stop_wine
+vprinter_start "$vprinter" "$address" "$work/receipts"
+# Wine's spooler lists the CUPS queues when a program loads it; the receipt
+# is one exported call, so one job.
+QUILVANE_WINEPREFIX=$prefix "$wine_run" "$cli" --port "RAW:$queue" sat "$sale"
+vprinter_wait_receipt 1
+jobs=$(lpstat -W completed -o "$queue" | wc -l)
+if [[ $jobs -ne 1 ]]; then
+  echo "expected one job, CUPS has $jobs:" >&2
+  lpstat -W completed -o "$queue" >&2
+  exit 1
+fi
+grep -q "Extrato" "$work/receipts/receipt-0001.txt" ||
+  { echo "the receipt lacks its title:" >&2; cat "$work/receipts/receipt-0001.txt" >&2; exit 1; }
+echo "the receipt went through Wine's spooler and CUPS as one job"
