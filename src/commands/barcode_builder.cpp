@@ -1,7 +1,10 @@
 #include "commands/barcode_builder.h"
 
+
 #include <cstdio>
 #include <cstring>
+
+#include "device/report.h"
 
 namespace quilvane {
 namespace {
@@ -66,8 +69,8 @@ int BarcodeCommandBuilder::settingsCommand(unsigned char* out) const {
         unsigned char lo = lowByte(leftMargin);
         unsigned char hi = lowByte(leftMargin >> 8);
         out[n++] = 0x1D; out[n++] = 0x4C; out[n++] = lo; out[n++] = hi;
-        std::printf("BYTE BAIXO: %d\n", lo);
-        std::printf("BYTE ALTO: %d\n", hi);
+        report("BYTE BAIXO: %d\n", lo);
+        report("BYTE ALTO: %d\n", hi);
     }
     return n;
 }

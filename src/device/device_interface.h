@@ -22,6 +22,10 @@ public:
     virtual int read(unsigned char* buffer, int count) { (void)buffer; (void)count; return 0; }
     // 0 serial port, 1 TCP client.
     virtual int kind() { return 0; }
+    // Waits at most timeoutMs for input from the printer: false when the
+    // time ran out and none came, true when some may be waiting (read
+    // tells). A device that cannot tell waits the whole time.
+    virtual bool waitForInput(int timeoutMs);
     virtual ~DeviceInterfaceCOM() = default;
 };
 

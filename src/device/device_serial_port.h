@@ -28,6 +28,7 @@ public:
     int close() override;
     int read(unsigned char* buffer, int count) override;
     int kind() override { return kSerialDevice; }
+    bool waitForInput(int timeoutMs) override;
 
     void setBaud(int baud) { settings_.baud = baud; }
     const SerialSettings& settings() const { return settings_; }

@@ -21,6 +21,7 @@ public:
     int close() override;
     int read(unsigned char* buffer, int count) override;
     int kind() override { return kTcpDevice; }
+    bool waitForInput(int timeoutMs) override;
 
     const TcpSettings& settings() const { return settings_; }
 

@@ -2,6 +2,7 @@
 // the port is opened exclusively, configured from the same definition text
 // that BuildCommDCBA takes, in raw mode, and reads return at once.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -168,6 +169,16 @@ int serialRead(SerialHandle handle, unsigned char* buffer, int count) {
         if (n >= 0) return static_cast<int>(n);
         if (errno == EINTR) continue;
         return 0;
+    }
+}
+
+WaitStatus serialWaitReadable(SerialHandle handle, int timeoutMilliseconds) {
+    pollfd pfd{static_cast<int>(handle), POLLIN, 0};
+    for (;;) {
+        int n = ::poll(&pfd, 1, timeoutMilliseconds);
+        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
+        if (n == 0) return WaitStatus::TimedOut;
+        if (errno != EINTR) return WaitStatus::Failed;
     }
 }
 
