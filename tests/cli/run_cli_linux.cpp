@@ -20,7 +20,8 @@ bool startsWith(const char* text, const char* prefix) {
 }  // namespace
 
 CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& directory, const std::vector<std::string>& environment) {
+                  const std::string& directory, const std::vector<std::string>& environment,
+                  const std::string& input) {
     CliRun run;
     int out[2];
     int err[2];
@@ -50,8 +51,8 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+        int source = ::open(input.c_str(), O_RDONLY);
+        if (source >= 0) ::dup2(source, STDIN_FILENO);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
