@@ -319,6 +319,46 @@ int main(int argc, char** argv) {
          }},
         {"VEK_ImprimeTexto of 16 bytes with the call log on", Shown::Times, std::nullopt,
          [&] { return table.versus("log/on", "log/off", "the same with the call log off"); }},
+        {"VEK_Le_Status over loopback TCP, EsperaResposta=curta", Shown::Percent, 0.0066,
+         [&] {
+             return table.versus("reply/status_tcp_short", "reply/status_tcp_fixed",
+                                 "the fixed waits (750 ms)");
+         }},
+        {"the same", Shown::Times, 10.0,
+         [&] {
+             return table.versus("reply/status_tcp_short", "reply/round_trip_tcp",
+                                 "one round trip of a status request on loopback TCP");
+         }},
+        {"VEK_IniciaPorta over loopback TCP, EsperaResposta=curta", Shown::Percent, 0.011,
+         [&] {
+             return table.versus("reply/open_tcp_short", "reply/open_tcp_fixed",
+                                 "the fixed waits (900 ms)");
+         }},
+        {"the same", Shown::Times, 20.0,
+         [&] {
+             return table.versus("reply/open_tcp_short", "reply/round_trip_tcp",
+                                 "one round trip of a status request on loopback TCP");
+         }},
+        {"VEK_Le_Status over a pseudo-terminal, EsperaResposta=curta", Shown::Percent, 0.0066,
+         [&] {
+             return table.versus("reply/status_pty_short", "reply/status_pty_fixed",
+                                 "the fixed waits (750 ms)");
+         }},
+        {"the same", Shown::Times, 10.0,
+         [&] {
+             return table.versus("reply/status_pty_short", "reply/round_trip_pty",
+                                 "one round trip of a status request on the terminal");
+         }},
+        {"VEK_IniciaPorta over a pseudo-terminal, EsperaResposta=curta", Shown::Percent, 0.011,
+         [&] {
+             return table.versus("reply/open_pty_short", "reply/open_pty_fixed",
+                                 "the fixed waits (900 ms)");
+         }},
+        {"the same", Shown::Times, 20.0,
+         [&] {
+             return table.versus("reply/open_pty_short", "reply/round_trip_pty",
+                                 "one round trip of a status request on the terminal");
+         }},
         {"peak resident growth of the 500-item receipt job", Shown::Times, std::nullopt,
          [&] { return memory.receiptPeak; }},
         {"resident size after 10,000 calls of the VEK_ functions", Shown::Times, kFlatResidentRatio,

@@ -908,5 +908,19 @@ namespace Quilvane
         {
             return SetOption("TempoConexao", milliseconds.ToString(System.Globalization.CultureInfo.InvariantCulture));
         }
+        /// <summary>The printer's code page, "PaginaCodigo" (850, 860, 858, 437,
+        /// 1252): selected after each open and used by the CF-e receipt. This
+        /// class's string texts stay in code page 850; a host printing on another
+        /// page passes byte[] texts, or sets "CodificacaoTexto" and passes bytes
+        /// in that encoding.</summary>
+        public bool SetCodePage(int page)
+        {
+            return SetOption("PaginaCodigo", page.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        }
+        /// <summary>"EsperaResposta": status and identification replies read as
+        /// soon as they are complete (true) or after the fixed waits.</summary>
+        public bool SetShortReplyWaits(bool shortWaits) { return SetOption("EsperaResposta", shortWaits ? "curta" : "fixa"); }
+        /// <summary>"Diagnosticos": "saida" (standard output), "log" or "nenhum".</summary>
+        public bool SetDiagnostics(string where) { return SetOption("Diagnosticos", where); }
     }
 }

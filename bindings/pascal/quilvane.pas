@@ -146,7 +146,10 @@ function VEK_VersaoLib(Version: PAnsiChar): Integer; stdcall;
 function VEK_HabilitarLog(Enable: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_HabilitarLog';
 { Sets an option of docs/options.md by name, such as 'TempoConexao' to
-  '5000'; 1 when the option exists and takes the value. }
+  '5000', 'CodificacaoTexto' to 'cp1252' (Delphi's AnsiString texts then
+  convert to the printer's code page), 'PaginaCodigo' to '860',
+  'EsperaResposta' to 'curta' or 'Diagnosticos' to 'log'; 1 when the option
+  exists and takes the value. }
 function VEK_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_DefineOpcao';
 

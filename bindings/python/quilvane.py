@@ -484,3 +484,25 @@ class Quilvane:
         if isinstance(value, int) and not isinstance(value, bool):
             value = str(value)
         return self._done("DefineOpcao", self._text(name), self._text(value))
+
+    def use_text_encoding(self, code_page=None):
+        """Lets the library convert the texts to the printer's code page.
+
+        The binding encodes ``str`` texts in UTF-8 from now on and sets the
+        option CodificacaoTexto to "utf-8"; ``code_page`` (850, 860, 858, 437,
+        1252) also sets PaginaCodigo, which the next open selects on the
+        printer. False when the library refused an option.
+        """
+        if not self.set_option("CodificacaoTexto", "utf-8"):
+            return False
+        self.encoding = "utf-8"
+        return code_page is None or self.set_option("PaginaCodigo", code_page)
+
+    def set_reply_wait(self, short=True):
+        """EsperaResposta: replies read as soon as they are complete
+        (``short``), or after the fixed waits."""
+        return self.set_option("EsperaResposta", "curta" if short else "fixa")
+
+    def set_diagnostics(self, where):
+        """Diagnosticos: "saida" (standard output), "log" or "nenhum"."""
+        return self.set_option("Diagnosticos", where)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "commands/barcode_builder.h"
 
+
+#include <cstdio>
 #include <cstring>
 
 #include "device/report.h"

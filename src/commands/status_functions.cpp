@@ -3,8 +3,8 @@
 // with one byte whose bits carry the state; replies are awaited with fixed
 // waits.
 #include "commands/printer_command.h"
+#include "device/reply_wait.h"
 #include "frame/call_frame.h"
-#include "platform/platform.h"
 
 namespace quilvane {
 namespace {
@@ -25,8 +25,7 @@ bool request(DeviceInterfaceCOM& device, const PrinterCommand& command) {
 // Waits, then reads up to count reply bytes into reply (cleared first).
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* reply, int count, int waitMs) {
     for (int i = 0; i < count; ++i) reply[i] = 0;
-    platform::sleepMilliseconds(waitMs);
-    return device.read(reply, count);
+    return awaitReply(device, reply, count, waitMs, ReplyEnd::FirstByte);
 }
 
 int readPrinterStatus() {

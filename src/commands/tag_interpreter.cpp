@@ -78,6 +78,7 @@ public:
     int read(unsigned char* buffer, int count) override { return device_->read(buffer, count); }
     int kind() override { return device_->kind(); }
     void discardInput() override { device_->discardInput(); }
+    bool waitForInput(int timeoutMs) override { return device_->waitForInput(timeoutMs); }
 
     bool failed() const { return failed_; }
     std::unique_ptr<DeviceInterfaceCOM> release() { return std::move(device_); }
@@ -118,10 +119,34 @@ void TagInterpreter::run(const char* text) {
         // A run of ordinary text goes out without the tag state checks of
         // each byte; it ends at the next tag.
         if (printing && !inTag && !collecting) {
-            for (; *c && *c != '<' && !writeFailed; ++c) writeByte(*c);
+            for (; *c && *c != '<' && !writeFailed; ++c) writeText(*c);
             if (!*c || writeFailed) break;
         }
         takeByte(*c++);
+    }
+    endText();
+}
+
+void TagInterpreter::writeText(char c) {
+    if (!converter) {
+        writeByte(c);
+        return;
+    }
+    converted_.clear();
+    converter->put(static_cast<unsigned char>(c), converted_);
+    for (char byte : converted_) {
+        if (writeFailed) return;
+        writeByte(byte);
+    }
+}
+
+void TagInterpreter::endText() {
+    if (!converter || writeFailed) return;
+    converted_.clear();
+    converter->finish(converted_);
+    for (char byte : converted_) {
+        if (writeFailed) return;
+        writeByte(byte);
     }
 }
 
@@ -142,6 +167,7 @@ void TagInterpreter::callWatched(Call&& call) {
 
 void TagInterpreter::takeByte(char c) {
     if (c == '<') {
+        endText();
         // A '<' always starts a tag, dropping one that was still open. The
         // tag is kept zero-terminated as it grows, so only its start is
         // cleared here: tags come every few bytes in a receipt's text.
@@ -181,7 +207,7 @@ void TagInterpreter::takeByte(char c) {
         else
             dataOverflow = true;
     } else if (printing) {
-        writeByte(c);
+        writeText(c);
     }
 }
 

@@ -4,15 +4,23 @@
 // and the bytes between a barcode opening and closing tag become a barcode.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "frame/code_pages.h"
 #include "frame/library_state.h"
 
 namespace quilvane {
 
 class TagInterpreter {
 public:
-    explicit TagInterpreter(LibraryState& libraryState) : state(libraryState) {}
+    explicit TagInterpreter(LibraryState& libraryState) : state(libraryState) {
+        // The printed text converts when the host named its encoding; tags
+        // and barcode data never do.
+        if (libraryState.hostTextEncoding != TextEncoding::Unchanged)
+            converter.emplace(libraryState.hostTextEncoding, libraryState.codePage);
+    }
 
     // Runs the whole text (zero-terminated).
     void run(const char* text);
@@ -38,8 +46,16 @@ public:
     bool writeFailed = false;
     // A barcode was dropped because its data did not fit in data.
     bool barcodeDropped = false;
+    // The conversion of the printed text, when one is set.
+    std::optional<HostTextConverter> converter;
 
 private:
+    // One byte of printed text, through the conversion when one is set.
+    void writeText(char c);
+    // The printed text stops (a tag, the end): a character left unfinished
+    // prints as "?".
+    void endText();
+    std::string converted_;
     void takeByte(char c);
     // The interpreter's own writes, one byte at a time for text.
     void writeByte(char c);

@@ -33,6 +33,10 @@ public:
         for (int round = 0; round < 64; ++round)
             if (read(scrap, sizeof scrap) <= 0) return;
     }
+    // Waits at most timeoutMs for input from the printer: false when the
+    // time ran out and none came, true when some may be waiting (read
+    // tells). A device that cannot tell waits the whole time.
+    virtual bool waitForInput(int timeoutMs);
     virtual ~DeviceInterfaceCOM() = default;
 
     // Beyond the seven operations, for devices that need them:

@@ -115,6 +115,19 @@ int DeviceSerialPort::close() {
     return 1;
 }
 
+bool DeviceSerialPort::waitForInput(int timeoutMs) {
+    if (settings_.handle == platform::kNoSerialHandle) return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    switch (platform::serialWaitReadable(settings_.handle, timeoutMs)) {
+        case platform::WaitStatus::Ready:
+            return true;
+        case platform::WaitStatus::TimedOut:
+            return false;
+        case platform::WaitStatus::Failed:
+            break;
+    }
+    return DeviceInterfaceCOM::waitForInput(timeoutMs);
+}
+
 int DeviceSerialPort::read(unsigned char* buffer, int count) {
     if (settings_.handle == platform::kNoSerialHandle) return 0;
     return platform::serialRead(settings_.handle, buffer, count);

@@ -30,6 +30,7 @@ public:
     int read(unsigned char* buffer, int count) override;
     int kind() override { return kSerialDevice; }
     void discardInput() override;
+    bool waitForInput(int timeoutMs) override;
 
     void setBaud(int baud) { settings_.baud = baud; }
     const SerialSettings& settings() const { return settings_; }

@@ -164,6 +164,19 @@ int DeviceTCPClient::close() {
     return 1;
 }
 
+bool DeviceTCPClient::waitForInput(int timeoutMs) {
+    if (gSocket == platform::kNoSocket) return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    switch (platform::socketWaitReadable(gSocket, timeoutMs)) {
+        case platform::WaitStatus::Ready:
+            return true;
+        case platform::WaitStatus::TimedOut:
+            return false;
+        case platform::WaitStatus::Failed:
+            break;
+    }
+    return DeviceInterfaceCOM::waitForInput(timeoutMs);
+}
+
 int DeviceTCPClient::read(unsigned char* buffer, int count) {
     int n = gSocket == platform::kNoSocket ? -1 : platform::socketReceive(gSocket, buffer, count);
     if (n < 0) {

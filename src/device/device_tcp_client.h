@@ -51,6 +51,7 @@ public:
     int read(unsigned char* buffer, int count) override;
     int kind() override { return kTcpDevice; }
     void discardInput() override;
+    bool waitForInput(int timeoutMs) override;
 
     const TcpSettings& settings() const { return settings_; }
 

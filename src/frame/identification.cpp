@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "commands/printer_command.h"
+#include "device/reply_wait.h"
 #include "frame/call_frame.h"
-#include "platform/platform.h"
 
 namespace quilvane {
 namespace {
@@ -22,8 +22,8 @@ int query(const char* name, const PrinterCommand& request, char* buffer, Rewrite
         if (!buffer) return 0;
         DeviceInterfaceCOM& device = *libraryState().currentDevice;
         if (device.write(request.bytes, request.count) != 0) return 0;
-        platform::sleepMilliseconds(kReplyWaitMs);
-        device.read(reinterpret_cast<unsigned char*>(buffer), kReplyBytes);
+        awaitReply(device, reinterpret_cast<unsigned char*>(buffer), kReplyBytes, kReplyWaitMs,
+                   ReplyEnd::ZeroByte);
         if (rewrite) rewrite(buffer);
         return 1;
     };

@@ -5,8 +5,15 @@
 #include <memory>
 
 #include "device/device_interface.h"
+#include "frame/code_pages.h"
 
 namespace quilvane {
+
+enum class Diagnostics {
+    StandardOutput,  // the host's standard output
+    CallLog,         // records of the call log, when it is on
+    None,
+};
 
 struct LibraryState {
     // Never null between load and unload; replaced only by selectPort.
@@ -28,6 +35,20 @@ struct LibraryState {
     // The option "TempoConexao": how long opening a network printer may take,
     // 0 for the operating system's own connect time-out.
     int connectTimeoutMs = 0;
+    // The option "CodificacaoTexto": the encoding of the host's text, which
+    // the text functions convert to codePage; Unchanged sends it as it is.
+    TextEncoding hostTextEncoding = TextEncoding::Unchanged;
+    // The option "PaginaCodigo": the printer's code page for that
+    // conversion and for the receipt. codePageSelected tells that a host
+    // named one, which the open then selects on the printer.
+    int codePage = 850;
+    bool codePageSelected = false;
+    // The option "EsperaResposta": false waits the full fixed time for a
+    // printer reply, true ends each wait as soon as the reply is complete.
+    bool shortReplyWaits = false;
+    // The option "Diagnosticos": where the devices', images' and receipt's
+    // diagnostics go.
+    Diagnostics diagnostics = Diagnostics::StandardOutput;
 };
 
 LibraryState& libraryState();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "frame/options.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
+
+#include "frame/code_pages.h"
 
 namespace quilvane {
 namespace {
@@ -30,10 +33,70 @@ bool readConnectTimeout(LibraryState& state, const char* value) {
     return true;
 }
 
+// The value's words compare without regard to case ("UTF-8", "utf-8").
+bool sameWord(const char* value, const char* word) {
+    for (; *value && *word; ++value, ++word)
+        if (std::tolower(static_cast<unsigned char>(*value)) != *word) return false;
+    return *value == *word;
+}
+
+bool readTextEncoding(LibraryState& state, const char* value) {
+    if (!*value) {
+        state.hostTextEncoding = TextEncoding::Unchanged;
+    } else if (sameWord(value, "utf-8") || sameWord(value, "utf8")) {
+        state.hostTextEncoding = TextEncoding::Utf8;
+    } else if (sameWord(value, "cp1252") || sameWord(value, "windows-1252")) {
+        state.hostTextEncoding = TextEncoding::Cp1252;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readCodePage(LibraryState& state, const char* value) {
+    int page = 0;
+    if (!parseMilliseconds(value, page) || !isKnownCodePage(page)) return false;
+    state.codePage = page;
+    state.codePageSelected = true;
+    return true;
+}
+
+bool readReplyWait(LibraryState& state, const char* value) {
+    if (sameWord(value, "fixa")) {
+        state.shortReplyWaits = false;
+    } else if (sameWord(value, "curta")) {
+        state.shortReplyWaits = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readDiagnostics(LibraryState& state, const char* value) {
+    if (sameWord(value, "saida")) {
+        state.diagnostics = Diagnostics::StandardOutput;
+    } else if (sameWord(value, "log")) {
+        state.diagnostics = Diagnostics::CallLog;
+    } else if (sameWord(value, "nenhum")) {
+        state.diagnostics = Diagnostics::None;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
     {"TempoConexao", OptionType::Milliseconds, "0", "TempoConexao", readConnectTimeout},
+    // The encoding of the host's text: empty sends it unchanged.
+    {"CodificacaoTexto", OptionType::Choice, "", "CodificacaoTexto", readTextEncoding},
+    // The printer's code page for the conversion and the receipt.
+    {"PaginaCodigo", OptionType::Choice, "850", "PaginaCodigo", readCodePage},
+    // Fixed waits for printer replies, or waits that end with the reply.
+    {"EsperaResposta", OptionType::Choice, "fixa", "EsperaResposta", readReplyWait},
+    // Where diagnostics go: standard output, the call log, nowhere.
+    {"Diagnosticos", OptionType::Choice, "saida", "Diagnosticos", readDiagnostics},
 };
 
 // The value without the blanks around it.
@@ -67,6 +130,9 @@ bool defineOption(const char* name, const char* value) {
 
 void resetOptions(LibraryState& state) {
     for (const OptionDefinition& option : kOptions) option.read(state, option.defaultValue);
+    // The default page is the printer's own: nothing is selected on it
+    // until a host names a page.
+    state.codePageSelected = false;
 }
 
 void readOptionLine(const char* line) {
@@ -88,6 +154,8 @@ const char* optionTypeName(OptionType type) {
     switch (type) {
         case OptionType::Milliseconds:
             return "milliseconds";
+        case OptionType::Choice:
+            return "choice";
     }
     return "";
 }

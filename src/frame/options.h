@@ -13,12 +13,14 @@ namespace quilvane {
 
 enum class OptionType {
     Milliseconds,  // a whole number of milliseconds, 0 to 2147483647
+    Choice,        // one of the words (or numbers) the option lists
 };
 
 struct OptionDefinition {
     const char* name;          // the name VEK_DefineOpcao takes
     OptionType type;
-    const char* defaultValue;  // applied at load, before config.ini is read
+    const char* defaultValue;  // applied at load, before config.ini is read;
+                               // the docs write an empty one as "(empty)"
     const char* configKey;     // the config.ini key that sets it
     // The one place that parses a value and stores it in the library state;
     // false, and nothing stored, for a value the option does not take.
@@ -43,7 +45,7 @@ void resetOptions(LibraryState& state);
 // value is valid; anything else is left alone.
 void readOptionLine(const char* line);
 
-// The type's name as the docs write it ("milliseconds").
+// The type's name as the docs write it ("milliseconds", "choice").
 const char* optionTypeName(OptionType type);
 
 }  // namespace quilvane

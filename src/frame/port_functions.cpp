@@ -4,6 +4,7 @@
 
 #include "device/select_port.h"
 #include "frame/call_frame.h"
+#include "frame/code_pages.h"
 #include "frame/model_text.h"
 
 namespace quilvane {
@@ -12,6 +13,18 @@ namespace {
 // Models with an 80 mm head that print 64 columns; all others print 48.
 bool isWideModel(const char* model) {
     return std::strcmp(model, "_GP-80300") == 0 || std::strcmp(model, "_GP-L80160") == 0;
+}
+
+// The page a host named with PaginaCodigo, selected with ESC t; without one
+// the printer keeps its own page and nothing is sent. The open stands
+// whatever the printer makes of it, as with the identification.
+void selectCodePage() {
+    const LibraryState& state = libraryState();
+    if (!state.codePageSelected) return;
+    int table = codePageTableNumber(state.codePage);
+    if (table < 0) return;
+    const unsigned char select[3] = {0x1B, 0x74, static_cast<unsigned char>(table)};
+    state.currentDevice->write(select, 3);
 }
 
 void setColumns(int columns) {
@@ -34,6 +47,7 @@ int openAndIdentify(const char* port) {
         trimSpaces(model);
         if (isWideModel(model)) setColumns(64);
     }
+    selectCodePage();
     state.portClosed = 0;
     return 1;
 }

@@ -3,13 +3,22 @@
 #include <cstring>
 
 #include "frame/call_frame.h"
+#include "frame/code_pages.h"
 
 using namespace quilvane;
 
 QUILVANE_EXPORT(ImprimeTexto, (const char* text), (text)) {
     return callFrame("ZAL_ImprimeTexto", Gate::Port, [&] {
-        // The text goes out as it is: no line end, no code page change.
+        // The text goes out as it is: no line end, and no code page change
+        // unless the host named its text's encoding (CodificacaoTexto).
         std::size_t length = text ? std::strlen(text) : 0;
+        if (convertsHostText()) {
+            std::string converted = hostTextToPrinter(text, length);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(converted.data());
+            return libraryState().currentDevice->write(bytes, static_cast<int>(converted.size())) == 0
+                       ? 1
+                       : 0;
+        }
         const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
         return libraryState().currentDevice->write(bytes, static_cast<int>(length)) == 0 ? 1 : 0;
     }, "%s", text);

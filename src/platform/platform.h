@@ -50,6 +50,11 @@ void serialDiscardInput(SerialHandle handle);
 
 void serialClose(SerialHandle handle);
 
+// The outcome of waiting on a port or a socket.
+enum class WaitStatus { Ready, TimedOut, Failed };
+// Waits until input has arrived on the port or the time is up.
+WaitStatus serialWaitReadable(SerialHandle handle, int timeoutMilliseconds);
+
 // ---- TCP sockets -------------------------------------------------------------
 
 using SocketHandle = std::intptr_t;
@@ -78,9 +83,11 @@ enum class SendStatus { Sent, WouldBlock, Failed };
 SendStatus socketSend(SocketHandle socket, const unsigned char* bytes, std::size_t count,
                       std::size_t& sent);
 
-enum class WaitStatus { Ready, TimedOut, Failed };
 // Waits until the socket can take more data or the time is up.
 WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds);
+// Waits until input has arrived on the socket (or the peer closed it) or the
+// time is up.
+WaitStatus socketWaitReadable(SocketHandle socket, int timeoutMilliseconds);
 
 // One recv call; -1 on failure (including "nothing has arrived yet" on a
 // non-blocking socket), 0 when the peer closed the connection.

@@ -186,6 +186,16 @@ void serialDiscardInput(SerialHandle handle) {
     ::tcflush(static_cast<int>(handle), TCIFLUSH);
 }
 
+WaitStatus serialWaitReadable(SerialHandle handle, int timeoutMilliseconds) {
+    pollfd pfd{static_cast<int>(handle), POLLIN, 0};
+    for (;;) {
+        int n = ::poll(&pfd, 1, timeoutMilliseconds);
+        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
+        if (n == 0) return WaitStatus::TimedOut;
+        if (errno != EINTR) return WaitStatus::Failed;
+    }
+}
+
 void serialClose(SerialHandle handle) {
     if (handle == kNoSerialHandle) return;
     // The exclusive flag outlives this handle while anything else keeps the

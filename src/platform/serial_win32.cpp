@@ -77,6 +77,27 @@ void serialDiscardInput(SerialHandle handle) {
         if (serialRead(handle, scrap, sizeof scrap) <= 0) return;
 }
 
+// The communications API tells how many bytes wait in the input queue; the
+// port is looked at every millisecond until one has come. A port that cannot
+// tell is waited on for the whole time.
+WaitStatus serialWaitReadable(SerialHandle handle, int timeoutMilliseconds) {
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!::ClearCommError(toHandle(handle), &errors, &status)) {
+            DWORD spent = ::GetTickCount() - start;
+            if (spent < static_cast<DWORD>(timeoutMilliseconds))
+                ::Sleep(static_cast<DWORD>(timeoutMilliseconds) - spent);
+            return WaitStatus::Ready;
+        }
+        if (status.cbInQue > 0) return WaitStatus::Ready;
+        if (::GetTickCount() - start >= static_cast<DWORD>(timeoutMilliseconds))
+            return WaitStatus::TimedOut;
+        ::Sleep(1);
+    }
+}
+
 void serialClose(SerialHandle handle) {
     if (toHandle(handle) == gTimedHandle) gTimedHandle = INVALID_HANDLE_VALUE;
     if (handle != kNoSerialHandle) ::CloseHandle(toHandle(handle));

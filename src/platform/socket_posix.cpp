@@ -99,6 +99,16 @@ WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds) {
     }
 }
 
+WaitStatus socketWaitReadable(SocketHandle socket, int timeoutMilliseconds) {
+    pollfd pfd{static_cast<int>(socket), POLLIN, 0};
+    for (;;) {
+        int n = ::poll(&pfd, 1, timeoutMilliseconds);
+        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
+        if (n == 0) return WaitStatus::TimedOut;
+        if (errno != EINTR) return WaitStatus::Failed;
+    }
+}
+
 int socketReceive(SocketHandle socket, unsigned char* buffer, int count) {
     for (;;) {
         ssize_t n = ::recv(static_cast<int>(socket), buffer,

@@ -80,6 +80,20 @@ WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds) {
     return WaitStatus::Ready;
 }
 
+WaitStatus socketWaitReadable(SocketHandle socket, int timeoutMilliseconds) {
+    fd_set readable;
+    fd_set failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&failed);
+    FD_SET(toSocket(socket), &readable);
+    FD_SET(toSocket(socket), &failed);
+    timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+    int n = ::select(0, &readable, nullptr, &failed, &limit);
+    if (n == 0) return WaitStatus::TimedOut;
+    if (n < 0) return WaitStatus::Failed;
+    return WaitStatus::Ready;
+}
+
 int socketReceive(SocketHandle socket, unsigned char* buffer, int count) {
     int n = ::recv(toSocket(socket), reinterpret_cast<char*>(buffer), count, 0);
     return n == SOCKET_ERROR ? -1 : n;

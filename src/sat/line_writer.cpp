@@ -57,7 +57,7 @@ void TXML2DanfeSAT::writeAttributes(unsigned attributes) {
 std::size_t TXML2DanfeSAT::toPrinterCharset(const std::string& text) {
     std::fill(std::begin(lineBuffer), std::end(lineBuffer), 0);
     // One byte stays zero, so the buffer always holds a terminated text.
-    return toCodePage850(text, lineBuffer, kLineBufferSize - 1);
+    return toCodePage(text, receiptCodePage(), lineBuffer, kLineBufferSize - 1);
 }
 
 void TXML2DanfeSAT::writeLine(const std::string& text, unsigned attributes) {

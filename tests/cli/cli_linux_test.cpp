@@ -65,8 +65,9 @@ class CliLinuxTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
     CliRun run(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {}) {
-        return runProgram(QUILVANE_CLI, arguments, directory_, environment);
+               const std::vector<std::string>& environment = {},
+               const std::string& input = "/dev/null") {
+        return runProgram(QUILVANE_CLI, arguments, directory_, environment, input);
     }
     std::filesystem::path file(const std::string& name, const std::string& content) {
         std::filesystem::path path = directory_ / name;
@@ -94,7 +95,22 @@ struct Row {
 // clang-format off
 const Row kRows[] = {
     {"text", {"text", "Hello"}, 0, "Hello\n", ""},
-    {"text_as_given", {"text", "-n", "Ol\xC3\xA1"}, 0, "Ol\xC3\xA1", ""},
+    {"text_as_given", {"--encoding", "none", "text", "-n", "Ol\xC3\xA1"}, 0, "Ol\xC3\xA1", ""},
+    {"text_from_utf8", {"text", "-n", "Caf\xC3\xA9 10\xE2\x82\xAC", "--encoding", "UTF-8"}, 0,
+     "Caf\x82 10?", ""},
+    {"text_from_cp1252_on_860", {"--encoding", "cp1252", "--code-page", "860", "text", "p\xE3o"},
+     0, hex("1B7403") + "p\x84o\n", ""},
+    {"tag_from_utf8", {"--encoding", "utf-8", "tag", "-n", "<b>\xC3\xA7</b>"}, 0,
+     hex("1B4501 87 1B4500"), ""},
+    {"chained", {"text", "before", "qrcode", "X", "text", "after", "cut"}, 0,
+     "before\n" + symbol("31", "1D286B0300314304 1D286B0300314531 1D286B040031413200", "X") +
+         "after\n" + repeat("\r\n", 4) + hex("1D5600"),
+     ""},
+    {"same_subcommand_again", {"text", "-n", "a", "text", "b"}, 0, "ab\n", ""},
+    {"status_twice_with_settings_between",
+     {"status", "drawer-mode", "1", "drawer-status", "status"}, 0,
+     hex("100402 100404 100401 100401 100402 100404 100401"),
+     "ready (24)\ndrawer sensor 2 (2)\nready (24)\n"},
     {"format", {"format", "Total", "--bold", "--underline", "--expanded"}, 0,
      hex("1B4D00 1B2D01 1D2110 1D2120 1B4501") + "Total\n", ""},
     {"format_font_b", {"format", "x", "--font", "b", "-n"}, 0,
@@ -205,7 +221,10 @@ const UsageRow kUsageRows[] = {
     {"missing_receipt_file", {"sat", "missing.xml"}, "File does not exist: missing.xml"},
     {"missing_nfce_file", {"nfce", "missing.xml"}, "File does not exist: missing.xml"},
     {"unknown_family", {"--family", "XYZ", "version"}, "XYZ not in"},
-    {"repeated_subcommand", {"text", "a", "text", "b"}, "not expected"},
+    {"option_of_no_subcommand", {"text", "a", "--bold"}, "not expected: --bold"},
+    {"word_after_a_whole_subcommand", {"text", "a", "b"}, "b is not a subcommand"},
+    {"unknown_encoding", {"--encoding", "latin9", "text", "a"}, "latin9 not in"},
+    {"unknown_code_page", {"--code-page", "852", "text", "a"}, "852 not in"},
     {"cutter_state_not_a_word", {"cutter-config", "maybe"}, "maybe"},
     // Numbers past an int say why they are refused.
     {"drawer_mode_past_int", {"drawer-mode", "-99999999999"},
@@ -432,6 +451,51 @@ TEST_F(CliLinuxTest, TheCallLogRecordsTheCallsAfterLogOn) {
     EXPECT_NE(log.find("Funcao: ZAL_IniciaPorta, Parametro(s) 127.0.6.201"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Funcao: ZAL_ImprimeTexto, Parametro(s) Logged"), std::string::npos) << log;
+}
+
+// Without --encoding the texts convert from the locale's character set.
+TEST_F(CliLinuxTest, TheDefaultEncodingIsTheLocales) {
+    struct LocaleCase {
+        const char* locale;
+        std::string printed;
+    };
+    const LocaleCase cases[] = {{"C.UTF-8", "p\xC6o"}, {"C", "p\xC3\xA3o"}};
+    int address = 205;
+    for (const LocaleCase& c : cases) {
+        CliPrinter printer("127.0.6." + std::to_string(address++));
+        ASSERT_TRUE(printer.listening());
+        CliRun result = run({"--port", printer.port(), "text", "-n", "p\xC3\xA3o"},
+                            {std::string("LC_ALL=") + c.locale});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(printer.printed(), c.printed) << c.locale;
+    }
+}
+
+TEST_F(CliLinuxTest, TextAndTagsComeFromStandardInputForADash) {
+    CliPrinter printer("127.0.6.207");
+    ASSERT_TRUE(printer.listening());
+    std::filesystem::path input = file("input.txt", "<b>line 1\nline 2\n");
+    CliRun result = run({"--port", printer.port(), "--encoding", "none", "tag", "-", "text", "-"},
+                        {}, input.string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Standard input is read once: the second dash finds it used up.
+    EXPECT_EQ(printer.printed(), hex("1B4501") + "line 1\nline 2\n\n");
+}
+
+// The library's diagnostics are hidden unless --verbose; replies are read as
+// soon as they come, so a printer that answers nothing still takes its waits.
+TEST_F(CliLinuxTest, DiagnosticsShowOnlyWithVerbose) {
+    int address = 208;
+    for (bool verbose : {false, true}) {
+        CliPrinter printer("127.0.6." + std::to_string(address++));
+        ASSERT_TRUE(printer.listening());
+        printer.setState(PrinterState::Silent);
+        std::vector<std::string> arguments{"--port", printer.port(), "status"};
+        if (verbose) arguments.push_back("--verbose");
+        CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.find("recv failed") != std::string::npos, verbose) << result.err;
+    }
 }
 
 TEST_F(CliLinuxTest, TaggedTextFromAFileIsSentAsItIs) {

@@ -21,7 +21,8 @@ bool startsWith(const char* text, const char* prefix) {
 }  // namespace
 
 CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& directory, const std::vector<std::string>& environment) {
+                  const std::string& directory, const std::vector<std::string>& environment,
+                  const std::string& input) {
     CliRun run;
     int out[2];
     int err[2];
@@ -35,8 +36,17 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
     // Everything the child needs is made before fork: only async-signal-safe
     // calls may follow it in a process with threads.
     std::vector<std::string> variables;
+    // A variable given in environment replaces the test's own of that name.
+    auto overridden = [&](const char* entry) {
+        for (const std::string& given : environment) {
+            std::string::size_type equals = given.find('=');
+            if (equals != std::string::npos && startsWith(entry, given.substr(0, equals + 1).c_str()))
+                return true;
+        }
+        return false;
+    };
     for (char** entry = environ; *entry; ++entry)
-        if (!startsWith(*entry, "QUILVANE_PORT=")) variables.emplace_back(*entry);
+        if (!startsWith(*entry, "QUILVANE_PORT=") && !overridden(*entry)) variables.emplace_back(*entry);
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
@@ -51,8 +61,8 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+        int source = ::open(input.c_str(), O_RDONLY);
+        if (source >= 0) ::dup2(source, STDIN_FILENO);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);

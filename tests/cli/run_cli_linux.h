@@ -14,8 +14,10 @@ struct CliRun {
 };
 
 // Runs program with arguments in directory, with the environment of the test
-// less QUILVANE_PORT, plus the NAME=value entries of environment.
+// less QUILVANE_PORT, plus the NAME=value entries of environment; standard
+// input is the file input.
 CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& directory, const std::vector<std::string>& environment = {});
+                  const std::string& directory, const std::vector<std::string>& environment = {},
+                  const std::string& input = "/dev/null");
 
 }  // namespace quilvane::testing

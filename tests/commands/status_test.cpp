@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Status queries against the virtual printer, for real, over a
-// pseudo-terminal (Linux) and over TCP. The library waits fixed times, so each case is its
-// own test and CTest runs them side by side.
+// pseudo-terminal (Linux) and over TCP, with the fixed waits and with the
+// short ones (EsperaResposta=curta), which must give the same results. The
+// fixed waits take their time, so each case is its own test and CTest runs
+// them side by side.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,12 +72,16 @@ enum class Transport { Tcp, Pty };
 struct Param {
     Transport transport;
     int index;
+    bool shortWaits;  // EsperaResposta=curta: the same results, sooner
 };
 
 class StatusTest : public LibraryTest, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
+        if (GetParam().shortWaits) {
+            ASSERT_EQ(VEK_DefineOpcao("EsperaResposta", "curta"), 1);
+        }
         const StatusCase& c = kCases[GetParam().index];
         printer_.setStatus(c.status);
         for (const std::string& request : c.silent) printer_.setReply(request, "");
@@ -103,7 +109,9 @@ protected:
         return true;
     }
 
-    std::string address() const { return "127.0.1." + std::to_string(10 + GetParam().index); }
+    std::string address() const {
+        return "127.0.1." + std::to_string(10 + GetParam().index + (GetParam().shortWaits ? 50 : 0));
+    }
 
     TestPrinter printer_;
     std::unique_ptr<TcpTransport> tcp_;
@@ -136,16 +144,18 @@ TEST_P(StatusTest, Answers) {
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info) {
     return std::string(info.param.transport == Transport::Tcp ? "Tcp" : "PtyLinux") +
-           kCases[info.param.index].name;
+           (info.param.shortWaits ? "ShortWait" : "") + kCases[info.param.index].name;
 }
 
 std::vector<Param> allCases() {
     std::vector<Param> params;
-    for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
-        params.push_back({Transport::Tcp, i});
+    for (bool shortWaits : {false, true}) {
+        for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+            params.push_back({Transport::Tcp, i, shortWaits});
 #ifndef _WIN32
-        params.push_back({Transport::Pty, i});
+            params.push_back({Transport::Pty, i, shortWaits});
 #endif
+        }
     }
     return params;
 }

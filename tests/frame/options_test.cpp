@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // docs/options.md has a row for every option of the table, naming its type,
-// its default and its config.ini key: "| `Name` | type | default | `Key` |".
+// its default ("(empty)" for none) and its config.ini key:
+// "| `Name` | type | default | `Key` |".
 TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
     std::ifstream page(QUILVANE_OPTIONS_PAGE, std::ios::binary);
     ASSERT_TRUE(page) << QUILVANE_OPTIONS_PAGE;
@@ -104,8 +105,9 @@ TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
     const OptionDefinition* table = optionTable(count);
     ASSERT_GT(count, 0u);
     for (std::size_t i = 0; i < count; ++i) {
+        const char* shownDefault = *table[i].defaultValue ? table[i].defaultValue : "(empty)";
         std::string row = std::string("| `") + table[i].name + "` | " +
-                          optionTypeName(table[i].type) + " | " + table[i].defaultValue +
+                          optionTypeName(table[i].type) + " | " + shownDefault +
                           " | `" + table[i].configKey + "` |";
         EXPECT_NE(text.str().find(row), std::string::npos) << row;
     }

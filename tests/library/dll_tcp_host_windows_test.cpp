@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // A Windows host prints through quilvane.dll to the virtual printer on a
 // loopback listener.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,34 @@ TEST(DllTcpHostWindowsTest, OpensIdentifiesAndPrints) {
     EXPECT_EQ(host.fechaPorta(), 1);
     EXPECT_TRUE(server.waitForDisconnect(5000));
     EXPECT_EQ(printer.received(), "\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44\x1D\x49\x43via TCP\n");
+}
+
+// A Windows-1252 host on a code page 860 printer that wants its status at
+// once: the options through the DLL, the page selected after the open.
+TEST(DllTcpHostWindowsTest, ConvertsHostTextAndReadsTheStatusAsSoonAsItComes) {
+    TestPrinter printer;
+    TcpTransport server(printer, "127.0.0.143");
+    ASSERT_TRUE(server.listening());
+    DllHost host;
+    ASSERT_TRUE(host.loaded());
+    EXPECT_EQ(host.invoke("VEK_DefineOpcao", "CodificacaoTexto", "cp1252"), 1);
+    EXPECT_EQ(host.invoke("ZAL_DefineOpcao", "PaginaCodigo", "860"), 1);
+    EXPECT_EQ(host.invoke("VEK_DefineOpcao", "EsperaResposta", "curta"), 1);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(host.iniciaPorta("127.0.0.143"), 1);
+    EXPECT_EQ(host.invoke("VEK_Le_Status"), 24);
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start)
+                     .count();
+    // The fixed waits take 900 ms for the open and 750 ms for the status.
+    EXPECT_LT(spent, 1200);
+    EXPECT_EQ(host.imprimeTexto("P\xC3O p\xE3o \x80\n"), 1);
+    ASSERT_TRUE(printer.waitForText("P\x8EO p\x84o ?\n", 5000));
+    EXPECT_EQ(host.fechaPorta(), 1);
+    EXPECT_TRUE(server.waitForDisconnect(5000));
+    EXPECT_EQ(printer.received(), "\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44\x1B\x74\x03"
+                                  "\x10\x04\x02\x10\x04\x04\x10\x04\x01"
+                                  "P\x8EO p\x84o ?\n");
 }
 
 TEST(DllTcpHostWindowsTest, SendsBarcodesSymbolsCutsAndLargeRawCommands) {

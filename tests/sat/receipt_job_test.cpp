@@ -54,6 +54,25 @@ TEST_F(ReceiptJobTest, ASaleSendsTheCommandFileThenResetsFeedsAndCuts) {
     EXPECT_EQ(libraryState().cutFeedLines, 3);
 }
 
+// With PaginaCodigo naming 860 the receipt's text is in code page 860, and
+// letters 850 lacks in that position print as well: Ã is 8E, not C7.
+TEST_F(ReceiptJobTest, TheNamedCodePageIsTheReceiptsToo) {
+    ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
+    EXPECT_TRUE(contains(sentListing(), "0x108|PADARIA S\xC7O JO\xC7O"));
+    ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", "860"), 1);
+    device_->writes.clear();
+    ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
+    std::vector<std::string> lines = sentListing();
+    EXPECT_TRUE(contains(lines, "0x108|PADARIA S\x8EO JO\x8EO")) << lines.size();
+    // Without PaginaCodigo the receipt stays on 850 whatever the host text's
+    // encoding.
+    ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", "850"), 1);
+    ASSERT_EQ(VEK_DefineOpcao("CodificacaoTexto", "cp1252"), 1);
+    device_->writes.clear();
+    ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
+    EXPECT_TRUE(contains(sentListing(), "0x108|PADARIA S\xC7O JO\xC7O"));
+}
+
 TEST_F(ReceiptJobTest, TheSaleSectionsComeInTheirOrder) {
     ASSERT_EQ(ZAL_ImprimeSAT(kSale.c_str(), 'x'), 1);
     std::vector<std::string> lines = sentListing();

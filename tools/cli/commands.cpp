@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "output.h"
+
 namespace quilvane::cli {
 namespace {
 
@@ -220,11 +222,20 @@ class Registry {
     std::vector<Command>& commands_;
 };
 
-// The text as sent: with a line end unless -n, as echo does.
+// The text as sent: with a line end unless -n, as echo does. A text of "-"
+// is standard input, whose last line end gives way to that rule.
 struct TextOptions {
     std::string text;
     bool noNewline = false;
     std::string sent() const { return noNewline ? text : text + "\n"; }
+    // Reads standard input for "-"; false when it cannot be read.
+    bool takeInput() {
+        if (text != "-") return true;
+        if (!readStandardInput(text)) return false;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        return true;
+    }
 };
 
 void addTextCommand(Registry& registry) {
@@ -232,10 +243,14 @@ void addTextCommand(Registry& registry) {
     CLI::App* sub = registry.add(
         "text", kPrinting, "Print a text as it is (VEK_ImprimeTexto), ending it with a line feed",
         true, false, [options](Session& session) {
+            if (!options->takeInput()) return fail("text", "cannot read standard input");
             int result = QUILVANE_FUNCTION(session, ImprimeTexto)(options->sent().c_str());
             return done(session, "text", "ImprimeTexto", result, printerHint(session));
         });
-    sub->add_option("TEXT", options->text, "The text; its bytes go out unchanged")->required();
+    sub->add_option("TEXT", options->text,
+                    "The text, - for standard input; converted to the printer's code page from "
+                    "--encoding")
+        ->required();
     sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after the text");
 }
 
@@ -280,6 +295,7 @@ void addTagCommand(Registry& registry) {
         "Print a text with formatting tags such as <b>, <ce>, <ean13> and <gui> "
         "(VEK_ImprimeTextoTag)",
         true, false, [options](Session& session) {
+            if (!options->takeInput()) return fail("tag", "cannot read standard input");
             std::string text = options->sent();
             std::string why;
             if (!options->file.empty() && !readFile(options->file, text, why))
@@ -287,7 +303,7 @@ void addTagCommand(Registry& registry) {
             int result = QUILVANE_FUNCTION(session, ImprimeTextoTag)(text.c_str());
             return done(session, "tag", "ImprimeTextoTag", result, printerHint(session));
         });
-    CLI::Option* text = sub->add_option("TEXT", options->text, "The tagged text");
+    CLI::Option* text = sub->add_option("TEXT", options->text, "The tagged text, - for standard input");
     CLI::Option* file =
         sub->add_option("--file", options->file, "Take the tagged text from a file, sent as it is")
             ->check(CLI::ExistingFile)

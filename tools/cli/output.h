@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace quilvane::cli {
 
@@ -13,5 +14,13 @@ namespace quilvane::cli {
 // standard error; returns a stream on the original standard output (stdout
 // itself when it cannot be kept apart).
 std::FILE* separateLibraryOutput();
+
+// The encoding of the terminal's text, as the option CodificacaoTexto names
+// it: "utf-8", "cp1252", or "" when it is neither (the text then goes out
+// unchanged). From the locale on Linux, the ANSI code page on Windows.
+std::string terminalEncoding();
+
+// All of standard input, as bytes; false when it could not be read.
+bool readStandardInput(std::string& text);
 
 }  // namespace quilvane::cli

@@ -26,6 +26,10 @@ static class PrintTest
         Check(printer.SetConnectTimeout(5000), "SetConnectTimeout(5000)");
         Check(!printer.SetOption("TempoConexao", "soon"), "a refused option value is false");
         Check(Zal.DefineOpcao("NoSuchOption", "1") == 0, "Zal.DefineOpcao of an unknown option");
+        Check(printer.SetShortReplyWaits(true), "SetShortReplyWaits(true)");
+        Check(printer.SetDiagnostics("nenhum"), "SetDiagnostics(nenhum)");
+        Check(!printer.SetCodePage(852), "SetCodePage(852) is refused");
+        Check(printer.SetCodePage(850), "SetCodePage(850)");
         Check(printer.Open(address), "Open(" + address + ")");
 
         string model = printer.ReadModel();

@@ -33,6 +33,8 @@ begin
         'VEK_VersaoLib is 01.00.00');
   Check(VEK_DefineOpcao('TempoConexao', '5000') = 1, 'VEK_DefineOpcao TempoConexao');
   Check(ZAL_DefineOpcao('TempoConexao', 'soon') = 0, 'ZAL_DefineOpcao refuses a bad value');
+  Check(VEK_DefineOpcao('EsperaResposta', 'curta') = 1, 'VEK_DefineOpcao EsperaResposta');
+  Check(VEK_DefineOpcao('CodificacaoTexto', 'cp1252') = 1, 'VEK_DefineOpcao CodificacaoTexto');
   Check(VEK_IniciaPorta(PAnsiChar(Address)) = 1, 'VEK_IniciaPorta(' + Address + ')');
 
   FillChar(Model, SizeOf(Model), 0);
@@ -41,8 +43,9 @@ begin
   FillChar(Model, SizeOf(Model), 0);
   Check(ZAL_LeModelo(@Model[0]) = 1, 'ZAL_LeModelo');
 
-  { "Pascal cafe" with the e acute of code page 850 (82). }
-  Check(VEK_ImprimeTexto('Pascal caf'#$82#10) = 1, 'VEK_ImprimeTexto');
+  { "Pascal cafe" with the e acute of Windows-1252 (E9), as a Delphi
+  AnsiString holds it: the library converts it to code page 850 (82). }
+  Check(VEK_ImprimeTexto('Pascal caf'#$E9#10) = 1, 'VEK_ImprimeTexto');
   Check(VEK_FormataTX('Pascal bold'#10, QV_FONT_A, 0, 0, 0, 1) = 1, 'VEK_FormataTX');
   Check(VEK_FormataTX('Pascal plain'#10, QV_FONT_A, 0, 0, 0, 0) = 1, 'VEK_FormataTX, plain');
   Check(VEK_ImprimeTextoTag('<ce>Pascal centred</ce>') = 1, 'VEK_ImprimeTextoTag');

@@ -238,6 +238,25 @@ class BindingTest(unittest.TestCase):
         self.assertFalse(vek.set_option("TempoConexao", "-1"))
         self.assertFalse(vek.set_option("NoSuchOption", "1"))
 
+    def test_the_library_converts_utf8_text_to_code_page_860(self):
+        vek = quilvane.Quilvane(LIBRARY)
+        try:
+            self.assertTrue(vek.use_text_encoding(code_page=860))
+            self.assertTrue(vek.set_reply_wait(short=True))
+            self.assertTrue(vek.set_diagnostics("nenhum"))
+            self.assertFalse(vek.set_diagnostics("somewhere"))
+            self.assertTrue(vek.open_port(self.printer.address))
+            self.assertEqual(vek.read_status(), quilvane.Status.READY)
+            self.assertTrue(vek.print_text("Pão e CAFÉ ÃO\n"))
+            self.assertTrue(vek.cut())
+            self.assertIn("Pão e CAFÉ ÃO", self.printer.next_receipt())
+        finally:
+            # The options are the process's: back to the others' settings.
+            vek.set_option("CodificacaoTexto", "")
+            vek.set_option("PaginaCodigo", 850)
+            vek.set_reply_wait(short=False)
+            vek.set_diagnostics("saida")
+
     def test_cutter_and_drawer_settings(self):
         vek = self.vek
         self.assertTrue(vek.configure_cutter(False, 3))

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The printer's code pages and the host's text encodings: hosts hold text in
+// UTF-8 or Windows-1252, printers print one of a few single-byte code pages.
+// The tables are the library's own, so both builds convert alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quilvane {
+
+// The encoding of the text a host hands to the printing functions.
+enum class TextEncoding {
+    Unchanged,  // the bytes go to the printer as they are
+    Utf8,
+    Cp1252,
+};
+
+// Whether page is one of the code pages the library converts to: 437, 850,
+// 858, 860, 1252.
+bool isKnownCodePage(int page);
+
+// The character at byte 0x80 + i of a known page (0 <= i < 128); 0 for a
+// position the page leaves undefined or an unknown page.
+std::uint32_t codePageCharacter(int page, unsigned char byte);
+
+// The byte of a character in a known page: ASCII (below 0x80) maps to
+// itself; 0 when the page lacks the character.
+unsigned char codePageByte(int page, std::uint32_t codePoint);
+
+// The table number that selects the page with ESC t (the usual ESC/POS
+// numbering), -1 for an unknown page.
+int codePageTableNumber(int page);
+
+// Turns host text into printer bytes as it arrives, byte by byte, so that a
+// text sent in pieces (the tagged text between its tags) converts alike. A
+// character the page lacks becomes "?", and so does every malformed UTF-8
+// sequence: no byte of a broken sequence reaches the printer.
+class HostTextConverter {
+public:
+    HostTextConverter(TextEncoding encoding, int page) : encoding_(encoding), page_(page) {}
+
+    // Appends to out the printer bytes that this host byte completes: none
+    // while a UTF-8 sequence is under way, otherwise one, or two when the
+    // byte breaks off a sequence (its "?" first).
+    void put(unsigned char byte, std::string& out);
+    // The text ends here (or is interrupted, as by a tag): an unfinished
+    // UTF-8 sequence becomes "?".
+    void finish(std::string& out);
+
+private:
+    void putCharacter(std::uint32_t codePoint, std::string& out) const;
+
+    TextEncoding encoding_;
+    int page_;
+    // The UTF-8 sequence under way: bytes still to come, the character so
+    // far, and the range the next byte must fall in.
+    int pending_ = 0;
+    std::uint32_t codePoint_ = 0;
+    unsigned char lower_ = 0x80;
+    unsigned char upper_ = 0xBF;
+};
+
+// Host text to printer bytes with the library's options (CodificacaoTexto,
+// PaginaCodigo); the text unchanged when no host encoding is set.
+std::string hostTextToPrinter(const char* text, std::size_t length);
+
+// Whether host text is converted at all (an encoding is set).
+bool convertsHostText();
+
+}  // namespace quilvane
