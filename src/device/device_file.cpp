@@ -52,4 +52,18 @@ int DeviceFile::read(unsigned char* buffer, int count) {
     return platform::deviceFileRead(handle_, buffer, count);
 }
 
+bool DeviceFile::waitForInput(int timeoutMs) {
+    if (handle_ != platform::kNoDeviceFile && readable_) {
+        switch (platform::deviceFileWaitReadable(handle_, timeoutMs)) {
+            case platform::WaitStatus::Ready:
+                return true;
+            case platform::WaitStatus::TimedOut:
+                return false;
+            case platform::WaitStatus::Failed:
+                break;
+        }
+    }
+    return DeviceInterfaceCOM::waitForInput(timeoutMs);
+}
+
 }  // namespace quilvane

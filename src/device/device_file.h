@@ -25,6 +25,7 @@ public:
     int write(const unsigned char* bytes, int count) override;
     int close() override;
     int read(unsigned char* buffer, int count) override;
+    bool waitForInput(int timeoutMs) override;
     int kind() override { return kDeviceFile; }
 
     const std::string& path() const { return path_; }

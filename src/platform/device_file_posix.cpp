@@ -73,6 +73,16 @@ int deviceFileRead(DeviceFileHandle handle, unsigned char* buffer, int count) {
     }
 }
 
+WaitStatus deviceFileWaitReadable(DeviceFileHandle handle, int timeoutMilliseconds) {
+    pollfd pfd{static_cast<int>(handle), POLLIN, 0};
+    for (;;) {
+        int n = ::poll(&pfd, 1, timeoutMilliseconds);
+        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
+        if (n == 0) return WaitStatus::TimedOut;
+        if (errno != EINTR) return WaitStatus::Failed;
+    }
+}
+
 void deviceFileClose(DeviceFileHandle handle) { ::close(static_cast<int>(handle)); }
 
 }  // namespace quilvane::platform

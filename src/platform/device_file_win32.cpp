@@ -58,6 +58,11 @@ int deviceFileRead(DeviceFileHandle handle, unsigned char* buffer, int count) {
     return 0;
 }
 
+WaitStatus deviceFileWaitReadable(DeviceFileHandle, int) {
+    // Device files are opened for writing only here: nothing to wait for.
+    return WaitStatus::Failed;
+}
+
 void deviceFileClose(DeviceFileHandle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
 
 }  // namespace quilvane::platform

@@ -154,6 +154,10 @@ DeviceWrite deviceFileWrite(DeviceFileHandle handle, const unsigned char* bytes,
 // The bytes already waiting, up to count; 0 when none or on failure.
 int deviceFileRead(DeviceFileHandle handle, unsigned char* buffer, int count);
 
+// Waits at most timeoutMilliseconds for bytes to read; Failed where the
+// device cannot tell (the caller then waits the whole time).
+WaitStatus deviceFileWaitReadable(DeviceFileHandle handle, int timeoutMilliseconds);
+
 void deviceFileClose(DeviceFileHandle handle);
 
 // ---- Printer queues ------------------------------------------------------------

@@ -38,6 +38,11 @@ TEST_F(DeviceFileLinuxTest, APseudoTerminalSlaveIsADeviceFileWithStatus) {
     EXPECT_EQ(VEK_Le_Status(), 24);  // ready
     printer_.changeStatus("paper-end", "on");
     EXPECT_EQ(VEK_Le_Status(), 32);
+    // With the short waits the replies are read as they come, the same ones.
+    ASSERT_EQ(VEK_DefineOpcao("EsperaResposta", "curta"), 1);
+    EXPECT_EQ(VEK_Le_Status(), 32);
+    printer_.changeStatus("paper-end", "off");
+    EXPECT_EQ(VEK_Le_Status(), 24);
 
     EXPECT_EQ(VEK_ImprimeTexto("through the terminal\n"), 1);
     EXPECT_TRUE(printer_.waitForText("through the terminal\n", 2000));
