@@ -1,5 +1,5 @@
 // Small image files written by hand for the image tests: uncompressed PNG
-// (stored deflate blocks), binary PGM and 24-bit BMP.
+// (stored deflate blocks), binary PGM, 24-bit BMP and grey TGA.
 #pragma once
 
 #include <string>
@@ -15,6 +15,9 @@ std::string pgmFile(int width, int height, const std::vector<unsigned char>& gre
 // A bottom-up 24-bit BMP; rgb holds width x height x 3 bytes (red, green,
 // blue), rows from the top.
 std::string bmpFile(int width, int height, const std::vector<unsigned char>& rgb);
+
+// An uncompressed grey TGA (image type 3), rows from the top.
+std::string tgaFile(int width, int height, const std::vector<unsigned char>& grey);
 
 // A baseline JPEG of quality 90 (1 or 3 channels), where the image writer's
 // header is installed; empty otherwise.
