@@ -11,7 +11,7 @@ class RasterImage {
   public:
     // The most pixels (width x height) an image file may declare: what its
     // decoding costs grows with it, and this is far more than a receipt
-    // needs (576 dots by 34,700 rows, or a 5,000 x 4,000 photograph).
+    // needs (576 dots by 34,722 rows, or a 5,000 x 4,000 photograph).
     static constexpr long long kMostPixels = 20000000;
 
     // Decodes the file into grey pixels and prints "Largura: %d\n" and
