@@ -10,6 +10,7 @@
 #include <new>
 
 #include "device/report.h"
+#include "images/decoder_budget.h"
 #include "images/grey_scaling.h"
 #include "quilvane.h"
 
@@ -91,6 +92,17 @@ int atEndOfFile(void* user) {
 
 const stbi_io_callbacks kFileCallbacks = {readBytes, skipFile, atEndOfFile};
 
+// The most one allocation of the decoder may take for an image of the
+// declared size. Its largest buffer for a real image is a Radiance HDR
+// file's (three floats, 12 bytes a pixel; 16-bit RGBA PNG rows take 8 and a
+// byte a row), JPEG pads each side by up to 32 pixels, and 1 MiB covers its
+// fixed tables. A PNG whose data inflates past this is refused.
+std::size_t decodingBudget(int declaredWidth, int declaredHeight) {
+    const std::int64_t width = std::llabs(static_cast<long long>(declaredWidth)) + 32;
+    const std::int64_t height = std::llabs(static_cast<long long>(declaredHeight)) + 32;
+    return static_cast<std::size_t>(12 * width * height + (1 << 20));
+}
+
 }  // namespace
 
 void RasterImage::loadFile(const char* path) {
@@ -108,6 +120,7 @@ void RasterImage::loadFile(const char* path) {
             std::llabs(static_cast<long long>(x)) * std::llabs(static_cast<long long>(y)) <=
                 kMostPixels) {
             FileReader reader{stream};
+            DecoderBudget budget(decodingBudget(x, y));
             decoded = stbi_load_from_callbacks(&kFileCallbacks, &reader, &x, &y, &channels, 0);
             // These decoders fill what the file lacks with zeros or leave it
             // unset; a file whose pixel data stops short is refused.

@@ -86,6 +86,17 @@ std::string pngFile(int width, int height, int channels,
     return png;
 }
 
+std::string pngWithTrailingData(int width, int height, std::size_t extra) {
+    std::string png = pngFile(width, height, 1,
+                              std::vector<unsigned char>(static_cast<std::size_t>(width) * height));
+    // The IDAT chunk comes after the signature (8 bytes) and IHDR (25).
+    std::string raw((static_cast<std::size_t>(width) + 1) * height + extra, '\0');
+    std::string tail;
+    chunk(tail, "IDAT", storedZlib(raw));
+    chunk(tail, "IEND", "");
+    return png.substr(0, 33) + tail;
+}
+
 std::string pgmFile(int width, int height, const std::vector<unsigned char>& grey) {
     std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     pgm.append(reinterpret_cast<const char*>(grey.data()), grey.size());

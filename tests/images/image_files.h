@@ -10,6 +10,9 @@ namespace quilvane::testing {
 // A PNG of 8-bit channels: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA. samples
 // holds width x height x channels bytes, rows from the top.
 std::string pngFile(int width, int height, int channels, const std::vector<unsigned char>& samples);
+// A grey PNG of zeros whose image data goes on for `extra` bytes (zeros)
+// after the rows its size needs.
+std::string pngWithTrailingData(int width, int height, std::size_t extra);
 // A binary grey PGM ("P5").
 std::string pgmFile(int width, int height, const std::vector<unsigned char>& grey);
 // A bottom-up 24-bit BMP; rgb holds width x height x 3 bytes (red, green,

@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{"RgbaAlphaIgnored", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
                       DotCase{"BmpRed", bmpFile(1, 1, {255, 0, 0}), true},
                       DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false},
+                      // Data past what the rows need is ignored while it stays small.
+                      DotCase{"PngWithTrailingZeros", pngWithTrailingData(1, 1, 1000), true},
                       DotCase{"PpmRed", std::string("P6\n1 1\n255\n\xFF\x00\x00", 14), true},
                       DotCase{"TgaGrey127", tgaFile(1, 1, {127}), true},
                       DotCase{"TgaGrey128", tgaFile(1, 1, {128}), false},
@@ -456,6 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A size past the pixel limit is refused before decoding.
                       UnreadableCase{"Bmp59BytesDeclaring9982By50431", bmpDeclaring(9982, 50431, 5)},
                       UnreadableCase{"TopDownBmpPastThePixelLimit", bmpDeclaring(9982, -50431, 5)},
+                      // Image data that inflates far past what the declared size needs.
+                      UnreadableCase{"OnePixelPngWith4MiBOfData",
+                                     pngWithTrailingData(1, 1, 4 << 20)},
                       // Pixel data that ends before the image does.
                       UnreadableCase{"Pgm64By64With10Bytes",
                                      pgmFile(64, 64, std::vector<unsigned char>(10, 0))},
