@@ -56,12 +56,15 @@ struct FileReader {
     unsigned char first[2] = {0, 0};
     bool pastEnd = false;
 
-    // PNM (P5, P6), BMP and TGA (the only format whose second byte, the
-    // colour map type, is 0 or 1) are decoded whatever is missing; the other
-    // decoders refuse a short file themselves.
+    // PNM (P5, P6), BMP, Radiance HDR ("#?") and TGA (the only format whose
+    // second byte, the colour map type, is 0 or 1) are decoded whatever is
+    // missing, with zeros or with memory never written; PNG and JPEG refuse
+    // a short file themselves, and GIF, PSD and PIC keep their white or
+    // transparent background where data is missing.
     bool endChecked() const {
         return (first[0] == 'P' && (first[1] == '5' || first[1] == '6')) ||
-               (first[0] == 'B' && first[1] == 'M') || first[1] <= 1;
+               (first[0] == 'B' && first[1] == 'M') || (first[0] == '#' && first[1] == '?') ||
+               first[1] <= 1;
     }
 };
 
@@ -73,7 +76,17 @@ int readBytes(void* user, char* data, int size) {
         reader.lookAhead = data;
         if (got >= 2) std::memcpy(reader.first, data, 2);
     }
-    if (data == reader.lookAhead ? got == 0 : got < wanted) reader.pastEnd = true;
+    if (data == reader.lookAhead ? got == 0 : got < wanted) {
+        reader.pastEnd = true;
+        // The HDR decoder's run-length loop never ends on the zeros it reads
+        // past the end; bytes of FF make every step either advance or fail,
+        // so it finishes (and the file is refused) in at most one step a
+        // pixel.
+        if (reader.first[0] == '#' && reader.first[1] == '?') {
+            std::memset(data + got, 0xFF, wanted - got);
+            return size;
+        }
+    }
     return static_cast<int>(got);
 }
 

@@ -18,6 +18,8 @@
 namespace quilvane::testing {
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kRasterCommand("\x1D\x76\x30\x00", 4);
 
 struct Band {
@@ -78,6 +80,13 @@ std::string bmpDeclaring(int width, int height, std::size_t pixelBytes) {
         bmp[22 + i] = static_cast<char>((static_cast<unsigned>(height) >> (8 * i)) & 0xFF);
     }
     return bmp + std::string(pixelBytes, '\0');
+}
+
+// A Radiance HDR file of width by height pixels (flat, not run-length
+// coded, below 8 pixels wide) followed by the given RGBE bytes.
+std::string hdrFile(int width, int height, const std::string& rgbe) {
+    return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
+           std::to_string(width) + "\n" + rgbe;
 }
 
 std::string cutShort(const std::string& file, std::size_t missing) {
@@ -158,6 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{"PngWithTrailingZeros", pngWithTrailingData(1, 1, 1000), true},
                       DotCase{"PpmRed", std::string("P6\n1 1\n255\n\xFF\x00\x00", 14), true},
                       DotCase{"TgaGrey127", tgaFile(1, 1, {127}), true},
+                      // Red, green and blue 10 / 256 (exponent 128): grey 58.
+                      DotCase{"HdrDark", hdrFile(1, 1, "\x0A\x0A\x0A\x80"), true},
+                      // Run-length coded (8 pixels wide or more): in red, green and
+                      // blue one value 10 then a run of seven 255; a run of exponents.
+                      DotCase{"RleHdrDark",
+                              hdrFile(8, 1,
+                                      "\x02\x02\x00\x08"
+                                      "\x01\x0A\x87\xFF\x01\x0A\x87\xFF\x01\x0A\x87\xFF"
+                                      "\x88\x80"s),
+                              true},
                       DotCase{"TgaGrey128", tgaFile(1, 1, {128}), false},
                       DotCase{"RleTgaGrey127", rleTga(1, 1, "\x80\x7F"), true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -478,6 +497,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"TgaOneByteShort",
                                      tgaFile(8, 8, std::vector<unsigned char>(63, 0))},
                       UnreadableCase{"TgaWithoutPixelData", tgaFile(8, 8, {})},
+                      UnreadableCase{"HdrWithoutPixelData", hdrFile(4, 4, "")},
+                      // Its decoder would loop for ever on the missing bytes.
+                      UnreadableCase{"RleHdrLastRunCut",
+                                     hdrFile(8, 1, "\x02\x02\x00\x08\x88\x0A\x88\x0A"s)},
+                      UnreadableCase{"RleHdrZeroCountsToTheEnd",
+                                     hdrFile(8, 1, "\x02\x02\x00\x08\x00\x00"s)},
+                      UnreadableCase{"HdrOneByteShort",
+                                     hdrFile(4, 4, std::string(4 * 4 * 4 - 1, '\x80'))},
                       // Four pixels declared; the run of four lacks its value.
                       UnreadableCase{"RleTgaLastPacketCut", rleTga(4, 2, "\x83\x00\x83")}),
     [](const auto& info) { return std::string(info.param.name); });
