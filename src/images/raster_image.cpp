@@ -106,14 +106,14 @@ int atEndOfFile(void* user) {
 const stbi_io_callbacks kFileCallbacks = {readBytes, skipFile, atEndOfFile};
 
 // The most one allocation of the decoder may take for an image of the
-// declared size. Its largest buffer for a real image is a Radiance HDR
-// file's (three floats, 12 bytes a pixel; 16-bit RGBA PNG rows take 8 and a
-// byte a row), JPEG pads each side by up to 32 pixels, and 1 MiB covers its
-// fixed tables. A PNG whose data inflates past this is refused.
-std::size_t decodingBudget(int declaredWidth, int declaredHeight) {
-    const std::int64_t width = std::llabs(static_cast<long long>(declaredWidth)) + 32;
-    const std::int64_t height = std::llabs(static_cast<long long>(declaredHeight)) + 32;
-    return static_cast<std::size_t>(12 * width * height + (1 << 20));
+// declared size (at most kMostPixels). Its largest buffer for a real image
+// is a Radiance HDR file's (three floats, 12 bytes a pixel; 16-bit RGBA PNG
+// rows take 8 and a byte a row), JPEG pads each side, at most 65,535
+// pixels, by up to 32 pixels, and 1 MiB covers the fixed tables. A PNG
+// whose data inflates past this is refused. At most about 250 MB.
+std::size_t decodingBudget(long long width, long long height) {
+    const long long padding = 32 * (std::min(width, 65535LL) + std::min(height, 65535LL)) + 1024;
+    return static_cast<std::size_t>(12 * (width * height + padding) + (1 << 20));
 }
 
 }  // namespace
@@ -129,11 +129,11 @@ void RasterImage::loadFile(const char* path) {
         // The size the file declares comes first: a picture past the limit
         // is refused before the decoder allocates anything for it. (For a
         // BMP stored from the top down the decoder states a negative height.)
-        if (stbi_info_from_file(stream, &x, &y, &channels) &&
-            std::llabs(static_cast<long long>(x)) * std::llabs(static_cast<long long>(y)) <=
-                kMostPixels) {
+        const bool declared = stbi_info_from_file(stream, &x, &y, &channels);
+        const long long declaredWidth = std::llabs(x), declaredHeight = std::llabs(y);
+        if (declared && declaredWidth * declaredHeight <= kMostPixels) {
             FileReader reader{stream};
-            DecoderBudget budget(decodingBudget(x, y));
+            DecoderBudget budget(decodingBudget(declaredWidth, declaredHeight));
             decoded = stbi_load_from_callbacks(&kFileCallbacks, &reader, &x, &y, &channels, 0);
             // These decoders fill what the file lacks with zeros or leave it
             // unset; a file whose pixel data stops short is refused.
