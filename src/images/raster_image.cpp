@@ -12,6 +12,7 @@
 #include "device/report.h"
 #include "images/decoder_budget.h"
 #include "images/grey_scaling.h"
+#include "images/jpeg_tables.h"
 #include "quilvane.h"
 
 namespace quilvane {
@@ -129,7 +130,9 @@ void RasterImage::loadFile(const char* path) {
         // The size the file declares comes first: a picture past the limit
         // is refused before the decoder allocates anything for it. (For a
         // BMP stored from the top down the decoder states a negative height.)
-        const bool declared = stbi_info_from_file(stream, &x, &y, &channels);
+        // Even reading a JPEG's size builds its Huffman tables.
+        const bool declared = jpegHuffmanTablesFit(stream) &&
+                              stbi_info_from_file(stream, &x, &y, &channels);
         const long long declaredWidth = std::llabs(x), declaredHeight = std::llabs(y);
         if (declared && declaredWidth * declaredHeight <= kMostPixels) {
             FileReader reader{stream};

@@ -477,6 +477,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A size past the pixel limit is refused before decoding.
                       UnreadableCase{"Bmp59BytesDeclaring9982By50431", bmpDeclaring(9982, 50431, 5)},
                       UnreadableCase{"TopDownBmpPastThePixelLimit", bmpDeclaring(9982, -50431, 5)},
+                      // A Huffman table of 16 x 255 codes: the decoder would write
+                      // past its arrays (the sanitizers stop it).
+                      UnreadableCase{"JpegHuffmanTableOf4080Codes",
+                                     "\xFF\xD8\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') +
+                                         std::string(4080, '\x01')},
                       // Image data that inflates far past what the declared size needs.
                       UnreadableCase{"OnePixelPngWith4MiBOfData",
                                      pngWithTrailingData(1, 1, 4 << 20)},
