@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int x = 0, y = 0, channels = 0;
     bool tooLarge = false;
     if (std::FILE* file = std::fopen("image.bin", "rb")) {
-        tooLarge = quilvane::jpegHuffmanTablesFit(file) &&
+        tooLarge = quilvane::jpegHuffmanTablesSound(file) &&
                    stbi_info_from_file(file, &x, &y, &channels) &&
                    std::llabs(static_cast<long long>(x)) * std::llabs(static_cast<long long>(y)) >
                        kMostPixels;

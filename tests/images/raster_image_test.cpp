@@ -89,6 +89,14 @@ std::string hdrFile(int width, int height, const std::string& rgbe) {
            std::to_string(width) + "\n" + rgbe;
 }
 
+// A JPEG whose first scan codes its first component with the given DC
+// (high half) and AC (low half) Huffman tables.
+std::string withScanTables(std::string jpeg, char tables) {
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    if (scan != std::string::npos && scan + 6 < jpeg.size()) jpeg[scan + 6] = tables;
+    return jpeg;
+}
+
 std::string cutShort(const std::string& file, std::size_t missing) {
     return file.substr(0, file.size() - missing);
 }
@@ -250,6 +258,16 @@ TEST_F(RasterImageTest, SizeLinesShowTheFileSize) {
     openRecordingDevice();
     print(pngFile(3, 7, 3, std::vector<unsigned char>(3 * 7 * 3, 0)));
     EXPECT_EQ(output_, "Largura: 3\nAltura: 7\n");
+}
+
+TEST_F(RasterImageTest, JpegScanWithDefinedTablesPrints) {
+    std::string jpeg = jpegFile(16, 16, 1, std::vector<unsigned char>(256, 9));
+    if (jpeg.empty()) GTEST_SKIP() << "no JPEG writer on this build";
+    RecordingDevice& device = openRecordingDevice();
+    // The writer's tables 1 (for colour) serve as well as its tables 0.
+    ASSERT_EQ(print(withScanTables(jpeg, '\x11')), 1);
+    EXPECT_EQ(output_, "Largura: 16\nAltura: 16\n");
+    EXPECT_EQ(bandsOf(device.writes).size(), 1u);
 }
 
 TEST_F(RasterImageTest, JpegPrintsWithItsSizeAndBandLayout) {
@@ -482,6 +500,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"JpegHuffmanTableOf4080Codes",
                                      "\xFF\xD8\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') +
                                          std::string(4080, '\x01')},
+                      // A scan coded with tables never defined: the decoder would
+                      // read memory never written as the table, and far past it.
+                      UnreadableCase{"JpegScanWithUndefinedTables",
+                                     withScanTables(jpegFile(16, 16, 1,
+                                                             std::vector<unsigned char>(256, 9)),
+                                                    '\x23')},
                       // Image data that inflates far past what the declared size needs.
                       UnreadableCase{"OnePixelPngWith4MiBOfData",
                                      pngWithTrailingData(1, 1, 4 << 20)},
