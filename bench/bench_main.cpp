@@ -361,6 +361,9 @@ int main(int argc, char** argv) {
          }},
         {"peak resident growth of the 500-item receipt job", Shown::Times, std::nullopt,
          [&] { return memory.receiptPeak; }},
+        {"peak resident growth of VEK_ImprimeBitmap of the largest accepted image, a "
+         "5000x4000 PNG",
+         Shown::Times, 4.0, [&] { return memory.bitmapPeak; }},
         {"resident size after 10,000 calls of the VEK_ functions", Shown::Times, kFlatResidentRatio,
          [&] { return memory.vekCalls; }},
         {"resident size after 10,000 calls of the ZAL_ functions", Shown::Times, kFlatResidentRatio,
@@ -408,7 +411,8 @@ int main(int argc, char** argv) {
     // Missed goals are the table's news; a measurement that went wrong (bytes
     // lost, a host that failed) is the run's failure.
     if (memoryRows)
-        for (const Outcome* o : {&memory.receiptPeak, &memory.vekCalls, &memory.zalCalls})
+        for (const Outcome* o :
+             {&memory.receiptPeak, &memory.bitmapPeak, &memory.vekCalls, &memory.zalCalls})
             failures += o->problem.empty() ? 0 : 1;
     return failures ? 1 : 0;
 }

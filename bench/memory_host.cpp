@@ -6,8 +6,10 @@
 //   quilvane-bench-host calls VEK    10,000 calls of the VEK_ functions
 //   quilvane-bench-host calls ZAL    the same through the ZAL_ functions
 //   quilvane-bench-host calls VEK N  N calls instead of 10,000
+//   quilvane-bench-host bitmap       VEK_ImprimeBitmap's peak for host-largest.png
 //
-// Its inputs (host-sale-*.xml, host-cancel.xml, host-logo.png) are in the
+// Its inputs (host-sale-*.xml, host-cancel.xml, host-logo.png,
+// host-largest.png) are in the
 // current directory, which is also TEMP. Figures go to standard output as
 // "key=value" words; the library's own messages go to /dev/null.
 #include <fcntl.h>
@@ -146,6 +148,23 @@ int receipt(std::FILE* out) {
     return 0;
 }
 
+// The largest image the library accepts, printed once: the peak resident
+// size against the size before it.
+int bitmap(std::FILE* out) {
+    if (VEK_IniciaPorta(gAddress.c_str()) != 1) return 1;
+    // A small image first: the decoder's code and tables are then resident.
+    if (VEK_ImprimeBitmap("host-logo.png") != 1) return 1;
+    quilvane::bench::peakResidentBytes();
+    quilvane::bench::residentBytes();
+    const long before = quilvane::bench::residentBytes();
+    quilvane::bench::resetPeakResident();
+    if (VEK_ImprimeBitmap("host-largest.png") != 1) return 1;
+    const long peak = quilvane::bench::peakResidentBytes();
+    VEK_FechaPorta();
+    std::fprintf(out, "before=%ld peak=%ld\n", before, peak);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,9 +181,10 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     int result = 2;
     if (mode == "receipt") result = receipt(out);
+    if (mode == "bitmap") result = bitmap(out);
     if (mode == "calls" && argc > 2)
         result = calls(out, argv[2], argc > 3 ? std::atoi(argv[3]) : 10000);
-    if (result == 2) std::fprintf(stderr, "usage: quilvane-bench-host receipt | calls VEK|ZAL\n");
+    if (result == 2) std::fprintf(stderr, "usage: quilvane-bench-host receipt | bitmap | calls VEK|ZAL\n");
     std::fclose(out);
     return result;
 }

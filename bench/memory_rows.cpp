@@ -67,12 +67,13 @@ MemoryFigures measureMemory(const std::string& host, const std::string& work) {
     // host nothing.
     const std::string sale1 = work + "/host-sale-1.xml", sale3 = work + "/host-sale-3.xml",
                       sale500 = work + "/host-sale-500.xml", cancel = work + "/host-cancel.xml",
-                      logo = work + "/host-logo.png";
+                      logo = work + "/host-logo.png", largest = work + "/host-largest.png";
     if (!writeFile(sale1, saleXml(1)) || !writeFile(sale3, saleXml(3)) ||
         !writeFile(sale500, saleXml(500)) || !writeFile(cancel, cancellationXml()) ||
-        !writePng(logo, 200, 80)) {
-        figures.receiptPeak.problem = figures.vekCalls.problem = figures.zalCalls.problem =
-            "host inputs not written";
+        !writePng(logo, 200, 80) ||
+        !writePng(largest, kLargestImageWidth, kLargestImageHeight)) {
+        figures.receiptPeak.problem = figures.bitmapPeak.problem = figures.vekCalls.problem =
+            figures.zalCalls.problem = "host inputs not written";
         return figures;
     }
 
@@ -88,6 +89,22 @@ MemoryFigures measureMemory(const std::string& host, const std::string& work) {
             receipt.against += " (" + kib(file) + "; the job's peak " + kib(growth) + " above " +
                                kib(before) + ")";
             receipt.ratio = static_cast<double>(growth) / static_cast<double>(file);
+        }
+    }
+    Outcome& bitmap = figures.bitmapPeak;
+    values = runHost(host, "bitmap", bitmap.problem);
+    // What the decoder must hold whatever it does: the image's RGB pixels.
+    const long decoded = 3L * kLargestImageWidth * kLargestImageHeight;
+    bitmap.against = "its decoded RGB pixels";
+    if (bitmap.problem.empty()) {
+        long before = values["before"], peak = values["peak"];
+        if (peak <= 0) {
+            bitmap.problem = "no figures from the host";
+        } else {
+            long growth = peak > before ? peak - before : 0;
+            bitmap.against += " (" + kib(decoded) + "; the call's peak " + kib(growth) +
+                              " above " + kib(before) + ")";
+            bitmap.ratio = static_cast<double>(growth) / static_cast<double>(decoded);
         }
     }
     figures.vekCalls = callsOutcome(host, "VEK");

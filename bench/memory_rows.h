@@ -9,12 +9,18 @@
 
 namespace quilvane::bench {
 
+// The largest image VEK_ImprimeBitmap accepts (its pixel limit), printed in
+// the bitmap memory row: an RGB PNG.
+inline constexpr int kLargestImageWidth = 5000;
+inline constexpr int kLargestImageHeight = 4000;
+
 // After 10,000 calls the resident size may have grown by this much and
 // still count as flat.
 inline constexpr double kFlatResidentRatio = 1.01;
 
 struct MemoryFigures {
     Outcome receiptPeak;  // the 500-item receipt job's peak against its command file
+    Outcome bitmapPeak;   // the largest accepted image's peak against its decoded pixels
     Outcome vekCalls;     // resident size after 10,000 VEK_ calls against before them
     Outcome zalCalls;
 };

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include <stb/stb_image.h>
 
 #include "fuzz_library.h"
+#include "images/jpeg_tables.h"
 #include "images/raster_image.h"
 
 namespace {
@@ -23,10 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
+    // The size is read as the library reads it: a JPEG's tables checked
+    // first, since reading its size builds them.
     int x = 0, y = 0, channels = 0;
-    if (stbi_info_from_memory(data, static_cast<int>(size), &x, &y, &channels) &&
-        static_cast<long long>(x) * y > kMostPixels)
-        return 0;
+    bool tooLarge = false;
+    if (std::FILE* file = std::fopen("image.bin", "rb")) {
+        tooLarge = quilvane::jpegHuffmanTablesSound(file) &&
+                   stbi_info_from_file(file, &x, &y, &channels) &&
+                   std::llabs(static_cast<long long>(x)) * std::llabs(static_cast<long long>(y)) >
+                       kMostPixels;
+        std::fclose(file);
+    }
+    if (tooLarge) return 0;
     quilvane::RasterImage printed;
     printed.loadFile("image.bin");
     if (printed.width > 0 && printed.height > 0)

@@ -74,4 +74,33 @@ std::unique_ptr<unsigned char[]> scaleDown(const unsigned char* grey, int width,
     return scaled;
 }
 
+bool ditherToDots(unsigned char* grey, int width, int height) {
+    if (!grey || width <= 0 || height <= 0) return true;
+    // The errors carried into this row and into the next, one slot either
+    // side of the image so that the edges need no test.
+    std::vector<int> here, below;
+    try {
+        here.assign(static_cast<std::size_t>(width) + 2, 0);
+        below.assign(static_cast<std::size_t>(width) + 2, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::int64_t y = 0; y < height; ++y) {
+        here.swap(below);
+        std::fill(below.begin(), below.end(), 0);
+        unsigned char* row = grey + y * width;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const int value = row[x] + here[x + 1];
+            const int dot = value < 128 ? 0 : 255;
+            row[x] = static_cast<unsigned char>(dot);
+            const int error = value - dot;
+            here[x + 2] += error * 7 / 16;
+            below[x] += error * 3 / 16;
+            below[x + 1] += error * 5 / 16;
+            below[x + 2] += error / 16;
+        }
+    }
+    return true;
+}
+
 }  // namespace quilvane

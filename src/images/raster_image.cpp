@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "device/report.h"
+#include "images/decoder_budget.h"
 #include "images/grey_scaling.h"
+#include "images/jpeg_tables.h"
 #include "quilvane.h"
 
 namespace quilvane {
@@ -44,6 +47,77 @@ std::unique_ptr<unsigned char[]> greyPixels(const unsigned char* decoded, std::s
     return grey;
 }
 
+// The decoder reads the file through these: the same reads as its own
+// file functions, watching for a read that wanted bytes past the end. The
+// decoder reads in two ways: refills of its look-ahead buffer (the first
+// read of all is one), where an empty read means it wanted a byte past the
+// end, and reads straight into the image, where any short read does.
+struct FileReader {
+    std::FILE* file;
+    const char* lookAhead = nullptr;
+    unsigned char first[2] = {0, 0};
+    bool pastEnd = false;
+
+    // PNM (P5, P6), BMP, Radiance HDR ("#?") and TGA (the only format whose
+    // second byte, the colour map type, is 0 or 1) are decoded whatever is
+    // missing, with zeros or with memory never written; PNG and JPEG refuse
+    // a short file themselves, and GIF, PSD and PIC keep their white or
+    // transparent background where data is missing.
+    bool endChecked() const {
+        return (first[0] == 'P' && (first[1] == '5' || first[1] == '6')) ||
+               (first[0] == 'B' && first[1] == 'M') || (first[0] == '#' && first[1] == '?') ||
+               first[1] <= 1;
+    }
+};
+
+int readBytes(void* user, char* data, int size) {
+    FileReader& reader = *static_cast<FileReader*>(user);
+    const std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    const std::size_t got = wanted ? std::fread(data, 1, wanted, reader.file) : 0;
+    if (!reader.lookAhead) {
+        reader.lookAhead = data;
+        if (got >= 2) std::memcpy(reader.first, data, 2);
+    }
+    if (data == reader.lookAhead ? got == 0 : got < wanted) {
+        reader.pastEnd = true;
+        // The HDR decoder's run-length loop never ends on the zeros it reads
+        // past the end; bytes of FF make every step either advance or fail,
+        // so it finishes (and the file is refused) in at most one step a
+        // pixel.
+        if (reader.first[0] == '#' && reader.first[1] == '?') {
+            std::memset(data + got, 0xFF, wanted - got);
+            return size;
+        }
+    }
+    return static_cast<int>(got);
+}
+
+void skipFile(void* user, int count) {
+    std::FILE* file = static_cast<FileReader*>(user)->file;
+    std::fseek(file, count, SEEK_CUR);
+    // Reading a byte sets or clears the end-of-file flag the decoder asks for.
+    int c = std::fgetc(file);
+    if (c != EOF) std::ungetc(c, file);
+}
+
+int atEndOfFile(void* user) {
+    std::FILE* file = static_cast<FileReader*>(user)->file;
+    return std::feof(file) || std::ferror(file);
+}
+
+const stbi_io_callbacks kFileCallbacks = {readBytes, skipFile, atEndOfFile};
+
+// The most one allocation of the decoder may take for an image of the
+// declared size (at most kMostPixels). Its largest buffer for a real image
+// is a Radiance HDR file's (three floats, 12 bytes a pixel; 16-bit RGBA PNG
+// rows take 8 and a byte a row), JPEG pads each side, at most 65,535
+// pixels, by up to 32 pixels, and 1 MiB covers the fixed tables. A PNG
+// whose data inflates past this is refused. At most about 250 MB.
+std::size_t decodingBudget(long long width, long long height) {
+    const long long padding = 32 * (std::min(width, 65535LL) + std::min(height, 65535LL)) + 1024;
+    return static_cast<std::size_t>(12 * (width * height + padding) + (1 << 20));
+}
+
 }  // namespace
 
 void RasterImage::loadFile(const char* path) {
@@ -53,10 +127,27 @@ void RasterImage::loadFile(const char* path) {
     std::FILE* stream = path ? std::fopen(path, "rb") : nullptr;
     if (stream) {
         int x = 0, y = 0, channels = 0;
-        unsigned char* decoded = stbi_load_from_file(stream, &x, &y, &channels, 0);
+        unsigned char* decoded = nullptr;
+        // The size the file declares comes first: a picture past the limit
+        // is refused before the decoder allocates anything for it. (For a
+        // BMP stored from the top down the decoder states a negative height.)
+        // Even reading a JPEG's size builds its Huffman tables.
+        const bool declared = jpegHuffmanTablesSound(stream) &&
+                              stbi_info_from_file(stream, &x, &y, &channels);
+        const long long declaredWidth = std::llabs(x), declaredHeight = std::llabs(y);
+        if (declared && declaredWidth * declaredHeight <= kMostPixels) {
+            FileReader reader{stream};
+            DecoderBudget budget(decodingBudget(declaredWidth, declaredHeight));
+            decoded = stbi_load_from_callbacks(&kFileCallbacks, &reader, &x, &y, &channels, 0);
+            // These decoders fill what the file lacks with zeros or leave it
+            // unset; a file whose pixel data stops short is refused.
+            if (decoded && reader.pastEnd && reader.endChecked()) {
+                stbi_image_free(decoded);
+                decoded = nullptr;
+            }
+        }
         std::fclose(stream);
-        if (decoded && x > 0 && y > 0 &&
-            static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(y) <= SIZE_MAX) {
+        if (decoded && x > 0 && y > 0 && static_cast<std::int64_t>(x) * y <= kMostPixels) {
             pixels = greyPixels(decoded, static_cast<std::size_t>(x) * static_cast<std::size_t>(y),
                                 channels);
             if (pixels) {
@@ -112,13 +203,17 @@ int RasterImage::printPixels(const unsigned char* grey, int imageWidth, int imag
         return 1;
 
     // A picture wider than the paper is shrunk to fit it whole rather than
-    // cut at the right margin.
+    // cut at the right margin. Its averaged grey is dithered: a plain
+    // threshold would turn fine lines and pre-dithered logos, averaged to
+    // mid greys, all white or all black. A picture that fits keeps the plain
+    // threshold.
     std::unique_ptr<unsigned char[]> scaled;
     if (imageWidth > maxWidth) {
         scaled = scaleDown(grey, imageWidth, imageHeight, maxWidth);
         if (!scaled) return 1;
         imageHeight = scaledHeight(imageWidth, imageHeight, maxWidth);
         imageWidth = maxWidth;
+        if (!ditherToDots(scaled.get(), imageWidth, imageHeight)) return 1;
         grey = scaled.get();
     }
 

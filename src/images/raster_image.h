@@ -10,15 +10,21 @@ namespace quilvane {
 
 class RasterImage {
   public:
+    // The most pixels (width x height) an image file may declare: what its
+    // decoding costs grows with it, and this is far more than a receipt
+    // needs (576 dots by 34,722 rows, or a 5,000 x 4,000 photograph).
+    static constexpr long long kMostPixels = 20000000;
+
     // Decodes the file into grey pixels and prints "Largura: %d\n" and
-    // "Altura: %d\n"; a file that cannot be opened or decoded leaves the
-    // image empty (0 by 0).
+    // "Altura: %d\n"; a file that cannot be opened or decoded, that declares
+    // more than kMostPixels pixels, or whose pixel data ends before the
+    // image does, leaves the image empty (0 by 0).
     void loadFile(const char* path);
     // Sends the image band by band: 0 when every band's data went out, 1 when
     // one failed (no later band is tried); 0 at once for null pixels. An
     // image wider than maxWidth is first scaled down to maxWidth dots, its
-    // aspect ratio kept; sizes the printer command cannot express are refused
-    // with 1 and nothing sent.
+    // aspect ratio kept, and its averaged grey dithered into dots; sizes the
+    // printer command cannot express are refused with 1 and nothing sent.
     int printPixels(const unsigned char* grey, int width, int height);
 
     // One band of rows grey pixels, width per row, into bits: each row is

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Scaling a grey image down by area averaging.
+// Scaling a grey image down by area averaging, and dithering the result.
 #include "images/grey_scaling.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +74,58 @@ TEST(GreyScalingTest, RefusesSizesItCannotScale) {
     EXPECT_EQ(scaleDown(grey.data(), 0, 4, 2), nullptr);
     EXPECT_EQ(scaleDown(grey.data(), 4, -1, 2), nullptr);
     EXPECT_EQ(scaleDown(nullptr, 4, 4, 2), nullptr);
+}
+
+struct DitherCase {
+    const char* name;
+    unsigned char grey;
+    double black;  // the share of black dots, within 1 %
+};
+void PrintTo(const DitherCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DitherTest : public ::testing::TestWithParam<DitherCase> {};
+
+TEST_P(DitherTest, UniformGreyKeepsItsInk) {
+    const int width = 576, height = 200;
+    std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height, GetParam().grey);
+    ASSERT_TRUE(ditherToDots(grey.data(), width, height));
+    long black = 0;
+    for (unsigned char dot : grey) {
+        ASSERT_TRUE(dot == 0 || dot == 255);
+        black += dot == 0 ? 1 : 0;
+    }
+    EXPECT_NEAR(static_cast<double>(black) / static_cast<double>(grey.size()), GetParam().black,
+                0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Greys, DitherTest,
+                         ::testing::Values(DitherCase{"Black", 0, 1.0},
+                                           DitherCase{"White", 255, 0.0},
+                                           DitherCase{"Half", 128, 0.5},
+                                           DitherCase{"Quarter", 191, 0.25},
+                                           DitherCase{"ThreeQuarters", 64, 0.75},
+                                           DitherCase{"Darkest", 1, 1.0},
+                                           DitherCase{"Lightest", 254, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GreyScalingTest, DitheringLeavesBlackAndWhiteAsTheyAre) {
+    std::vector<unsigned char> grey;
+    for (int i = 0; i < 40 * 30; ++i) grey.push_back((i * 7 + i / 40) % 3 ? 255 : 0);
+    std::vector<unsigned char> dithered = grey;
+    ASSERT_TRUE(ditherToDots(dithered.data(), 40, 30));
+    EXPECT_EQ(dithered, grey);
+}
+
+TEST(GreyScalingTest, DitheringCarriesTheErrorRightAndDown) {
+    // Row 0: 100 is black (error 100); the next gets 100 * 7 / 16 = 43, and
+    // 143 is white (error -112). Row 1: 100 + 100 * 5 / 16 (31) - 112 * 3 / 16
+    // (21) = 110, black (error 110); 100 + 100 / 16 (6) - 112 * 5 / 16 (35) +
+    // 110 * 7 / 16 (48) = 119, black.
+    std::vector<unsigned char> grey = {100, 100, 100, 100};
+    ASSERT_TRUE(ditherToDots(grey.data(), 2, 2));
+    EXPECT_EQ(grey, (std::vector<unsigned char>{0, 255, 0, 0}));
 }
 
 }  // namespace

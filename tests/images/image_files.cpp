@@ -87,6 +87,17 @@ std::string pngFile(int width, int height, int channels,
     return png;
 }
 
+std::string pngWithTrailingData(int width, int height, std::size_t extra) {
+    std::string png = pngFile(width, height, 1,
+                              std::vector<unsigned char>(static_cast<std::size_t>(width) * height));
+    // The IDAT chunk comes after the signature (8 bytes) and IHDR (25).
+    std::string raw((static_cast<std::size_t>(width) + 1) * height + extra, '\0');
+    std::string tail;
+    chunk(tail, "IDAT", storedZlib(raw));
+    chunk(tail, "IEND", "");
+    return png.substr(0, 33) + tail;
+}
+
 std::string pgmFile(int width, int height, const std::vector<unsigned char>& grey) {
     std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     pgm.append(reinterpret_cast<const char*>(grey.data()), grey.size());
@@ -123,6 +134,22 @@ std::string bmpFile(int width, int height, const std::vector<unsigned char>& rgb
         bmp += row;
     }
     return bmp;
+}
+
+std::string tgaFile(int width, int height, const std::vector<unsigned char>& grey) {
+    std::string tga;
+    tga += '\0';    // no image ID
+    tga += '\0';    // no colour map
+    tga += '\x03';  // uncompressed grey
+    tga += std::string(5, '\0');  // colour map fields
+    putLittle(tga, 0, 2);        // x origin
+    putLittle(tga, 0, 2);        // y origin
+    putLittle(tga, static_cast<std::uint32_t>(width), 2);
+    putLittle(tga, static_cast<std::uint32_t>(height), 2);
+    tga += '\x08';  // bits per pixel
+    tga += '\x20';  // rows from the top
+    tga.append(reinterpret_cast<const char*>(grey.data()), grey.size());
+    return tga;
 }
 
 std::string jpegFile(int width, int height, int channels,

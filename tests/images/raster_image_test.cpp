@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
 #include <vector>
 
 #include "image_files.h"
+#include "images/grey_scaling.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 
 namespace quilvane::testing {
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kRasterCommand("\x1D\x76\x30\x00", 4);
 
@@ -58,6 +62,44 @@ std::vector<unsigned char> greyImage(int width, int height,
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels.push_back(grey(x, y));
     return pixels;
+}
+
+// A grey TGA compressed with run-length packets: header, then the packets
+// as given.
+std::string rleTga(int width, int height, const std::string& packets) {
+    std::string tga = tgaFile(width, height, {});
+    tga[2] = '\x0B';  // run-length grey
+    return tga + packets;
+}
+
+// The 54-byte header of a 24-bit BMP declaring width by height pixels,
+// followed by only `pixelBytes` bytes of pixel data.
+std::string bmpDeclaring(int width, int height, std::size_t pixelBytes) {
+    std::string bmp = bmpFile(1, 1, {0, 0, 0}).substr(0, 54);
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<char>((static_cast<unsigned>(width) >> (8 * i)) & 0xFF);
+        bmp[22 + i] = static_cast<char>((static_cast<unsigned>(height) >> (8 * i)) & 0xFF);
+    }
+    return bmp + std::string(pixelBytes, '\0');
+}
+
+// A Radiance HDR file of width by height pixels (flat, not run-length
+// coded, below 8 pixels wide) followed by the given RGBE bytes.
+std::string hdrFile(int width, int height, const std::string& rgbe) {
+    return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
+           std::to_string(width) + "\n" + rgbe;
+}
+
+// A JPEG whose first scan codes its first component with the given DC
+// (high half) and AC (low half) Huffman tables.
+std::string withScanTables(std::string jpeg, char tables) {
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    if (scan != std::string::npos && scan + 6 < jpeg.size()) jpeg[scan + 6] = tables;
+    return jpeg;
+}
+
+std::string cutShort(const std::string& file, std::size_t missing) {
+    return file.substr(0, file.size() - missing);
 }
 
 class RasterImageTest : public LibraryTest {
@@ -129,7 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{"RgbaOpaqueWhite", pngFile(1, 1, 4, {255, 255, 255, 255}), false},
                       DotCase{"RgbaAlphaIgnored", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
                       DotCase{"BmpRed", bmpFile(1, 1, {255, 0, 0}), true},
-                      DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false}),
+                      DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false},
+                      // Data past what the rows need is ignored while it stays small.
+                      DotCase{"PngWithTrailingZeros", pngWithTrailingData(1, 1, 1000), true},
+                      DotCase{"PpmRed", std::string("P6\n1 1\n255\n\xFF\x00\x00", 14), true},
+                      DotCase{"TgaGrey127", tgaFile(1, 1, {127}), true},
+                      // Red, green and blue 10 / 256 (exponent 128): grey 58.
+                      DotCase{"HdrDark", hdrFile(1, 1, "\x0A\x0A\x0A\x80"), true},
+                      // Run-length coded (8 pixels wide or more): in red, green and
+                      // blue one value 10 then a run of seven 255; a run of exponents.
+                      DotCase{"RleHdrDark",
+                              hdrFile(8, 1,
+                                      "\x02\x02\x00\x08"
+                                      "\x01\x0A\x87\xFF\x01\x0A\x87\xFF\x01\x0A\x87\xFF"
+                                      "\x88\x80"s),
+                              true},
+                      DotCase{"TgaGrey128", tgaFile(1, 1, {128}), false},
+                      DotCase{"RleTgaGrey127", rleTga(1, 1, "\x80\x7F"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
@@ -201,6 +259,16 @@ TEST_F(RasterImageTest, SizeLinesShowTheFileSize) {
     openRecordingDevice();
     print(pngFile(3, 7, 3, std::vector<unsigned char>(3 * 7 * 3, 0)));
     EXPECT_EQ(output_, "Largura: 3\nAltura: 7\n");
+}
+
+TEST_F(RasterImageTest, JpegScanWithDefinedTablesPrints) {
+    std::string jpeg = jpegFile(16, 16, 1, std::vector<unsigned char>(256, 9));
+    if (jpeg.empty()) GTEST_SKIP() << "no JPEG writer on this build";
+    RecordingDevice& device = openRecordingDevice();
+    // The writer's tables 1 (for colour) serve as well as its tables 0.
+    ASSERT_EQ(print(withScanTables(jpeg, '\x11')), 1);
+    EXPECT_EQ(output_, "Largura: 16\nAltura: 16\n");
+    EXPECT_EQ(bandsOf(device.writes).size(), 1u);
 }
 
 TEST_F(RasterImageTest, JpegPrintsWithItsSizeAndBandLayout) {
@@ -280,6 +348,125 @@ TEST_F(RasterImageTest, VeryWideShallowImageKeepsOneRow) {
     EXPECT_EQ(bands[0].data, std::string(72, '\xFF') + std::string(72 * 31, '\0'));
 }
 
+// The same picture in every format whose decoder fills in what a file
+// lacks: a complete file prints like the PGM, a BMP without the padding of
+// its last row included (its pixels are all there).
+TEST_F(RasterImageTest, CompleteFilesOfTheCheckedFormatsPrintWhole) {
+    const int width = 37, height = 300;
+    std::vector<unsigned char> grey = greyImage(width, height, [](int x, int y) {
+        return static_cast<unsigned char>(patternDark(x, y) ? 20 : 230);
+    });
+    std::vector<unsigned char> rgb;
+    for (unsigned char g : grey) rgb.insert(rgb.end(), 3, g);
+    std::string ppm = "P6\n37 300\n255\n";
+    ppm.append(reinterpret_cast<const char*>(rgb.data()), rgb.size());
+    std::string rle;
+    for (unsigned char g : grey) rle += std::string("\x00", 1) + static_cast<char>(g);
+
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(print(pgmFile(width, height, grey)), 1);
+    const std::string expected = device.allBytes();
+    const std::pair<const char*, std::string> files[] = {
+        {"ppm", ppm},
+        {"bmp", bmpFile(width, height, rgb)},
+        {"bmp-without-last-padding", cutShort(bmpFile(width, height, rgb), 1)},
+        {"tga", tgaFile(width, height, grey)},
+        {"rle-tga", rleTga(width, height, rle)},
+    };
+    for (const auto& [name, file] : files) {
+        device.writes.clear();
+        EXPECT_EQ(print(file), 1) << name;
+        EXPECT_EQ(output_, "Largura: 37\nAltura: 300\n") << name;
+        EXPECT_EQ(device.allBytes(), expected) << name;
+    }
+}
+
+TEST_F(RasterImageTest, PixelLimitIsTheDeclaredWidthTimesHeight) {
+    const int width = 20000;
+    const int height = static_cast<int>(RasterImage::kMostPixels / width);
+    ASSERT_EQ(static_cast<long long>(width) * height, RasterImage::kMostPixels);
+    RecordingDevice& device = openRecordingDevice();
+    std::vector<unsigned char> dark(static_cast<std::size_t>(width) * (height + 1), 0);
+    std::string largest = pgmFile(width, height, {});
+    largest.append(reinterpret_cast<const char*>(dark.data()),
+                   static_cast<std::size_t>(width) * height);
+    EXPECT_EQ(print(largest), 1);
+    EXPECT_EQ(output_, "Largura: 20000\nAltura: 1000\n");
+    EXPECT_EQ(bandsOf(device.writes).size(), 1u);
+
+    device.writes.clear();
+    std::string past = pgmFile(width, height + 1, dark);
+    EXPECT_EQ(print(past), 0);
+    EXPECT_EQ(output_, "Largura: 0\nAltura: 0\n");
+    EXPECT_TRUE(device.writes.empty());
+}
+
+struct InkCase {
+    const char* name;
+    int width;
+    int height;
+    std::function<unsigned char(int, int)> grey;
+    double leastInk;  // the share of the printed dots that are black
+    double mostInk;
+};
+void PrintTo(const InkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InkTest : public RasterImageTest, public ::testing::WithParamInterface<InkCase> {};
+
+// A scaled image keeps the ink of its averaged grey; one that fits keeps the
+// plain threshold.
+TEST_P(InkTest, ShareOfBlackDots) {
+    const InkCase& c = GetParam();
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(print(pgmFile(c.width, c.height, greyImage(c.width, c.height, c.grey))), 1);
+    const int dotsWide = std::min(c.width, 576);
+    const int rows = c.width > 576 ? scaledHeight(c.width, c.height, 576) : c.height;
+    long black = 0;
+    int row = 0;
+    for (const Band& band : bandsOf(device.writes)) {
+        for (int r = 0; r < band.rows && row < rows; ++r, ++row)
+            for (int x = 0; x < band.rowBytes * 8; ++x) {
+                if (!band.dot(x, r)) continue;
+                EXPECT_LT(x, dotsWide);
+                ++black;
+            }
+    }
+    EXPECT_EQ(row, rows);
+    const double share = static_cast<double>(black) / (static_cast<double>(dotsWide) * rows);
+    EXPECT_GE(share, c.leastInk);
+    EXPECT_LE(share, c.mostInk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, InkTest,
+    ::testing::Values(
+        InkCase{"AlternatingColumns1152", 1152, 64,
+                [](int x, int) { return static_cast<unsigned char>(x % 2 ? 255 : 0); }, 0.48,
+                0.52},
+        InkCase{"HalfGrey1152", 1152, 64, [](int, int) { return static_cast<unsigned char>(128); },
+                0.48, 0.52},
+        InkCase{"CheckerboardLogo1000", 1000, 400,
+                [](int x, int y) { return static_cast<unsigned char>((x + y) % 2 ? 255 : 0); },
+                0.48, 0.52},
+        InkCase{"OneDotInFour1200", 1200, 100,
+                [](int x, int y) { return static_cast<unsigned char>(x % 2 || y % 2 ? 255 : 0); },
+                0.23, 0.27},
+        InkCase{"DarkGrey700", 700, 100, [](int, int) { return static_cast<unsigned char>(64); },
+                0.72, 0.78},
+        InkCase{"BlackAndWhiteHalves1000", 1000, 100,
+                [](int x, int) { return static_cast<unsigned char>(x < 500 ? 0 : 255); }, 0.5, 0.5},
+        // Not scaled: the plain threshold, no dithering.
+        InkCase{"HalfGrey576", 576, 64, [](int, int) { return static_cast<unsigned char>(128); },
+                0.0, 0.0},
+        InkCase{"Grey127At576", 576, 64, [](int, int) { return static_cast<unsigned char>(127); },
+                1.0, 1.0},
+        InkCase{"AlternatingColumns576", 576, 64,
+                [](int x, int) { return static_cast<unsigned char>(x % 2 ? 255 : 0); }, 0.5,
+                0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UnreadableCase {
     const char* name;
     std::string content;
@@ -305,7 +492,51 @@ INSTANTIATE_TEST_SUITE_P(
                           "TruncatedPng",
                           pngFile(8, 8, 1, std::vector<unsigned char>(64)).substr(0, 40)},
                       // Sizes whose byte count does not fit the decoder are refused.
-                      UnreadableCase{"HugePgm", "P5\n100000 100000\n255\n\x01\x02"}),
+                      UnreadableCase{"HugePgm", "P5\n100000 100000\n255\n\x01\x02"},
+                      // A size past the pixel limit is refused before decoding.
+                      UnreadableCase{"Bmp59BytesDeclaring9982By50431", bmpDeclaring(9982, 50431, 5)},
+                      UnreadableCase{"TopDownBmpPastThePixelLimit", bmpDeclaring(9982, -50431, 5)},
+                      // A Huffman table of 16 x 255 codes: the decoder would write
+                      // past its arrays (the sanitizers stop it).
+                      UnreadableCase{"JpegHuffmanTableOf4080Codes",
+                                     "\xFF\xD8\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') +
+                                         std::string(4080, '\x01')},
+                      // A scan coded with tables never defined: the decoder would
+                      // read memory never written as the table, and far past it.
+                      UnreadableCase{"JpegScanWithUndefinedTables",
+                                     withScanTables(jpegFile(16, 16, 1,
+                                                             std::vector<unsigned char>(256, 9)),
+                                                    '\x23')},
+                      // Image data that inflates far past what the declared size needs.
+                      UnreadableCase{"OnePixelPngWith4MiBOfData",
+                                     pngWithTrailingData(1, 1, 4 << 20)},
+                      // Pixel data that ends before the image does.
+                      UnreadableCase{"Pgm64By64With10Bytes",
+                                     pgmFile(64, 64, std::vector<unsigned char>(10, 0))},
+                      UnreadableCase{"Pgm64By64With1000Bytes",
+                                     pgmFile(64, 64, std::vector<unsigned char>(1000, 0))},
+                      UnreadableCase{"PgmOneByteShort",
+                                     pgmFile(8, 8, std::vector<unsigned char>(63, 0))},
+                      UnreadableCase{"PgmWithoutPixelData", pgmFile(8, 8, {})},
+                      UnreadableCase{"PpmOneByteShort",
+                                     "P6\n8 8\n255\n" + std::string(8 * 8 * 3 - 1, '\0')},
+                      UnreadableCase{"BmpHalfItsRows",
+                                     cutShort(bmpFile(8, 8, std::vector<unsigned char>(192, 0)),
+                                              4 * 24)},
+                      UnreadableCase{"BmpWithoutPixelData", bmpDeclaring(8, 8, 0)},
+                      UnreadableCase{"TgaOneByteShort",
+                                     tgaFile(8, 8, std::vector<unsigned char>(63, 0))},
+                      UnreadableCase{"TgaWithoutPixelData", tgaFile(8, 8, {})},
+                      UnreadableCase{"HdrWithoutPixelData", hdrFile(4, 4, "")},
+                      // Its decoder would loop for ever on the missing bytes.
+                      UnreadableCase{"RleHdrLastRunCut",
+                                     hdrFile(8, 1, "\x02\x02\x00\x08\x88\x0A\x88\x0A"s)},
+                      UnreadableCase{"RleHdrZeroCountsToTheEnd",
+                                     hdrFile(8, 1, "\x02\x02\x00\x08\x00\x00"s)},
+                      UnreadableCase{"HdrOneByteShort",
+                                     hdrFile(4, 4, std::string(4 * 4 * 4 - 1, '\x80'))},
+                      // Four pixels declared; the run of four lacks its value.
+                      UnreadableCase{"RleTgaLastPacketCut", rleTga(4, 2, "\x83\x00\x83")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterImageTest, MissingFileWritesZeroSizesSendsNothingAndLogsZero) {
