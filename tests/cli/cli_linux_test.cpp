@@ -460,7 +460,7 @@ TEST_F(CliLinuxTest, TheDefaultEncodingIsTheLocales) {
         std::string printed;
     };
     const LocaleCase cases[] = {{"C.UTF-8", "p\xC6o"}, {"C", "p\xC3\xA3o"}};
-    int address = 205;
+    int address = 220;
     for (const LocaleCase& c : cases) {
         CliPrinter printer("127.0.6." + std::to_string(address++));
         ASSERT_TRUE(printer.listening());
