@@ -216,6 +216,9 @@ else()
 
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libquilvane1)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+  # libcups is loaded only when a CUPS queue ("RAW:<queue>") is used, so
+  # dpkg-shlibdeps does not see it.
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "libcups2")
   # A shlibs file and the ldconfig trigger for the shared library.
   # Only libquilvane1 holds a shared library. Its cache is updated by the
   # ldconfig trigger, so its maintainer scripts do nothing themselves.

@@ -7,7 +7,10 @@
 namespace quilvane {
 namespace {
 
-thread_local std::size_t gMostBytes = SIZE_MAX;
+// Process-wide, as the rest of the library's state: the host makes its calls
+// one at a time. (A thread_local here would be dynamic TLS in a library that
+// hosts load with dlopen, which LeakSanitizer's scan of a host trips over.)
+std::size_t gMostBytes = SIZE_MAX;
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 
 namespace quilvane {
 
-// While one lives, every allocation the image decoder makes in this thread
-// is refused (null, and the decoder gives up on the file) when it asks for
-// more than `bytes`. Outside one, allocations are not bounded.
+// While one lives, every allocation the image decoder makes is refused
+// (null, and the decoder gives up on the file) when it asks for more than
+// `bytes`. Outside one, allocations are not bounded.
 class DecoderBudget {
   public:
     explicit DecoderBudget(std::size_t bytes);
