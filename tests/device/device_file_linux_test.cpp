@@ -79,7 +79,7 @@ TEST_F(DeviceFileLinuxTest, AFifoIsWrittenOnlyAndTakesEveryByte) {
     big += "\n";
     EXPECT_EQ(VEK_ComandoTX(big.c_str(), static_cast<int>(big.size())), 1);
     EXPECT_EQ(VEK_ImprimeTexto("end\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("end\n", 5000));
+    EXPECT_TRUE(printer_.waitForText("end\n", 60000));
     std::string tail = printer_.received();
     ASSERT_GE(tail.size(), big.size() + 4);
     EXPECT_EQ(tail.substr(tail.size() - big.size() - 4), big + "end\n");

@@ -156,6 +156,10 @@ TEST_F(TcpTest, ALargeWriteWaitsUntilThePrinterHasTakenEveryByte) {
     ASSERT_EQ(tcp.open("127.0.0.20"), 0);
     ASSERT_TRUE(server.waitForConnections(1, 2000));
     server.setReading(false);  // the socket buffers fill up
+    // The in-process printer draws what it takes, slowly under the
+    // sanitizers: the write's bound for no progress is not what this test is
+    // about, so it is made long enough for any build.
+    libraryState().tcpSendTimeoutMs = 120000;
     std::string data(8 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4096);
     std::thread resume([&] {
@@ -166,7 +170,7 @@ TEST_F(TcpTest, ALargeWriteWaitsUntilThePrinterHasTakenEveryByte) {
                            static_cast<int>(data.size()));
     resume.join();
     EXPECT_EQ(result, 0);
-    ASSERT_TRUE(printer_.waitForBytes(data.size(), 10000));
+    ASSERT_TRUE(printer_.waitForBytes(data.size(), 120000));
     EXPECT_TRUE(printer_.received() == data);
 }
 

@@ -51,7 +51,9 @@ TEST_F(FaultTest, APrinterThatStopsReadingFailsTheWriteAfterItsBound) {
     // What arrives once the printer reads again is a prefix, nothing doubled.
     server.setReading(true);
     VEK_FechaPorta();
-    ASSERT_TRUE(server.waitForDisconnect(10000));
+    // The printer still draws what the socket buffers held: slowly under the
+    // sanitizers.
+    ASSERT_TRUE(server.waitForDisconnect(120000));
     std::string received = printer_.received();
     EXPECT_GT(received.size(), 0u);
     EXPECT_LT(received.size(), receipt.size());
