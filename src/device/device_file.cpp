@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "device/device_file.h"
 
+#include "device/reply_wait.h"
 #include "device/report.h"
 #include "frame/library_state.h"
 
@@ -53,17 +54,9 @@ int DeviceFile::read(unsigned char* buffer, int count) {
 }
 
 bool DeviceFile::waitForInput(int timeoutMs) {
-    if (handle_ != platform::kNoDeviceFile && readable_) {
-        switch (platform::deviceFileWaitReadable(handle_, timeoutMs)) {
-            case platform::WaitStatus::Ready:
-                return true;
-            case platform::WaitStatus::TimedOut:
-                return false;
-            case platform::WaitStatus::Failed:
-                break;
-        }
-    }
-    return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    if (handle_ == platform::kNoDeviceFile || !readable_)
+        return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    return inputWaited(*this, platform::deviceFileWaitReadable(handle_, timeoutMs), timeoutMs);
 }
 
 }  // namespace quilvane

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/reply_wait.h"
 #include "device/report.h"
 #include "frame/library_state.h"
 
@@ -117,15 +118,7 @@ int DeviceSerialPort::close() {
 
 bool DeviceSerialPort::waitForInput(int timeoutMs) {
     if (settings_.handle == platform::kNoSerialHandle) return DeviceInterfaceCOM::waitForInput(timeoutMs);
-    switch (platform::serialWaitReadable(settings_.handle, timeoutMs)) {
-        case platform::WaitStatus::Ready:
-            return true;
-        case platform::WaitStatus::TimedOut:
-            return false;
-        case platform::WaitStatus::Failed:
-            break;
-    }
-    return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    return inputWaited(*this, platform::serialWaitReadable(settings_.handle, timeoutMs), timeoutMs);
 }
 
 int DeviceSerialPort::read(unsigned char* buffer, int count) {

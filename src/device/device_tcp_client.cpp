@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "device/network_name.h"
+#include "device/reply_wait.h"
 #include "device/report.h"
 #include "device/select_port.h"
 #include "frame/library_state.h"
@@ -166,15 +167,7 @@ int DeviceTCPClient::close() {
 
 bool DeviceTCPClient::waitForInput(int timeoutMs) {
     if (gSocket == platform::kNoSocket) return DeviceInterfaceCOM::waitForInput(timeoutMs);
-    switch (platform::socketWaitReadable(gSocket, timeoutMs)) {
-        case platform::WaitStatus::Ready:
-            return true;
-        case platform::WaitStatus::TimedOut:
-            return false;
-        case platform::WaitStatus::Failed:
-            break;
-    }
-    return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    return inputWaited(*this, platform::socketWaitReadable(gSocket, timeoutMs), timeoutMs);
 }
 
 int DeviceTCPClient::read(unsigned char* buffer, int count) {

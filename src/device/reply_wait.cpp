@@ -25,6 +25,18 @@ bool DeviceInterfaceCOM::waitForInput(int timeoutMs) {
     return true;
 }
 
+bool inputWaited(DeviceInterfaceCOM& device, platform::WaitStatus status, int timeoutMs) {
+    switch (status) {
+        case platform::WaitStatus::Ready:
+            return true;
+        case platform::WaitStatus::TimedOut:
+            return false;
+        case platform::WaitStatus::Failed:
+            break;
+    }
+    return device.DeviceInterfaceCOM::waitForInput(timeoutMs);
+}
+
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
                ReplyEnd end) {
     if (!libraryState().shortReplyWaits) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "device/device_interface.h"
+#include "platform/platform.h"
 
 namespace quilvane {
 
@@ -21,5 +22,11 @@ enum class ReplyEnd {
 // and the read after it, as with the fixed waits.
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
                ReplyEnd end);
+
+// What a device's waitForInput answers for the outcome of a platform wait:
+// true when input came, false when the time ran out; a wait the device
+// could not make (Failed) becomes the plain sleep of a device that cannot
+// tell.
+bool inputWaited(DeviceInterfaceCOM& device, platform::WaitStatus status, int timeoutMs);
 
 }  // namespace quilvane

@@ -18,8 +18,6 @@
 namespace quilvane {
 namespace {
 
-// Element names in a path are at most this long.
-constexpr std::size_t kComponentCapacity = 99;
 // The printer's raster takes at most 512 rows a band, the paper 576 dots.
 constexpr int kBandRows = 512;
 constexpr int kPaperDots = 576;
@@ -105,19 +103,7 @@ void TXML2DanfeNFCe::build() {
 
 const tinyxml2::XMLElement* TXML2DanfeNFCe::find(const tinyxml2::XMLElement* from,
                                                  const char* path) {
-    if (!from || !path) return nullptr;
-    const char* component = path;
-    const tinyxml2::XMLElement* element = from;
-    for (;;) {
-        const char* slash = std::strchr(component, '/');
-        std::size_t length =
-            slash ? static_cast<std::size_t>(slash - component) : std::strlen(component);
-        if (length > kComponentCapacity) return nullptr;
-        std::string name(component, length);
-        element = element->FirstChildElement(name.c_str());
-        if (!element || !slash) return element;
-        component = slash + 1;
-    }
+    return TXML2DanfeSAT::findBelow(from, path);
 }
 
 std::string TXML2DanfeNFCe::textOf(const tinyxml2::XMLElement* element) {

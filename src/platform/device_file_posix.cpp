@@ -11,6 +11,7 @@
 
 #include "platform/no_sigpipe_posix.h"
 #include "platform/platform.h"
+#include "platform/poll_posix.h"
 
 namespace quilvane::platform {
 
@@ -74,13 +75,7 @@ int deviceFileRead(DeviceFileHandle handle, unsigned char* buffer, int count) {
 }
 
 WaitStatus deviceFileWaitReadable(DeviceFileHandle handle, int timeoutMilliseconds) {
-    pollfd pfd{static_cast<int>(handle), POLLIN, 0};
-    for (;;) {
-        int n = ::poll(&pfd, 1, timeoutMilliseconds);
-        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
-        if (n == 0) return WaitStatus::TimedOut;
-        if (errno != EINTR) return WaitStatus::Failed;
-    }
+    return waitForEvents(static_cast<int>(handle), POLLIN, 0, timeoutMilliseconds);
 }
 
 void deviceFileClose(DeviceFileHandle handle) { ::close(static_cast<int>(handle)); }

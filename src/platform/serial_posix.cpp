@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/poll_posix.h"
 #include "platform/serial_posix.h"
 
 namespace quilvane::platform {
@@ -187,13 +188,7 @@ void serialDiscardInput(SerialHandle handle) {
 }
 
 WaitStatus serialWaitReadable(SerialHandle handle, int timeoutMilliseconds) {
-    pollfd pfd{static_cast<int>(handle), POLLIN, 0};
-    for (;;) {
-        int n = ::poll(&pfd, 1, timeoutMilliseconds);
-        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
-        if (n == 0) return WaitStatus::TimedOut;
-        if (errno != EINTR) return WaitStatus::Failed;
-    }
+    return waitForEvents(static_cast<int>(handle), POLLIN, 0, timeoutMilliseconds);
 }
 
 void serialClose(SerialHandle handle) {

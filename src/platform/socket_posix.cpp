@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/poll_posix.h"
 
 namespace quilvane::platform {
 
@@ -90,23 +91,11 @@ SendStatus socketSend(SocketHandle socket, const unsigned char* bytes, std::size
 }
 
 WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds) {
-    pollfd pfd{static_cast<int>(socket), POLLOUT, 0};
-    for (;;) {
-        int n = ::poll(&pfd, 1, timeoutMilliseconds);
-        if (n > 0) return (pfd.revents & (POLLERR | POLLNVAL)) ? WaitStatus::Failed : WaitStatus::Ready;
-        if (n == 0) return WaitStatus::TimedOut;
-        if (errno != EINTR) return WaitStatus::Failed;
-    }
+    return waitForEvents(static_cast<int>(socket), POLLOUT, POLLERR, timeoutMilliseconds);
 }
 
 WaitStatus socketWaitReadable(SocketHandle socket, int timeoutMilliseconds) {
-    pollfd pfd{static_cast<int>(socket), POLLIN, 0};
-    for (;;) {
-        int n = ::poll(&pfd, 1, timeoutMilliseconds);
-        if (n > 0) return (pfd.revents & POLLNVAL) ? WaitStatus::Failed : WaitStatus::Ready;
-        if (n == 0) return WaitStatus::TimedOut;
-        if (errno != EINTR) return WaitStatus::Failed;
-    }
+    return waitForEvents(static_cast<int>(socket), POLLIN, 0, timeoutMilliseconds);
 }
 
 int socketReceive(SocketHandle socket, unsigned char* buffer, int count) {

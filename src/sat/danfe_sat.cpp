@@ -91,6 +91,15 @@ tinyxml2::XMLElement* TXML2DanfeSAT::findElement(const char* path) const {
     if (!root) return nullptr;
     tinyxml2::XMLElement* element = root->FirstChildElement("infCFe");
     if (!element || std::strcmp(path, "infCFe") == 0) return element;
+    // The document is this object's own: what the lookup finds may be
+    // changed through it.
+    return const_cast<tinyxml2::XMLElement*>(findBelow(element, path));
+}
+
+const tinyxml2::XMLElement* TXML2DanfeSAT::findBelow(const tinyxml2::XMLElement* from,
+                                                     const char* path) {
+    if (!from || !path) return nullptr;
+    const tinyxml2::XMLElement* element = from;
     const char* component = path;
     for (;;) {
         const char* slash = std::strchr(component, '/');

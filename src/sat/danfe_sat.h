@@ -69,6 +69,10 @@ class TXML2DanfeSAT {
     // The element at a slash-separated path below the document's infCFe
     // element ("infCFe" itself for that path); null when any step is missing.
     tinyxml2::XMLElement* findElement(const char* path) const;
+    // The element at a slash-separated path below from; null when from is
+    // null or any step is missing (a name longer than 99 bytes matches none).
+    static const tinyxml2::XMLElement* findBelow(const tinyxml2::XMLElement* from,
+                                                 const char* path);
     // The text of findElement(path), at most capacity bytes (never cutting a
     // character); empty for a missing element or one without text.
     std::string elementText(const char* path, std::size_t capacity = std::string::npos) const;
