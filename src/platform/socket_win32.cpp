@@ -66,32 +66,33 @@ SendStatus socketSend(SocketHandle socket, const unsigned char* bytes, std::size
     return ::WSAGetLastError() == WSAEWOULDBLOCK ? SendStatus::WouldBlock : SendStatus::Failed;
 }
 
-WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds) {
-    fd_set writable;
+namespace {
+
+// Waits for the socket to take more bytes (writing) or to have some
+// (reading). An error on the socket fails a write's wait; a read's wait
+// ends and the read tells what happened.
+WaitStatus waitForSocket(SocketHandle socket, bool writing, int timeoutMilliseconds) {
+    fd_set ready;
     fd_set failed;
-    FD_ZERO(&writable);
+    FD_ZERO(&ready);
     FD_ZERO(&failed);
-    FD_SET(toSocket(socket), &writable);
+    FD_SET(toSocket(socket), &ready);
     FD_SET(toSocket(socket), &failed);
     timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
-    int n = ::select(0, nullptr, &writable, &failed, &limit);
+    int n = ::select(0, writing ? nullptr : &ready, writing ? &ready : nullptr, &failed, &limit);
     if (n == 0) return WaitStatus::TimedOut;
-    if (n < 0 || FD_ISSET(toSocket(socket), &failed)) return WaitStatus::Failed;
+    if (n < 0 || (writing && FD_ISSET(toSocket(socket), &failed))) return WaitStatus::Failed;
     return WaitStatus::Ready;
 }
 
+}  // namespace
+
+WaitStatus socketWaitWritable(SocketHandle socket, int timeoutMilliseconds) {
+    return waitForSocket(socket, true, timeoutMilliseconds);
+}
+
 WaitStatus socketWaitReadable(SocketHandle socket, int timeoutMilliseconds) {
-    fd_set readable;
-    fd_set failed;
-    FD_ZERO(&readable);
-    FD_ZERO(&failed);
-    FD_SET(toSocket(socket), &readable);
-    FD_SET(toSocket(socket), &failed);
-    timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
-    int n = ::select(0, &readable, nullptr, &failed, &limit);
-    if (n == 0) return WaitStatus::TimedOut;
-    if (n < 0) return WaitStatus::Failed;
-    return WaitStatus::Ready;
+    return waitForSocket(socket, false, timeoutMilliseconds);
 }
 
 int socketReceive(SocketHandle socket, unsigned char* buffer, int count) {
