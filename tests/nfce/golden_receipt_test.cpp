@@ -7,8 +7,6 @@
 // change of the receipt, and review the difference.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 #include "nfce_support.h"
 #include "quilvane.h"
@@ -32,17 +30,7 @@ TEST_P(NfceGoldenTest, TheCommandStreamIsTheKeptOne) {
     ASSERT_FALSE(device_->writes.empty());
     const std::string& sent = device_->writes[0];
     std::string path = std::string(QUILVANE_NFCE_GOLDEN) + "/" + golden.golden;
-    const char* update = std::getenv("QUILVANE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << sent;
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::string kept = readFile(path);
-    ASSERT_FALSE(kept.empty()) << path;
-    EXPECT_TRUE(sent == kept) << "the receipt differs from " << path << " (" << sent.size()
-                              << " bytes sent, " << kept.size() << " kept)";
-    for (const std::string& entry : describe(parseCommandFile(sent)))
-        EXPECT_NE(entry.rfind("other|", 0), 0u) << entry;
+    expectGoldenReceipt(sent, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,8 +6,6 @@
 // of the receipt, and review the difference.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 #include "quilvane.h"
 #include "receipt_support.h"
@@ -35,18 +33,7 @@ TEST_P(GoldenReceiptTest, TheCommandFileIsTheKeptOne) {
     ASSERT_FALSE(device_->writes.empty());
     const std::string& sent = device_->writes[0];
     std::string path = kFixtures + "/" + golden.golden;
-    const char* update = std::getenv("QUILVANE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << sent;
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::string kept = readFile(path);
-    ASSERT_FALSE(kept.empty()) << path;
-    EXPECT_TRUE(sent == kept) << "the receipt differs from " << path << " (" << sent.size()
-                              << " bytes sent, " << kept.size() << " kept)";
-    // Every byte of it is a line, a barcode or a raster band.
-    for (const std::string& entry : describe(parseCommandFile(sent)))
-        EXPECT_NE(entry.rfind("other|", 0), 0u);
+    expectGoldenReceipt(sent, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Receipts, GoldenReceiptTest,

@@ -3,8 +3,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace quilvane::testing {
+
+void expectGoldenReceipt(const std::string& sent, const std::string& path) {
+    const char* update = std::getenv("QUILVANE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream(path, std::ios::binary) << sent;
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::string kept = readFile(path);
+    ASSERT_FALSE(kept.empty()) << path;
+    EXPECT_TRUE(sent == kept) << "the receipt differs from " << path << " (" << sent.size()
+                              << " bytes sent, " << kept.size() << " kept)";
+    for (const std::string& entry : describe(parseCommandFile(sent)))
+        EXPECT_NE(entry.rfind("other|", 0), 0u) << entry;
+}
 
 void setEnvironment(const char* name, const std::optional<std::string>& value) {
 #ifdef _WIN32

@@ -59,6 +59,11 @@ std::vector<ListingEntry> parseCommandFile(const std::string& bytes);
 // "raster|WxH", lone attribute groups as "attributes|0x100".
 std::vector<std::string> describe(const std::vector<ListingEntry>& entries);
 
+// Compares a receipt's command bytes with the golden file at path, and
+// checks that every byte of them is a line, a barcode or a raster band.
+// With QUILVANE_UPDATE_GOLDEN=1 the file is written anew and the test skipped.
+void expectGoldenReceipt(const std::string& sent, const std::string& path);
+
 // The bytes that writeAttributes writes for these bits.
 std::string attributeBytes(unsigned attributes);
 // The bytes of one receipt line.
