@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     if (mode == "bitmap") result = bitmap(out);
     if (mode == "calls" && argc > 2)
         result = calls(out, argv[2], argc > 3 ? std::atoi(argv[3]) : 10000);
-    if (result == 2) std::fprintf(stderr, "usage: quilvane-bench-host receipt | bitmap | calls VEK|ZAL\n");
+    if (result == 2)
+        std::fprintf(stderr, "usage: quilvane-bench-host receipt | bitmap | calls VEK|ZAL\n");
     std::fclose(out);
     return result;
 }

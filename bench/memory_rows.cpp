@@ -70,8 +70,7 @@ MemoryFigures measureMemory(const std::string& host, const std::string& work) {
                       logo = work + "/host-logo.png", largest = work + "/host-largest.png";
     if (!writeFile(sale1, saleXml(1)) || !writeFile(sale3, saleXml(3)) ||
         !writeFile(sale500, saleXml(500)) || !writeFile(cancel, cancellationXml()) ||
-        !writePng(logo, 200, 80) ||
-        !writePng(largest, kLargestImageWidth, kLargestImageHeight)) {
+        !writePng(logo, 200, 80) || !writePng(largest, kLargestImageWidth, kLargestImageHeight)) {
         figures.receiptPeak.problem = figures.bitmapPeak.problem = figures.vekCalls.problem =
             figures.zalCalls.problem = "host inputs not written";
         return figures;
@@ -102,8 +101,8 @@ MemoryFigures measureMemory(const std::string& host, const std::string& work) {
             bitmap.problem = "no figures from the host";
         } else {
             long growth = peak > before ? peak - before : 0;
-            bitmap.against += " (" + kib(decoded) + "; the call's peak " + kib(growth) +
-                              " above " + kib(before) + ")";
+            bitmap.against += " (" + kib(decoded) + "; the call's peak " + kib(growth) + " above " +
+                              kib(before) + ")";
             bitmap.ratio = static_cast<double>(growth) / static_cast<double>(decoded);
         }
     }

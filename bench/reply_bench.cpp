@@ -159,27 +159,53 @@ void BM_PtyRoundTrip(benchmark::State& state) {
 
 // The fixed waits take 750 ms a status and 900 ms an open: a few of them do.
 BENCHMARK_CAPTURE(BM_Status, tcp_fixed, true, false)
-    ->Name("reply/status_tcp_fixed")->Iterations(2)->Repetitions(2)->UseRealTime()
+    ->Name("reply/status_tcp_fixed")
+    ->Iterations(2)
+    ->Repetitions(2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Status, tcp_short, true, true)
-    ->Name("reply/status_tcp_short")->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Name("reply/status_tcp_short")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Status, pty_fixed, false, false)
-    ->Name("reply/status_pty_fixed")->Iterations(2)->Repetitions(2)->UseRealTime()
+    ->Name("reply/status_pty_fixed")
+    ->Iterations(2)
+    ->Repetitions(2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Status, pty_short, false, true)
-    ->Name("reply/status_pty_short")->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Name("reply/status_pty_short")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, tcp_fixed, true, false)
-    ->Name("reply/open_tcp_fixed")->Iterations(2)->Repetitions(2)->UseRealTime()
+    ->Name("reply/open_tcp_fixed")
+    ->Iterations(2)
+    ->Repetitions(2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, tcp_short, true, true)
-    ->Name("reply/open_tcp_short")->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Name("reply/open_tcp_short")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, pty_fixed, false, false)
-    ->Name("reply/open_pty_fixed")->Iterations(2)->Repetitions(2)->UseRealTime()
+    ->Name("reply/open_pty_fixed")
+    ->Iterations(2)
+    ->Repetitions(2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, pty_short, false, true)
-    ->Name("reply/open_pty_short")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TcpRoundTrip)->Name("reply/round_trip_tcp")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PtyRoundTrip)->Name("reply/round_trip_pty")->UseRealTime()->Unit(benchmark::kMicrosecond);
+    ->Name("reply/open_pty_short")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TcpRoundTrip)
+    ->Name("reply/round_trip_tcp")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PtyRoundTrip)
+    ->Name("reply/round_trip_pty")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quilvane::bench

@@ -13,7 +13,7 @@
 namespace quilvane::fuzzing {
 
 class FuzzDevice : public DeviceInterfaceCOM {
-public:
+  public:
     // Replies handed out by successive reads, then nothing.
     std::vector<std::vector<unsigned char>> replies;
     std::size_t nextReply = 0;
@@ -30,8 +30,9 @@ public:
     int read(unsigned char* buffer, int count) override {
         if (nextReply >= replies.size() || count <= 0) return 0;
         const std::vector<unsigned char>& reply = replies[nextReply++];
-        std::size_t n = reply.size() < static_cast<std::size_t>(count) ? reply.size()
-                                                                       : static_cast<std::size_t>(count);
+        std::size_t n = reply.size() < static_cast<std::size_t>(count)
+                            ? reply.size()
+                            : static_cast<std::size_t>(count);
         if (n) std::memcpy(buffer, reply.data(), n);
         return static_cast<int>(n);
     }

@@ -4,13 +4,13 @@
 // directory becomes current, so corpus paths must be absolute.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "frame/library_state.h"
 #include "fuzz_device.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Image files of any content, decoded and printed to the fuzz device and
 // appended to a file, as the receipt does.
+#include <stb/stb_image.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include <stb/stb_image.h>
 
 #include "fuzz_library.h"
 #include "images/jpeg_tables.h"

@@ -14,19 +14,19 @@
 #define QUILVANE_H
 
 #if defined(_WIN32)
-#  define QUILVANE_CALL __stdcall
-#  if defined(QUILVANE_BUILDING)
-#    define QUILVANE_API
-#  else
-#    define QUILVANE_API __declspec(dllimport)
-#  endif
+#define QUILVANE_CALL __stdcall
+#if defined(QUILVANE_BUILDING)
+#define QUILVANE_API
 #else
-#  define QUILVANE_CALL
-#  if defined(QUILVANE_BUILDING)
-#    define QUILVANE_API __attribute__((visibility("default")))
-#  else
-#    define QUILVANE_API
-#  endif
+#define QUILVANE_API __declspec(dllimport)
+#endif
+#else
+#define QUILVANE_CALL
+#if defined(QUILVANE_BUILDING)
+#define QUILVANE_API __attribute__((visibility("default")))
+#else
+#define QUILVANE_API
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -39,8 +39,8 @@ QUILVANE_API int QUILVANE_CALL VEK_IniciaPorta(const char* port);
 QUILVANE_API int QUILVANE_CALL VEK_FechaPorta(void);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeTexto(const char* text);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeTextoTag(const char* taggedText);
-QUILVANE_API int QUILVANE_CALL VEK_FormataTX(const char* text, int font, int reserved, int underline,
-                                             int expanded, int emphasized);
+QUILVANE_API int QUILVANE_CALL VEK_FormataTX(const char* text, int font, int reserved,
+                                             int underline, int expanded, int emphasized);
 QUILVANE_API int QUILVANE_CALL VEK_AcionaGuilhotina(int cutMode);
 QUILVANE_API int QUILVANE_CALL VEK_ComandoTX(const char* bytes, int count);
 QUILVANE_API int QUILVANE_CALL VEK_Le_Status(void);
@@ -64,9 +64,8 @@ QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasUPCA(const char* data);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasUPCE(const char* data);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasPDF417(const char* data);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeCodigoBarrasQRCODE(int errorCorrectionLevel,
-                                                             int moduleSize, int extra1,
-                                                             int extra2, int extra3,
-                                                             const char* data);
+                                                             int moduleSize, int extra1, int extra2,
+                                                             int extra3, const char* data);
 QUILVANE_API int QUILVANE_CALL VEK_GerarQRCodeArquivo(const char* filePath, const char* text);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeBitmap(const char* imagePath);
 /* The three identification reads fill a buffer of at least 51 bytes. */
@@ -75,8 +74,7 @@ QUILVANE_API int QUILVANE_CALL VEK_LeVersaoFirmware(char* firmwareVersion);
 QUILVANE_API int QUILVANE_CALL VEK_LeDataVersaoFirmware(char* firmwareDate);
 QUILVANE_API int QUILVANE_CALL VEK_AcionaGaveta(void);
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeSAT(const char* xmlPath, int receiptType);
-QUILVANE_API int QUILVANE_CALL VEK_ImprimeSAT_Cancelamento(const char* xmlPath,
-                                                           const char* note,
+QUILVANE_API int QUILVANE_CALL VEK_ImprimeSAT_Cancelamento(const char* xmlPath, const char* note,
                                                            const char* testDocument);
 /* Fills a buffer of at least 9 bytes with "01.00.00". */
 QUILVANE_API int QUILVANE_CALL VEK_VersaoLib(char* version);
@@ -87,8 +85,8 @@ QUILVANE_API int QUILVANE_CALL ZAL_IniciaPorta(const char* port);
 QUILVANE_API int QUILVANE_CALL ZAL_FechaPorta(void);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeTexto(const char* text);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeTextoTag(const char* taggedText);
-QUILVANE_API int QUILVANE_CALL ZAL_FormataTX(const char* text, int font, int reserved, int underline,
-                                             int expanded, int emphasized);
+QUILVANE_API int QUILVANE_CALL ZAL_FormataTX(const char* text, int font, int reserved,
+                                             int underline, int expanded, int emphasized);
 QUILVANE_API int QUILVANE_CALL ZAL_AcionaGuilhotina(int cutMode);
 QUILVANE_API int QUILVANE_CALL ZAL_ComandoTX(const char* bytes, int count);
 QUILVANE_API int QUILVANE_CALL ZAL_Le_Status(void);
@@ -112,9 +110,8 @@ QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasUPCA(const char* data);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasUPCE(const char* data);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasPDF417(const char* data);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeCodigoBarrasQRCODE(int errorCorrectionLevel,
-                                                             int moduleSize, int extra1,
-                                                             int extra2, int extra3,
-                                                             const char* data);
+                                                             int moduleSize, int extra1, int extra2,
+                                                             int extra3, const char* data);
 QUILVANE_API int QUILVANE_CALL ZAL_GerarQRCodeArquivo(const char* filePath, const char* text);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeBitmap(const char* imagePath);
 /* As VEK_LeModelo; the model "_GP-80300" reads as "Halvo-90". */
@@ -123,8 +120,7 @@ QUILVANE_API int QUILVANE_CALL ZAL_LeVersaoFirmware(char* firmwareVersion);
 QUILVANE_API int QUILVANE_CALL ZAL_LeDataVersaoFirmware(char* firmwareDate);
 QUILVANE_API int QUILVANE_CALL ZAL_AcionaGaveta(void);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeSAT(const char* xmlPath, int receiptType);
-QUILVANE_API int QUILVANE_CALL ZAL_ImprimeSAT_Cancelamento(const char* xmlPath,
-                                                           const char* note,
+QUILVANE_API int QUILVANE_CALL ZAL_ImprimeSAT_Cancelamento(const char* xmlPath, const char* note,
                                                            const char* testDocument);
 QUILVANE_API int QUILVANE_CALL ZAL_VersaoLib(char* version);
 /* The same function as VEK_HabilitarLog. */

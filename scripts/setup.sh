@@ -17,7 +17,7 @@ packages=(
   libtinyxml2-dev libqrencode-dev libstb-dev libcups2-dev cups
   libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev python3 mono-mcs mono-runtime fp-compiler lintian
 )
 if [[ $targets != linux ]]; then

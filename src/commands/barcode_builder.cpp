@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "commands/barcode_builder.h"
 
-
 #include <cstdio>
 #include <cstring>
 
@@ -14,14 +13,16 @@ namespace {
 // order in which the C++ run time destroys statics.
 BarcodeCommandBuilder* gBuilder = nullptr;
 
-bool inRange(int value, unsigned limit) { return static_cast<unsigned>(value) <= limit; }
+bool inRange(int value, unsigned limit) {
+    return static_cast<unsigned>(value) <= limit;
+}
 
 enum class DataForm { Plain, Counted, CodeSetB, CodeSetC };
 
 struct SymbologyRule {
-    unsigned char m;    // GS k function number
+    unsigned char m;  // GS k function number
     int minLength;
-    int maxLength;      // -1: no limit of its own
+    int maxLength;  // -1: no limit of its own
     DataForm form;
 };
 
@@ -39,15 +40,17 @@ constexpr SymbologyRule kRules[] = {
     {0x01, 0, -1, DataForm::Plain},      // UPCE
 };
 
-unsigned char lowByte(int value) { return static_cast<unsigned char>(value & 0xFF); }
+unsigned char lowByte(int value) {
+    return static_cast<unsigned char>(value & 0xFF);
+}
 
 }  // namespace
 
 int BarcodeCommandBuilder::setParameters(int height, int width, int position, int font,
                                          int margin) {
     // Tested as unsigned: every negative value is out of range.
-    if (static_cast<unsigned>(height) - 1u > 254u || !inRange(width, 3) ||
-        !inRange(position, 3) || !inRange(font, 1) || !inRange(margin, 575))
+    if (static_cast<unsigned>(height) - 1u > 254u || !inRange(width, 3) || !inRange(position, 3) ||
+        !inRange(font, 1) || !inRange(margin, 575))
         return 1;
     barHeight = height;
     widthCode = width;
@@ -59,17 +62,28 @@ int BarcodeCommandBuilder::setParameters(int height, int width, int position, in
 
 int BarcodeCommandBuilder::settingsCommand(unsigned char* out) const {
     int n = 0;
-    out[n++] = 0x1D; out[n++] = 0x48; out[n++] = lowByte(hriPosition);
-    out[n++] = 0x1D; out[n++] = 0x66; out[n++] = lowByte(hriFont);
+    out[n++] = 0x1D;
+    out[n++] = 0x48;
+    out[n++] = lowByte(hriPosition);
+    out[n++] = 0x1D;
+    out[n++] = 0x66;
+    out[n++] = lowByte(hriFont);
     if (barHeight > 0) {
-        out[n++] = 0x1D; out[n++] = 0x68; out[n++] = lowByte(barHeight);
+        out[n++] = 0x1D;
+        out[n++] = 0x68;
+        out[n++] = lowByte(barHeight);
     }
     unsigned char dots = widthCode == 1 ? 4 : widthCode == 2 ? 6 : 2;
-    out[n++] = 0x1D; out[n++] = 0x77; out[n++] = dots;
+    out[n++] = 0x1D;
+    out[n++] = 0x77;
+    out[n++] = dots;
     if (leftMargin > 0) {
         unsigned char lo = lowByte(leftMargin);
         unsigned char hi = lowByte(leftMargin >> 8);
-        out[n++] = 0x1D; out[n++] = 0x4C; out[n++] = lo; out[n++] = hi;
+        out[n++] = 0x1D;
+        out[n++] = 0x4C;
+        out[n++] = lo;
+        out[n++] = hi;
         report("BYTE BAIXO: %d\n", lo);
         report("BYTE ALTO: %d\n", hi);
     }
@@ -86,8 +100,7 @@ BarcodeCommand& BarcodeCommandBuilder::build(Symbology symbology, const char* da
     const void* end = std::memchr(data, 0, BarcodeCommand::kCapacity);
     if (!end) return command;
     int length = static_cast<int>(static_cast<const char*>(end) - data);
-    if (length < rule.minLength || (rule.maxLength >= 0 && length > rule.maxLength))
-        return command;
+    if (length < rule.minLength || (rule.maxLength >= 0 && length > rule.maxLength)) return command;
 
     int dataPart = length + 1;
     if (rule.form == DataForm::Counted) dataPart = length + 2;
@@ -99,12 +112,25 @@ BarcodeCommand& BarcodeCommandBuilder::build(Symbology symbology, const char* da
 
     unsigned char* out = command.bytes.get();
     int n = settingsCommand(out);
-    out[n++] = 0x1D; out[n++] = 0x6B; out[n++] = rule.m;
+    out[n++] = 0x1D;
+    out[n++] = 0x6B;
+    out[n++] = rule.m;
     switch (rule.form) {
-    case DataForm::Counted: out[n++] = lowByte(length); break;
-    case DataForm::CodeSetB: out[n++] = lowByte(length + 2); out[n++] = '{'; out[n++] = 'B'; break;
-    case DataForm::CodeSetC: out[n++] = lowByte(length + 2); out[n++] = '{'; out[n++] = 'C'; break;
-    case DataForm::Plain: break;
+        case DataForm::Counted:
+            out[n++] = lowByte(length);
+            break;
+        case DataForm::CodeSetB:
+            out[n++] = lowByte(length + 2);
+            out[n++] = '{';
+            out[n++] = 'B';
+            break;
+        case DataForm::CodeSetC:
+            out[n++] = lowByte(length + 2);
+            out[n++] = '{';
+            out[n++] = 'C';
+            break;
+        case DataForm::Plain:
+            break;
     }
     std::memcpy(out + n, data, static_cast<std::size_t>(length));
     n += length;
@@ -113,7 +139,9 @@ BarcodeCommand& BarcodeCommandBuilder::build(Symbology symbology, const char* da
     return command;
 }
 
-BarcodeCommandBuilder* barcodeBuilder() { return gBuilder; }
+BarcodeCommandBuilder* barcodeBuilder() {
+    return gBuilder;
+}
 
 void createBarcodeBuilder() {
     delete gBuilder;

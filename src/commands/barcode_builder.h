@@ -29,7 +29,7 @@ struct BarcodeCommand {
 };
 
 class BarcodeCommandBuilder {
-public:
+  public:
     // The settings commands are at most this long.
     static constexpr int kSettingsCapacity = 16;
 

@@ -8,12 +8,16 @@ namespace quilvane {
 namespace {
 
 int printBarcode(const char* name, Symbology symbology, const char* data) {
-    return callFrame(name, Gate::Port, [&] {
-        BarcodeCommand& command = barcodeBuilder()->build(symbology, data);
-        if (command.length < 0) return 0;
-        return libraryState().currentDevice->write(command.bytes.get(), command.length) == 0 ? 1
-                                                                                            : 0;
-    }, "%s", data);
+    return callFrame(
+        name, Gate::Port,
+        [&] {
+            BarcodeCommand& command = barcodeBuilder()->build(symbology, data);
+            if (command.length < 0) return 0;
+            return libraryState().currentDevice->write(command.bytes.get(), command.length) == 0
+                       ? 1
+                       : 0;
+        },
+        "%s", data);
 }
 
 }  // namespace
@@ -24,14 +28,19 @@ using namespace quilvane;
 QUILVANE_EXPORT(ConfiguraCodigoBarras,
                 (int barHeight, int widthCode, int hriPosition, int hriFont, int leftMargin),
                 (barHeight, widthCode, hriPosition, hriFont, leftMargin)) {
-    return callFrame("ZAL_ConfiguraCodigoBarras", Gate::Port, [&] {
-        return barcodeBuilder()->setParameters(barHeight, widthCode, hriPosition, hriFont,
-                                               leftMargin) == 0 ? 1 : 0;
-    }, "%d, %d, %d, %d, %d", barHeight, widthCode, hriPosition, hriFont, leftMargin);
+    return callFrame(
+        "ZAL_ConfiguraCodigoBarras", Gate::Port,
+        [&] {
+            return barcodeBuilder()->setParameters(barHeight, widthCode, hriPosition, hriFont,
+                                                   leftMargin) == 0
+                       ? 1
+                       : 0;
+        },
+        "%d, %d, %d, %d, %d", barHeight, widthCode, hriPosition, hriFont, leftMargin);
 }
 
-#define QUILVANE_BARCODE_EXPORT(Name, Symbol)                                      \
-    QUILVANE_EXPORT(ImprimeCodigoBarras##Name, (const char* data), (data)) {      \
+#define QUILVANE_BARCODE_EXPORT(Name, Symbol)                                          \
+    QUILVANE_EXPORT(ImprimeCodigoBarras##Name, (const char* data), (data)) {           \
         return printBarcode("ZAL_ImprimeCodigoBarras" #Name, Symbology::Symbol, data); \
     }
 

@@ -8,14 +8,18 @@ using namespace quilvane;
 QUILVANE_EXPORT(AcionaGaveta, (void), ()) {
     return callFrame("ZAL_AcionaGaveta", Gate::Port, [] {
         return sendCommand(libraryState().drawerMode ? command::kDrawerPin5 : command::kDrawerPin2)
-                   ? 1 : 0;
+                   ? 1
+                   : 0;
     });
 }
 
 QUILVANE_EXPORT(ModoGaveta, (int drawerMode), (drawerMode)) {
     // A setting of the library, not of the port: no gate.
-    return callFrame("ZAL_ModoGaveta", Gate::None, [&] {
-        libraryState().drawerMode = drawerMode != 0 ? 1 : 0;
-        return 1;
-    }, "%d", drawerMode);
+    return callFrame(
+        "ZAL_ModoGaveta", Gate::None,
+        [&] {
+            libraryState().drawerMode = drawerMode != 0 ? 1 : 0;
+            return 1;
+        },
+        "%d", drawerMode);
 }

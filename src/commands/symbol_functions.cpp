@@ -24,10 +24,10 @@ std::vector<unsigned char> function(unsigned char symbol, unsigned char fn,
     std::size_t count = 2 + parameters.size();
     std::vector<unsigned char> bytes;
     bytes.reserve(7 + parameters.size());
-    for (unsigned char b : {static_cast<unsigned char>(0x1D), static_cast<unsigned char>(0x28),
-                            static_cast<unsigned char>(0x6B),
-                            static_cast<unsigned char>(count & 0xFF),
-                            static_cast<unsigned char>(count >> 8), symbol, fn})
+    for (unsigned char b :
+         {static_cast<unsigned char>(0x1D), static_cast<unsigned char>(0x28),
+          static_cast<unsigned char>(0x6B), static_cast<unsigned char>(count & 0xFF),
+          static_cast<unsigned char>(count >> 8), symbol, fn})
         bytes.push_back(b);
     for (unsigned char b : parameters) bytes.push_back(b);
     return bytes;
@@ -69,14 +69,17 @@ int printSymbol(unsigned char symbol, const std::vector<unsigned char> (&options
 using namespace quilvane;
 
 QUILVANE_EXPORT(ImprimeCodigoBarrasPDF417, (const char* data), (data)) {
-    return callFrame("ZAL_ImprimeCodigoBarrasPDF417", Gate::Port, [&] {
-        const std::vector<unsigned char> options[3] = {
-            function(kPdf417, 0x43, {0x03}),        // module width 3 dots
-            function(kPdf417, 0x45, {0x31}),        // error correction
-            function(kPdf417, 0x41, {0x32, 0x00}),  // number of columns
-        };
-        return printSymbol(kPdf417, options, data);
-    }, "%s", data);
+    return callFrame(
+        "ZAL_ImprimeCodigoBarrasPDF417", Gate::Port,
+        [&] {
+            const std::vector<unsigned char> options[3] = {
+                function(kPdf417, 0x43, {0x03}),        // module width 3 dots
+                function(kPdf417, 0x45, {0x31}),        // error correction
+                function(kPdf417, 0x41, {0x32, 0x00}),  // number of columns
+            };
+            return printSymbol(kPdf417, options, data);
+        },
+        "%s", data);
 }
 
 QUILVANE_EXPORT(ImprimeCodigoBarrasQRCODE,
@@ -84,16 +87,18 @@ QUILVANE_EXPORT(ImprimeCodigoBarrasQRCODE,
                  const char* data),
                 (errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data)) {
     // The three further values are only logged.
-    return callFrame("ZAL_ImprimeCodigoBarrasQRCODE", Gate::Port, [&] {
-        // '0' + level, in unsigned arithmetic: any level gives its low byte,
-        // none overflows.
-        unsigned char level =
-            static_cast<unsigned char>((48u + static_cast<unsigned>(errorCorrectionLevel)) & 0xFFu);
-        const std::vector<unsigned char> options[3] = {
-            function(kQrCode, 0x43, {static_cast<unsigned char>(moduleSize & 0xFF)}),
-            function(kQrCode, 0x45, {level}),
-            function(kQrCode, 0x41, {0x32, 0x00}),  // model 2
-        };
-        return printSymbol(kQrCode, options, data);
-    }, "%d, %d, %d, %d, %d, %s", errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data);
+    return callFrame(
+        "ZAL_ImprimeCodigoBarrasQRCODE", Gate::Port,
+        [&] {
+            // '0' + level, in unsigned arithmetic: any level gives its low byte,
+            // none overflows.
+            unsigned char level = static_cast<unsigned char>(
+                (48u + static_cast<unsigned>(errorCorrectionLevel)) & 0xFFu);
+            const std::vector<unsigned char> options[3] = {
+                function(kQrCode, 0x43, {static_cast<unsigned char>(moduleSize & 0xFF)}),
+                function(kQrCode, 0x45, {level}), function(kQrCode, 0x41, {0x32, 0x00}),  // model 2
+            };
+            return printSymbol(kQrCode, options, data);
+        },
+        "%d, %d, %d, %d, %d, %s", errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data);
 }

@@ -18,6 +18,7 @@ int printTaggedText(const char* text) {
 using namespace quilvane;
 
 QUILVANE_EXPORT(ImprimeTextoTag, (const char* taggedText), (taggedText)) {
-    return callFrame("ZAL_ImprimeTextoTag", Gate::Port, [&] { return printTaggedText(taggedText); },
-                     "%s", taggedText);
+    return callFrame(
+        "ZAL_ImprimeTextoTag", Gate::Port, [&] { return printTaggedText(taggedText); }, "%s",
+        taggedText);
 }

@@ -20,22 +20,14 @@ struct CommandTag {
 };
 
 const CommandTag kCommandTags[] = {
-    {"<b>", false, &command::kEmphasisOn},
-    {"</b>", false, &command::kEmphasisOff},
-    {"<c>", false, &command::kFontB},
-    {"</c>", false, &command::kFontA},
-    {"<n>", false, &command::kFontA},
-    {"<s>", false, &command::kUnderlineOn},
-    {"</s>", false, &command::kUnderlineOff},
-    {"<da>", false, &command::kSizeDoubleWidth},
-    {"</da>", false, &command::kSizeNormal},
-    {"<xl>", false, &command::kSizeTripleWidth},
-    {"</xl>", false, &command::kSizeNormal},
-    {"<ce>", false, &command::kAlignCentre},
-    {"</ce>", true, &command::kAlignLeft},
-    {"<ad>", false, &command::kAlignRight},
-    {"</ad>", true, &command::kAlignLeft},
-    {"<I>", true, nullptr},
+    {"<b>", false, &command::kEmphasisOn},    {"</b>", false, &command::kEmphasisOff},
+    {"<c>", false, &command::kFontB},         {"</c>", false, &command::kFontA},
+    {"<n>", false, &command::kFontA},         {"<s>", false, &command::kUnderlineOn},
+    {"</s>", false, &command::kUnderlineOff}, {"<da>", false, &command::kSizeDoubleWidth},
+    {"</da>", false, &command::kSizeNormal},  {"<xl>", false, &command::kSizeTripleWidth},
+    {"</xl>", false, &command::kSizeNormal},  {"<ce>", false, &command::kAlignCentre},
+    {"</ce>", true, &command::kAlignLeft},    {"<ad>", false, &command::kAlignRight},
+    {"</ad>", true, &command::kAlignLeft},    {"<I>", true, nullptr},
 };
 
 using BarcodePrint = int(QUILVANE_CALL*)(const char*);
@@ -66,7 +58,7 @@ const BarcodeTag kBarcodeTags[] = {
 // notes whether any of that function's writes failed. Its result cannot
 // tell: a refused barcode is no write failure.
 class WriteWatch : public DeviceInterfaceCOM {
-public:
+  public:
     explicit WriteWatch(std::unique_ptr<DeviceInterfaceCOM> device) : device_(std::move(device)) {}
     int configure(const char* settings) override { return device_->configure(settings); }
     int open(const char* name) override { return device_->open(name); }
@@ -83,7 +75,7 @@ public:
     bool failed() const { return failed_; }
     std::unique_ptr<DeviceInterfaceCOM> release() { return std::move(device_); }
 
-private:
+  private:
     int note(int result) {
         if (result != 0) failed_ = true;
         return result;
@@ -94,7 +86,7 @@ private:
 
 // Puts the watch in place and always gives the device back.
 class WatchedDevice {
-public:
+  public:
     explicit WatchedDevice(LibraryState& state) : state_(state) {
         auto watch = std::make_unique<WriteWatch>(std::move(state.currentDevice));
         watch_ = watch.get();
@@ -103,7 +95,7 @@ public:
     ~WatchedDevice() { state_.currentDevice = watch_->release(); }
     bool failed() const { return watch_->failed(); }
 
-private:
+  private:
     LibraryState& state_;
     WriteWatch* watch_;
 };
@@ -215,8 +207,7 @@ bool TagInterpreter::tagIs(std::string_view text) const {
     // The length and the first letter first: most tags of the tables differ
     // from this one in them. Every table tag starts with '<' and a letter.
     return tagLength >= 0 && static_cast<std::size_t>(tagLength) == text.size() &&
-           text.size() > 1 && tag[1] == text[1] &&
-           std::memcmp(tag, text.data(), text.size()) == 0;
+           text.size() > 1 && tag[1] == text[1] && std::memcmp(tag, text.data(), text.size()) == 0;
 }
 
 int TagInterpreter::applyTag() {
@@ -247,8 +238,8 @@ int TagInterpreter::applyTag() {
                 // Data past the buffer is refused rather than printed cut
                 // short; the refusal shows in the call log as the barcode
                 // function's record with the data kept and the result 0.
-                callFrame(entry.name, Gate::None, [] { return 0; }, "%s",
-                          static_cast<const char*>(data));
+                callFrame(
+                    entry.name, Gate::None, [] { return 0; }, "%s", static_cast<const char*>(data));
                 barcodeDropped = true;
             }
             clearData();

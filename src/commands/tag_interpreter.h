@@ -14,7 +14,7 @@
 namespace quilvane {
 
 class TagInterpreter {
-public:
+  public:
     explicit TagInterpreter(LibraryState& libraryState) : state(libraryState) {
         // The printed text converts when the host named its encoding; tags
         // and barcode data never do.
@@ -49,7 +49,7 @@ public:
     // The conversion of the printed text, when one is set.
     std::optional<HostTextConverter> converter;
 
-private:
+  private:
     // One byte of printed text, through the conversion when one is set.
     void writeText(char c);
     // The printed text stops (a tag, the end): a character left unfinished

@@ -7,7 +7,9 @@
 
 namespace quilvane {
 
-DeviceFile::~DeviceFile() { close(); }
+DeviceFile::~DeviceFile() {
+    close();
+}
 
 int DeviceFile::open(const char* name) {
     close();

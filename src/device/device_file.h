@@ -14,7 +14,7 @@ namespace quilvane {
 // TCP; reads return at once with what the device has waiting, 0 when it
 // cannot be read.
 class DeviceFile : public DeviceInterfaceCOM {
-public:
+  public:
     DeviceFile() = default;
     ~DeviceFile() override;
     DeviceFile(const DeviceFile&) = delete;
@@ -31,7 +31,7 @@ public:
     const std::string& path() const { return path_; }
     bool readable() const { return readable_; }
 
-private:
+  private:
     std::string path_;
     platform::DeviceFileHandle handle_ = platform::kNoDeviceFile;
     bool readable_ = false;

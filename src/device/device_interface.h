@@ -8,19 +8,36 @@ namespace quilvane {
 // returns at once with the bytes that have already arrived and adds no
 // terminating zero. Diagnostics go to standard output, never to the call log.
 class DeviceInterfaceCOM {
-public:
+  public:
     // The settings text: the framing ("8N1") for a serial port, the port
     // number for TCP.
-    virtual int configure(const char* settings) { (void)settings; return 0; }
+    virtual int configure(const char* settings) {
+        (void)settings;
+        return 0;
+    }
     // 0 opened, 1 failed.
-    virtual int open(const char* name) { (void)name; return 0; }
+    virtual int open(const char* name) {
+        (void)name;
+        return 0;
+    }
     // Sends the low 8 bits of b.
-    virtual int writeByte(int b) { (void)b; return 0; }
+    virtual int writeByte(int b) {
+        (void)b;
+        return 0;
+    }
     // 0 when every byte went out in order, non-zero otherwise.
-    virtual int write(const unsigned char* bytes, int count) { (void)bytes; (void)count; return 0; }
+    virtual int write(const unsigned char* bytes, int count) {
+        (void)bytes;
+        (void)count;
+        return 0;
+    }
     virtual int close() { return 0; }
     // Number of bytes placed in the buffer, 0 when none.
-    virtual int read(unsigned char* buffer, int count) { (void)buffer; (void)count; return 0; }
+    virtual int read(unsigned char* buffer, int count) {
+        (void)buffer;
+        (void)count;
+        return 0;
+    }
     // 0 serial port, 1 TCP client, 2 device file, 3 printer queue.
     virtual int kind() { return 0; }
     // Throws away replies that have arrived and were never read, without a

@@ -6,7 +6,9 @@
 
 namespace quilvane {
 
-DevicePrinterQueue::~DevicePrinterQueue() { close(); }
+DevicePrinterQueue::~DevicePrinterQueue() {
+    close();
+}
 
 int DevicePrinterQueue::open(const char* queue) {
     close();
@@ -26,8 +28,8 @@ int DevicePrinterQueue::write(const unsigned char* bytes, int count) {
     }
     std::size_t length = count > 0 ? static_cast<std::size_t>(count) : 0;
     if (length > kMaximumJobBytes - pending_.size()) {
-        report("unable to print to printer queue %s: more than %u MB in one call\n",
-               queue_.c_str(), static_cast<unsigned>(kMaximumJobBytes >> 20));
+        report("unable to print to printer queue %s: more than %u MB in one call\n", queue_.c_str(),
+               static_cast<unsigned>(kMaximumJobBytes >> 20));
         return 1;
     }
     try {
@@ -46,8 +48,8 @@ int DevicePrinterQueue::writeByte(int b) {
 
 int DevicePrinterQueue::submit() {
     if (pending_.empty()) return 0;
-    bool done = platform::printerQueueSubmit(queue_.c_str(), "quilvane", pending_.data(),
-                                             pending_.size());
+    bool done =
+        platform::printerQueueSubmit(queue_.c_str(), "quilvane", pending_.data(), pending_.size());
     pending_.clear();
     if (!done) {
         report("unable to print to printer queue %s\n", queue_.c_str());
@@ -56,7 +58,9 @@ int DevicePrinterQueue::submit() {
     return 0;
 }
 
-int DevicePrinterQueue::callEnded() { return open_ ? submit() : 0; }
+int DevicePrinterQueue::callEnded() {
+    return open_ ? submit() : 0;
+}
 
 int DevicePrinterQueue::close() {
     if (open_) submit();

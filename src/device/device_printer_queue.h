@@ -15,7 +15,7 @@ namespace quilvane {
 // through a queue: reads return 0 and the printer is not asked to identify
 // itself.
 class DevicePrinterQueue : public DeviceInterfaceCOM {
-public:
+  public:
     DevicePrinterQueue() = default;
     ~DevicePrinterQueue() override;
     DevicePrinterQueue(const DevicePrinterQueue&) = delete;
@@ -38,7 +38,7 @@ public:
     // The most one job gathers; a call that writes more fails.
     static constexpr std::size_t kMaximumJobBytes = 64u << 20;
 
-private:
+  private:
     int submit();
     std::string queue_;
     bool open_ = false;

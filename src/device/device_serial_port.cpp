@@ -10,7 +10,9 @@
 
 namespace quilvane {
 
-DeviceSerialPort::~DeviceSerialPort() { close(); }
+DeviceSerialPort::~DeviceSerialPort() {
+    close();
+}
 
 int DeviceSerialPort::configure(const char* settings) {
     // The framing record holds 7 characters; a longer text is cut there and
@@ -36,24 +38,51 @@ bool DeviceSerialPort::buildDefinition() {
     }
     const char* data = nullptr;
     switch (mode[0]) {
-        case '5': data = " data=5"; break;
-        case '6': data = " data=6"; break;
-        case '7': data = " data=7"; break;
-        case '8': data = " data=8"; break;
-        default: report("invalid number of data-bits '%c'\n", mode[0]); return false;
+        case '5':
+            data = " data=5";
+            break;
+        case '6':
+            data = " data=6";
+            break;
+        case '7':
+            data = " data=7";
+            break;
+        case '8':
+            data = " data=8";
+            break;
+        default:
+            report("invalid number of data-bits '%c'\n", mode[0]);
+            return false;
     }
     const char* parity = nullptr;
     switch (mode[1]) {
-        case 'N': case 'n': parity = " parity=n"; break;
-        case 'E': case 'e': parity = " parity=e"; break;
-        case 'O': case 'o': parity = " parity=o"; break;
-        default: report("invalid parity '%c'\n", mode[1]); return false;
+        case 'N':
+        case 'n':
+            parity = " parity=n";
+            break;
+        case 'E':
+        case 'e':
+            parity = " parity=e";
+            break;
+        case 'O':
+        case 'o':
+            parity = " parity=o";
+            break;
+        default:
+            report("invalid parity '%c'\n", mode[1]);
+            return false;
     }
     const char* stop = nullptr;
     switch (mode[2]) {
-        case '1': stop = " stop=1"; break;
-        case '2': stop = " stop=2"; break;
-        default: report("invalid number of stop bits '%c'\n", mode[2]); return false;
+        case '1':
+            stop = " stop=1";
+            break;
+        case '2':
+            stop = " stop=2";
+            break;
+        default:
+            report("invalid number of stop bits '%c'\n", mode[2]);
+            return false;
     }
     std::snprintf(settings_.dcbText, sizeof settings_.dcbText, "baud=%d%s%s%s dtr=on rts=on",
                   settings_.baud, data, parity, stop);
@@ -72,7 +101,8 @@ int DeviceSerialPort::open(const char* name) {
         return 1;
     }
     switch (platform::serialConfigure(settings_.handle, settings_.dcbText)) {
-        case platform::SerialSetup::Ok: return 0;
+        case platform::SerialSetup::Ok:
+            return 0;
         case platform::SerialSetup::DefinitionRefused:
             report("unable to set comport dcb settings\n");
             break;
@@ -117,7 +147,8 @@ int DeviceSerialPort::close() {
 }
 
 bool DeviceSerialPort::waitForInput(int timeoutMs) {
-    if (settings_.handle == platform::kNoSerialHandle) return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    if (settings_.handle == platform::kNoSerialHandle)
+        return DeviceInterfaceCOM::waitForInput(timeoutMs);
     return inputWaited(*this, platform::serialWaitReadable(settings_.handle, timeoutMs), timeoutMs);
 }
 

@@ -16,7 +16,7 @@ struct SerialSettings {
 // A printer on a serial port (or a USB adapter presented as one). Writes go
 // out one byte per system call; reads never wait.
 class DeviceSerialPort : public DeviceInterfaceCOM {
-public:
+  public:
     DeviceSerialPort() = default;
     ~DeviceSerialPort() override;
     DeviceSerialPort(const DeviceSerialPort&) = delete;
@@ -35,7 +35,7 @@ public:
     void setBaud(int baud) { settings_.baud = baud; }
     const SerialSettings& settings() const { return settings_; }
 
-private:
+  private:
     bool buildDefinition();
     SerialSettings settings_;
 };

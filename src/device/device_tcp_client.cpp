@@ -36,7 +36,9 @@ void dropSocket() {
 
 }  // namespace
 
-platform::SocketHandle tcpSocket() { return gSocket; }
+platform::SocketHandle tcpSocket() {
+    return gSocket;
+}
 
 int DeviceTCPClient::configure(const char* settings) {
     settings_.port = settings ? std::atoi(settings) : 0;
@@ -74,8 +76,8 @@ int DeviceTCPClient::connect() {
         return 1;
     }
     // A port in the name wins over the configured one.
-    std::uint16_t port = static_cast<std::uint16_t>(
-        (name.port >= 0 ? name.port : settings_.port) & 0xFFFF);
+    std::uint16_t port =
+        static_cast<std::uint16_t>((name.port >= 0 ? name.port : settings_.port) & 0xFFFF);
     ConnectBudget budget(libraryState().connectTimeoutMs);
 
     std::uint32_t address = 0;
@@ -100,13 +102,14 @@ int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
     gSocket = platform::kNoSocket;
 
     std::vector<platform::SocketAddress> addresses;
-    platform::ResolveStatus found = platform::resolveHost(host.c_str(), port, budget.left(), addresses);
+    platform::ResolveStatus found =
+        platform::resolveHost(host.c_str(), port, budget.left(), addresses);
     if (found != platform::ResolveStatus::Resolved || budget.spent()) {
         if (found == platform::ResolveStatus::NotFound)
             report("unable to resolve host name \"%s\"\n", host.c_str());
         else
-            report("unable to resolve host name \"%s\" within %d ms (TempoConexao)\n",
-                   host.c_str(), budget.limit());
+            report("unable to resolve host name \"%s\" within %d ms (TempoConexao)\n", host.c_str(),
+                   budget.limit());
         releaseSocketLibrary();
         return 1;
     }
@@ -158,7 +161,9 @@ int DeviceTCPClient::writeByte(int b) {
     return send(&byte, 1);
 }
 
-int DeviceTCPClient::write(const unsigned char* bytes, int count) { return send(bytes, count); }
+int DeviceTCPClient::write(const unsigned char* bytes, int count) {
+    return send(bytes, count);
+}
 
 int DeviceTCPClient::close() {
     dropSocket();

@@ -18,7 +18,7 @@ struct TcpSettings {
 // The time an open may take ("TempoConexao"): 0 for no limit of the
 // library's own.
 class ConnectBudget {
-public:
+  public:
     explicit ConnectBudget(int limitMs)
         : limit_(limitMs > 0 ? limitMs : 0), start_(std::chrono::steady_clock::now()) {}
     int limit() const { return limit_; }
@@ -30,10 +30,11 @@ public:
     }
     bool spent() const { return limit_ != 0 && used() >= limit_; }
 
-private:
+  private:
     long long used() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - start_).count();
+                   std::chrono::steady_clock::now() - start_)
+            .count();
     }
     int limit_;
     std::chrono::steady_clock::time_point start_;
@@ -42,7 +43,7 @@ private:
 // A network printer that takes raw print data on a TCP port. All clients
 // share the one process-wide socket: only one connection exists at a time.
 class DeviceTCPClient : public DeviceInterfaceCOM {
-public:
+  public:
     int configure(const char* settings) override;
     int open(const char* name) override;
     int writeByte(int b) override;
@@ -55,7 +56,7 @@ public:
 
     const TcpSettings& settings() const { return settings_; }
 
-private:
+  private:
     int connect();
     int connectByName(const std::string& host, std::uint16_t port, const ConnectBudget& budget);
     int send(const unsigned char* bytes, int count);

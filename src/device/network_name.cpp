@@ -36,7 +36,8 @@ bool isIPv6Address(const std::string& host) {
     for (std::size_t i = 0; i < host.size(); ++i) {
         unsigned char u = static_cast<unsigned char>(host[i]);
         if (zone != std::string::npos && i > zone) {
-            if (!std::isalnum(u) && host[i] != '-' && host[i] != '_' && host[i] != '.') return false;
+            if (!std::isalnum(u) && host[i] != '-' && host[i] != '_' && host[i] != '.')
+                return false;
         } else if (i != zone && !std::isxdigit(u) && host[i] != ':' && host[i] != '.') {
             return false;
         }
@@ -55,8 +56,7 @@ bool splitNetworkName(const char* name, NetworkName& out) {
         if (close == std::string::npos) return false;
         out.host = text.substr(1, close - 1);
         std::string rest = text.substr(close + 1);
-        if (!rest.empty() && (rest[0] != ':' || !parsePort(rest.substr(1), out.port)))
-            return false;
+        if (!rest.empty() && (rest[0] != ':' || !parsePort(rest.substr(1), out.port))) return false;
         return isIPv6Address(out.host);
     }
     std::size_t first = text.find(':');

@@ -62,10 +62,11 @@ const PortForm kPortForms[] = {
 }  // namespace
 
 void reportUnknownPortName(const char* name) {
-    report("unknown port name \"%s\": use a serial port (COM1, /dev/ttyUSB0), a printer queue "
-           "(RAW:<queue>), a device path (/dev/usb/lp0; LPT1 or \\\\host\\printer on Windows) "
-           "or a network printer (host, host:port, a.b.c.d, a.b.c.d:port, [v6]:port)\n",
-           name);
+    report(
+        "unknown port name \"%s\": use a serial port (COM1, /dev/ttyUSB0), a printer queue "
+        "(RAW:<queue>), a device path (/dev/usb/lp0; LPT1 or \\\\host\\printer on Windows) "
+        "or a network printer (host, host:port, a.b.c.d, a.b.c.d:port, [v6]:port)\n",
+        name);
 }
 
 int selectPort(const char* name) {

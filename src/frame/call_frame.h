@@ -33,8 +33,12 @@ struct WorkResult {
     bool alreadyLogged;
 };
 
-inline WorkResult handedOver(int value) { return {value, true}; }
-inline WorkResult ownResult(int value) { return {value, false}; }
+inline WorkResult handedOver(int value) {
+    return {value, true};
+}
+inline WorkResult ownResult(int value) {
+    return {value, false};
+}
 
 namespace detail {
 // How many exported calls are running, nested ones included.
@@ -53,8 +57,12 @@ inline int endOfCall(int result, bool alreadyLogged) {
     if (device && device->callEnded() != 0 && result == 1 && !alreadyLogged) return 0;
     return result;
 }
-inline const char* loggable(const char* text) { return text ? text : ""; }
-inline int loggable(int value) { return value; }
+inline const char* loggable(const char* text) {
+    return text ? text : "";
+}
+inline int loggable(int value) {
+    return value;
+}
 }  // namespace detail
 
 // Runs an exported function's work in the frame. Without a format the entry
@@ -111,9 +119,9 @@ std::size_t boundedLength(const char* text, std::size_t limit);
 
 // Defines an exported VEK_ function and its ZAL_ twin, which only calls it.
 // The body that follows is the VEK_ function's.
-#define QUILVANE_EXPORT(Name, Parameters, Arguments)                                   \
-    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters;                  \
-    extern "C" QUILVANE_API int QUILVANE_CALL ZAL_##Name Parameters {                 \
-        return VEK_##Name Arguments;                                                  \
-    }                                                                                 \
+#define QUILVANE_EXPORT(Name, Parameters, Arguments)                  \
+    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters;  \
+    extern "C" QUILVANE_API int QUILVANE_CALL ZAL_##Name Parameters { \
+        return VEK_##Name Arguments;                                  \
+    }                                                                 \
     extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters

@@ -110,8 +110,8 @@ struct CodePage {
 };
 
 const CodePage kCodePages[] = {
-    {437, 0, kCodePage437},     {850, 2, kCodePage850},   {860, 3, kCodePage860},
-    {1252, 16, kCodePage1252},  {858, 19, kCodePage858},
+    {437, 0, kCodePage437},    {850, 2, kCodePage850},  {860, 3, kCodePage860},
+    {1252, 16, kCodePage1252}, {858, 19, kCodePage858},
 };
 
 const CodePage* findPage(int page) {
@@ -124,7 +124,9 @@ constexpr unsigned char kMissing = '?';
 
 }  // namespace
 
-bool isKnownCodePage(int page) { return findPage(page) != nullptr; }
+bool isKnownCodePage(int page) {
+    return findPage(page) != nullptr;
+}
 
 std::uint32_t codePageCharacter(int page, unsigned char byte) {
     const CodePage* entry = findPage(page);
@@ -211,7 +213,9 @@ void HostTextConverter::finish(std::string& out) {
     pending_ = 0;
 }
 
-bool convertsHostText() { return libraryState().hostTextEncoding != TextEncoding::Unchanged; }
+bool convertsHostText() {
+    return libraryState().hostTextEncoding != TextEncoding::Unchanged;
+}
 
 std::string hostTextToPrinter(const char* text, std::size_t length) {
     const LibraryState& state = libraryState();

@@ -38,7 +38,7 @@ int codePageTableNumber(int page);
 // character the page lacks becomes "?", and so does every malformed UTF-8
 // sequence: no byte of a broken sequence reaches the printer.
 class HostTextConverter {
-public:
+  public:
     HostTextConverter(TextEncoding encoding, int page) : encoding_(encoding), page_(page) {}
 
     // Appends to out the printer bytes that this host byte completes: none
@@ -49,7 +49,7 @@ public:
     // UTF-8 sequence becomes "?".
     void finish(std::string& out);
 
-private:
+  private:
     void putCharacter(std::uint32_t codePoint, std::string& out) const;
 
     TextEncoding encoding_;

@@ -11,7 +11,9 @@
 namespace quilvane {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Decimal digits only, no sign; false for anything above INT_MAX.
 bool parseMilliseconds(const char* text, int& value) {

@@ -17,7 +17,7 @@ enum class OptionType {
 };
 
 struct OptionDefinition {
-    const char* name;          // the name VEK_DefineOpcao takes
+    const char* name;  // the name VEK_DefineOpcao takes
     OptionType type;
     const char* defaultValue;  // applied at load, before config.ini is read;
                                // the docs write an empty one as "(empty)"

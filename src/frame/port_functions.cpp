@@ -41,7 +41,8 @@ int openAndIdentify(const char* port) {
     // Nothing comes back through a printer queue: it keeps 48 columns
     // without asking.
     char model[255] = {};
-    if (state.currentDevice->canReply() && VEK_LeModelo(model) == 1 && VEK_LeVersaoFirmware(state.firmwareVersion) == 1 &&
+    if (state.currentDevice->canReply() && VEK_LeModelo(model) == 1 &&
+        VEK_LeVersaoFirmware(state.firmwareVersion) == 1 &&
         VEK_LeDataVersaoFirmware(state.firmwareDate) == 1) {
         keepFromUnderscore(model);
         trimSpaces(model);
@@ -59,13 +60,18 @@ using namespace quilvane;
 
 QUILVANE_EXPORT(ConfiguraTaxaSerial, (int baud), (baud)) {
     // Checked at the next serial open; the open port keeps its speed.
-    return callFrame("ZAL_ConfiguraTaxaSerial", Gate::None,
-                     [&] { libraryState().baudRate = baud; return 1; }, "%d", baud);
+    return callFrame(
+        "ZAL_ConfiguraTaxaSerial", Gate::None,
+        [&] {
+            libraryState().baudRate = baud;
+            return 1;
+        },
+        "%d", baud);
 }
 
 QUILVANE_EXPORT(IniciaPorta, (const char* port), (port)) {
-    return callFrame("ZAL_IniciaPorta", Gate::None, [&] { return openAndIdentify(port); }, "%s",
-                     port);
+    return callFrame(
+        "ZAL_IniciaPorta", Gate::None, [&] { return openAndIdentify(port); }, "%s", port);
 }
 
 QUILVANE_EXPORT(FechaPorta, (void), ()) {

@@ -9,17 +9,20 @@ using namespace quilvane;
 // Every band goes through the raw command function, whose own gate refuses
 // while the port is closed; this function has no gate of its own.
 QUILVANE_EXPORT(ImprimeBitmap, (const char* imagePath), (imagePath)) {
-    return callFrame("ZAL_ImprimeBitmap", Gate::None, [&] {
-        RasterImage job;
-        job.loadFile(imagePath);
-        if (job.width == 0 || job.height == 0) return 0;
-        return job.printPixels(job.pixels.get(), job.width, job.height) == 0 ? 1 : 0;
-    }, "%s", imagePath);
+    return callFrame(
+        "ZAL_ImprimeBitmap", Gate::None,
+        [&] {
+            RasterImage job;
+            job.loadFile(imagePath);
+            if (job.width == 0 || job.height == 0) return 0;
+            return job.printPixels(job.pixels.get(), job.width, job.height) == 0 ? 1 : 0;
+        },
+        "%s", imagePath);
 }
 
 // Works with or without an open port: the printer is not involved.
 QUILVANE_EXPORT(GerarQRCodeArquivo, (const char* filePath, const char* text), (filePath, text)) {
-    return callFrame("ZAL_GerarQRCodeArquivo", Gate::None, [&] {
-        return writeQrCodeBitmap(text, filePath) == 0 ? 1 : 0;
-    }, "%s, %s", filePath, text);
+    return callFrame(
+        "ZAL_GerarQRCodeArquivo", Gate::None,
+        [&] { return writeQrCodeBitmap(text, filePath) == 0 ? 1 : 0; }, "%s, %s", filePath, text);
 }

@@ -97,7 +97,8 @@ bool jpegHuffmanTablesSound(std::FILE* stream) {
     // Start of image: FF (fill bytes of FF) D8.
     int c = bytes.next();
     if (c == 0xFF) {
-        do c = bytes.next(); while (c == 0xFF);
+        do c = bytes.next();
+        while (c == 0xFF);
     }
     if (c == 0xD8) {
         // Every FF followed by a byte other than FF is a marker to the
@@ -108,7 +109,8 @@ bool jpegHuffmanTablesSound(std::FILE* stream) {
         // decoder builds.
         while (fit && (c = bytes.next()) >= 0) {
             if (c != 0xFF) continue;
-            do c = bytes.next(); while (c == 0xFF);
+            do c = bytes.next();
+            while (c == 0xFF);
             if (c < 0 || c == 0xD9) break;  // end of image
             if (c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8)) continue;
             const int high = bytes.next(), low = bytes.next();

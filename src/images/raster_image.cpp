@@ -132,8 +132,8 @@ void RasterImage::loadFile(const char* path) {
         // is refused before the decoder allocates anything for it. (For a
         // BMP stored from the top down the decoder states a negative height.)
         // Even reading a JPEG's size builds its Huffman tables.
-        const bool declared = jpegHuffmanTablesSound(stream) &&
-                              stbi_info_from_file(stream, &x, &y, &channels);
+        const bool declared =
+            jpegHuffmanTablesSound(stream) && stbi_info_from_file(stream, &x, &y, &channels);
         const long long declaredWidth = std::llabs(x), declaredHeight = std::llabs(y);
         if (declared && declaredWidth * declaredHeight <= kMostPixels) {
             FileReader reader{stream};

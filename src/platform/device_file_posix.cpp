@@ -15,7 +15,9 @@
 
 namespace quilvane::platform {
 
-bool isDeviceFileName(const char* name) { return name && name[0] == '/'; }
+bool isDeviceFileName(const char* name) {
+    return name && name[0] == '/';
+}
 
 DeviceFileHandle deviceFileOpen(const char* name, bool& readable) {
     readable = false;
@@ -27,7 +29,8 @@ DeviceFileHandle deviceFileOpen(const char* name, bool& readable) {
         // usblp and the parallel port answer status requests: read too,
         // where the device lets us.
         fd = ::open(name, O_RDWR | common);
-        if (fd >= 0) readable = true;
+        if (fd >= 0)
+            readable = true;
         else if (errno == EACCES || errno == EPERM || errno == EINVAL || errno == EROFS)
             fd = ::open(name, O_WRONLY | common);
     } else if (S_ISFIFO(info.st_mode)) {
@@ -61,7 +64,8 @@ DeviceWrite deviceFileWrite(DeviceFileHandle handle, const unsigned char* bytes,
         do {
             ready = ::poll(&pfd, 1, timeoutMilliseconds);
         } while (ready < 0 && errno == EINTR);
-        if (ready <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) return DeviceWrite::Failed;
+        if (ready <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return DeviceWrite::Failed;
     }
     return DeviceWrite::Written;
 }
@@ -78,6 +82,8 @@ WaitStatus deviceFileWaitReadable(DeviceFileHandle handle, int timeoutMillisecon
     return waitForEvents(static_cast<int>(handle), POLLIN, 0, timeoutMilliseconds);
 }
 
-void deviceFileClose(DeviceFileHandle handle) { ::close(static_cast<int>(handle)); }
+void deviceFileClose(DeviceFileHandle handle) {
+    ::close(static_cast<int>(handle));
+}
 
 }  // namespace quilvane::platform

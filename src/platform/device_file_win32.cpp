@@ -63,6 +63,8 @@ WaitStatus deviceFileWaitReadable(DeviceFileHandle, int) {
     return WaitStatus::Failed;
 }
 
-void deviceFileClose(DeviceFileHandle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+void deviceFileClose(DeviceFileHandle handle) {
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
 
 }  // namespace quilvane::platform

@@ -12,7 +12,7 @@
 namespace quilvane::platform {
 
 class NoSigpipe {
-public:
+  public:
     NoSigpipe() {
         sigemptyset(&pipe_);
         sigaddset(&pipe_, SIGPIPE);
@@ -38,7 +38,7 @@ public:
     NoSigpipe(const NoSigpipe&) = delete;
     NoSigpipe& operator=(const NoSigpipe&) = delete;
 
-private:
+  private:
     sigset_t pipe_;
     sigset_t previous_;
     bool wasPending_ = false;

@@ -182,10 +182,10 @@ void sleepMilliseconds(int milliseconds);
 void writeDiagnostic(const char* format, std::va_list args);
 
 struct LocalTime {
-    int day;     // 1..31
-    int month;   // 1..12
-    int year;    // four digits
-    int hour;    // 0..23
+    int day;    // 1..31
+    int month;  // 1..12
+    int year;   // four digits
+    int hour;   // 0..23
     int minute;
     int second;
 };

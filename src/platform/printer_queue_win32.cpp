@@ -30,8 +30,9 @@ bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned c
         while (done && count > 0) {
             DWORD chunk = count > 0x100000 ? 0x100000 : static_cast<DWORD>(count);
             DWORD written = 0;
-            done = ::WritePrinter(printer, const_cast<unsigned char*>(bytes), chunk, &written) != 0 &&
-                   written > 0;
+            done =
+                ::WritePrinter(printer, const_cast<unsigned char*>(bytes), chunk, &written) != 0 &&
+                written > 0;
             bytes += written;
             count -= written;
         }

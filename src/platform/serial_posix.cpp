@@ -2,6 +2,8 @@
 // Serial ports through termios. Stands in for the Windows communications API:
 // the port is opened exclusively, configured from the same definition text
 // that BuildCommDCBA takes, in raw mode, and reads return at once.
+#include "platform/serial_posix.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -18,21 +20,20 @@
 
 #include "platform/platform.h"
 #include "platform/poll_posix.h"
-#include "platform/serial_posix.h"
 
 namespace quilvane::platform {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string serialDevicePath(const char* name) {
     if ((name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
         (name[2] == 'M' || name[2] == 'm') && name[3] != '\0') {
         const char* digits = name + 3;
         bool allDigits = true;
-        for (const char* p = digits; *p; ++p) allDigits = allDigits && std::isdigit(static_cast<unsigned char>(*p));
+        for (const char* p = digits; *p; ++p)
+            allDigits = allDigits && std::isdigit(static_cast<unsigned char>(*p));
         long number = allDigits ? std::strtol(digits, nullptr, 10) : 0;
-        if (allDigits && number >= 1 && number <= 256) return "/dev/ttyS" + std::to_string(number - 1);
+        if (allDigits && number >= 1 && number <= 256)
+            return "/dev/ttyS" + std::to_string(number - 1);
     }
     return name;
 }
@@ -90,10 +91,14 @@ bool parseDefinition(const char* text, Definition& out) {
 
 tcflag_t dataBitsFlag(int bits) {
     switch (bits) {
-        case 5: return CS5;
-        case 6: return CS6;
-        case 7: return CS7;
-        default: return CS8;
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
     }
 }
 

@@ -6,7 +6,9 @@
 
 namespace quilvane::platform {
 namespace {
-HANDLE toHandle(SerialHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE toHandle(SerialHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 // The write time-out last put on a port, so that it is set again only when
 // the port or the bound changes, not for every byte.
@@ -29,8 +31,8 @@ bool setWriteTimeout(HANDLE handle, int timeoutMilliseconds) {
 
 SerialHandle serialOpen(const char* name) {
     // No sharing: a port that another program holds is refused.
-    HANDLE handle = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  0, nullptr);
+    HANDLE handle =
+        ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     return handle == INVALID_HANDLE_VALUE ? kNoSerialHandle
                                           : reinterpret_cast<SerialHandle>(handle);
 }
@@ -57,7 +59,7 @@ SerialWrite serialWriteByte(SerialHandle handle, unsigned char byte, int timeout
     if (!::WriteFile(toHandle(handle), &byte, 1, &written, nullptr)) {
         DWORD error = ::GetLastError();
         return error == ERROR_SEM_TIMEOUT || error == WAIT_TIMEOUT ? SerialWrite::TimedOut
-                                                                    : SerialWrite::Failed;
+                                                                   : SerialWrite::Failed;
     }
     return written == 1 ? SerialWrite::Written : SerialWrite::TimedOut;
 }

@@ -20,7 +20,9 @@
 
 namespace quilvane::platform {
 
-bool socketLibraryStart() { return true; }
+bool socketLibraryStart() {
+    return true;
+}
 void socketLibraryRelease() {}
 
 SocketHandle socketOpenTcp() {
@@ -187,7 +189,8 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
     hints.ai_flags = AI_NUMERICSERV;
     if (timeoutMilliseconds <= 0) {
         addrinfo* list = nullptr;
-        if (::getaddrinfo(host, service.c_str(), &hints, &list) != 0) return ResolveStatus::NotFound;
+        if (::getaddrinfo(host, service.c_str(), &hints, &list) != 0)
+            return ResolveStatus::NotFound;
         collectAddresses(list, addresses);
         ::freeaddrinfo(list);
         return addresses.empty() ? ResolveStatus::NotFound : ResolveStatus::Resolved;
@@ -208,7 +211,8 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
         delete lookup;
         return ResolveStatus::NotFound;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     while (::gai_error(&lookup->request) == EAI_INPROGRESS) {
         auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -262,10 +266,12 @@ bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
     socketSetNonBlocking(socket);
     if (::connect(fd, target, length) == 0) return true;
     if (errno != EINPROGRESS && errno != EINTR) return false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now()).count();
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
         if (left <= 0) return false;
         pollfd pfd{fd, POLLOUT, 0};
         int n = ::poll(&pfd, 1, static_cast<int>(left));
@@ -278,8 +284,12 @@ bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
     }
 }
 
-void socketShutdownSend(SocketHandle socket) { ::shutdown(static_cast<int>(socket), SHUT_WR); }
+void socketShutdownSend(SocketHandle socket) {
+    ::shutdown(static_cast<int>(socket), SHUT_WR);
+}
 
-void socketClose(SocketHandle socket) { ::close(static_cast<int>(socket)); }
+void socketClose(SocketHandle socket) {
+    ::close(static_cast<int>(socket));
+}
 
 }  // namespace quilvane::platform

@@ -11,7 +11,9 @@
 
 namespace quilvane::platform {
 namespace {
-SOCKET toSocket(SocketHandle socket) { return static_cast<SOCKET>(socket); }
+SOCKET toSocket(SocketHandle socket) {
+    return static_cast<SOCKET>(socket);
+}
 }  // namespace
 
 bool socketLibraryStart() {
@@ -19,7 +21,9 @@ bool socketLibraryStart() {
     return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
 
-void socketLibraryRelease() { ::WSACleanup(); }
+void socketLibraryRelease() {
+    ::WSACleanup();
+}
 
 SocketHandle socketOpenTcp() {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -262,8 +266,12 @@ bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
     return n > 0 && FD_ISSET(toSocket(socket), &writable) && !FD_ISSET(toSocket(socket), &failed);
 }
 
-void socketShutdownSend(SocketHandle socket) { ::shutdown(toSocket(socket), SD_SEND); }
+void socketShutdownSend(SocketHandle socket) {
+    ::shutdown(toSocket(socket), SD_SEND);
+}
 
-void socketClose(SocketHandle socket) { ::closesocket(toSocket(socket)); }
+void socketClose(SocketHandle socket) {
+    ::closesocket(toSocket(socket));
+}
 
 }  // namespace quilvane::platform

@@ -62,10 +62,12 @@ LocalTime localTimeNow() {
     std::tm parts{};
     ::localtime_r(&now, &parts);
     return {parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
-            parts.tm_hour, parts.tm_min, parts.tm_sec};
+            parts.tm_hour, parts.tm_min,     parts.tm_sec};
 }
 
-char pathSeparator() { return '/'; }
+char pathSeparator() {
+    return '/';
+}
 
 std::string temporaryDirectory() {
     for (const char* name : {"TEMP", "TMPDIR"}) {
@@ -87,8 +89,8 @@ std::FILE* createNewFile(const char* path) {
 }
 
 std::FILE* createExclusiveFile(const char* path, bool userOnly) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    userOnly ? 0600 : 0666);
+    int fd =
+        ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, userOnly ? 0600 : 0666);
     if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) ::close(fd);
@@ -101,9 +103,13 @@ bool replaceableByFile(const char* path) {
     return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
 }
 
-bool replaceFile(const char* from, const char* to) { return ::rename(from, to) == 0; }
+bool replaceFile(const char* from, const char* to) {
+    return ::rename(from, to) == 0;
+}
 
-bool isPathSeparator(char c) { return c == '/'; }
+bool isPathSeparator(char c) {
+    return c == '/';
+}
 
 std::FILE* openRegularFile(const char* path) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type
@@ -121,7 +127,9 @@ std::FILE* openRegularFile(const char* path) {
     return file;
 }
 
-int fileNumber(std::FILE* file) { return ::fileno(file); }
+int fileNumber(std::FILE* file) {
+    return ::fileno(file);
+}
 
 namespace {
 // Writes the text as a Windows text-mode stream would: LF as CR LF.

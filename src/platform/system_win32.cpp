@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Time, environment and files on Windows.
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,21 +30,25 @@ LocalTime localTimeNow() {
     // The run time's local time, kept per thread by msvcrt.
     if (const std::tm* local = std::localtime(&now)) parts = *local;
     return {parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
-            parts.tm_hour, parts.tm_min, parts.tm_sec};
+            parts.tm_hour, parts.tm_min,     parts.tm_sec};
 }
 
-char pathSeparator() { return '\\'; }
+char pathSeparator() {
+    return '\\';
+}
 
-std::string temporaryDirectory() { return environmentVariable("TEMP"); }
+std::string temporaryDirectory() {
+    return environmentVariable("TEMP");
+}
 
 std::FILE* createNewFile(const char* path) {
     // DeleteFile removes a symbolic link itself. CREATE_NEW fails on any name
     // that reappeared in between, and FILE_FLAG_OPEN_REPARSE_POINT keeps a
     // link planted there from being followed to its target.
     if (!::DeleteFileA(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
-    HANDLE handle = ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr);
+    HANDLE handle =
+        ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (fd < 0) {
@@ -90,7 +93,9 @@ bool replaceFile(const char* from, const char* to) {
     return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-bool isPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+bool isPathSeparator(char c) {
+    return c == '/' || c == '\\' || c == ':';
+}
 
 std::FILE* openRegularFile(const char* path) {
     // A disk file only: a pipe, a console or a device (NUL, COM1) is refused.
@@ -111,7 +116,9 @@ std::FILE* openRegularFile(const char* path) {
     return file;
 }
 
-int fileNumber(std::FILE* file) { return ::_fileno(file); }
+int fileNumber(std::FILE* file) {
+    return ::_fileno(file);
+}
 
 bool appendTextRecord(const char* path, const std::string& prefix, const std::string& text) {
     // Text mode: the run time writes every LF as CR LF.

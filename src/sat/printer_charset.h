@@ -16,8 +16,7 @@ std::size_t toCodePage850(const std::string& text, unsigned char* out, std::size
 
 // The same into another of the code pages the library knows (437, 850, 858,
 // 860, 1252).
-std::size_t toCodePage(const std::string& text, int page, unsigned char* out,
-                       std::size_t capacity);
+std::size_t toCodePage(const std::string& text, int page, unsigned char* out, std::size_t capacity);
 
 // The receipt's page: 850 unless a host named another with PaginaCodigo.
 int receiptCodePage();

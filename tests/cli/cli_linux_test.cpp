@@ -344,7 +344,8 @@ TEST_F(CliLinuxTest, ADeviceFileTakesTheText) {
     std::string capture = file("capture.bin", "").string();
     CliRun result = run({"--port", capture, "text", "to the file"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(readFile(capture), std::string("\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44") + "to the file\n");
+    EXPECT_EQ(readFile(capture),
+              std::string("\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44") + "to the file\n");
 }
 
 // ---- The library ----------------------------------------------------------------
@@ -556,20 +557,12 @@ TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {
 TEST_F(CliLinuxTest, HelpListsEverySubcommand) {
     CliRun result = run({"--help"});
     EXPECT_EQ(result.status, 0);
-    for (const char* name : {"text",          "format",
-                             "tag",           "cut",
-                             "cut-lines",     "cutter-config",
-                             "cutter-status", "drawer",
-                             "drawer-mode",   "raw",
-                             "status",        "drawer-status",
-                             "barcode",       "barcode-config",
-                             "pdf417",        "qrcode",
-                             "image",         "qr-file",
-                             "sat",           "sat-cancel",
-                             "nfce",
-                             "model",         "firmware",
-                             "firmware-date", "version",
-                             "serial-rate",   "log"})
+    for (const char* name :
+         {"text",          "format",         "tag",         "cut",    "cut-lines", "cutter-config",
+          "cutter-status", "drawer",         "drawer-mode", "raw",    "status",    "drawer-status",
+          "barcode",       "barcode-config", "pdf417",      "qrcode", "image",     "qr-file",
+          "sat",           "sat-cancel",     "nfce",        "model",  "firmware",  "firmware-date",
+          "version",       "serial-rate",    "log"})
         EXPECT_NE(result.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     CliRun sub = run({"barcode", "--help"});
     EXPECT_EQ(sub.status, 0);

@@ -108,7 +108,8 @@ TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {
     const std::filesystem::path png = directory_ / "sale.png";
     std::vector<std::uint8_t> encoded = vprinter::encodePng(sale.paper);
     std::ofstream(png, std::ios::binary)
-        .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+        .write(reinterpret_cast<const char*>(encoded.data()),
+               static_cast<std::streamsize>(encoded.size()));
     if (!haveZbarimg()) GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
     std::vector<std::string> qr = readSymbols(png.string(), "qrcode");
     ASSERT_EQ(qr.size(), 1u);

@@ -40,13 +40,15 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
     auto overridden = [&](const char* entry) {
         for (const std::string& given : environment) {
             std::string::size_type equals = given.find('=');
-            if (equals != std::string::npos && startsWith(entry, given.substr(0, equals + 1).c_str()))
+            if (equals != std::string::npos &&
+                startsWith(entry, given.substr(0, equals + 1).c_str()))
                 return true;
         }
         return false;
     };
     for (char** entry = environ; *entry; ++entry)
-        if (!startsWith(*entry, "QUILVANE_PORT=") && !overridden(*entry)) variables.emplace_back(*entry);
+        if (!startsWith(*entry, "QUILVANE_PORT=") && !overridden(*entry))
+            variables.emplace_back(*entry);
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());

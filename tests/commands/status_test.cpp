@@ -76,7 +76,7 @@ struct Param {
 };
 
 class StatusTest : public LibraryTest, public ::testing::WithParamInterface<Param> {
-protected:
+  protected:
     void SetUp() override {
         LibraryTest::SetUp();
         if (GetParam().shortWaits) {
@@ -110,7 +110,8 @@ protected:
     }
 
     std::string address() const {
-        return "127.0.1." + std::to_string(10 + GetParam().index + (GetParam().shortWaits ? 50 : 0));
+        return "127.0.1." +
+               std::to_string(10 + GetParam().index + (GetParam().shortWaits ? 50 : 0));
     }
 
     TestPrinter printer_;

@@ -13,7 +13,9 @@ namespace {
 const std::string kSettings("\x1D\x48\x00\x1D\x66\x00\x1D\x68\xA2\x1D\x77\x02", 12);
 const std::string kCut = std::string("\r\n\r\n\r\n\r\n") + std::string("\x1D\x56\x00", 3);
 
-std::string b(const char* s, std::size_t n) { return std::string(s, n); }
+std::string b(const char* s, std::size_t n) {
+    return std::string(s, n);
+}
 
 class TagTextTest : public LibraryTest {};
 
@@ -44,23 +46,47 @@ TEST_F(TagTextTest, TagsAndTextGiveTheirBytes) {
         {"ok<", "ok"},
         // A '>' with no tag open is text and repeats no earlier tag.
         {"a>b", "a>b"},
-        {"<b>a>b", b("\x1B\x45\x01" "a>b", 6)},
-        {"<code39>12>34</code39>x", kSettings + b("\x1D\x6B\x04" "12>34\0", 9) + "x"},
+        {"<b>a>b", b("\x1B\x45\x01"
+                     "a>b",
+                     6)},
+        {"<code39>12>34</code39>x", kSettings +
+                                        b("\x1D\x6B\x04"
+                                          "12>34\0",
+                                          9) +
+                                        "x"},
         // Barcodes: the closing tag decides the symbology.
-        {"<ean13>1234567890123</ean13>", kSettings + b("\x1D\x6B\x02" "1234567890123\0", 17)},
-        {"<ean13>12345678</code39>", kSettings + b("\x1D\x6B\x04" "12345678\0", 12)},
-        {"<code128>AB<b>CD</code128>", b("\x1B\x45\x01", 3) + "CD" + kSettings +
-                                           b("\x1D\x6B\x49\x04{BAB\0", 9)},
+        {"<ean13>1234567890123</ean13>", kSettings + b("\x1D\x6B\x02"
+                                                       "1234567890123\0",
+                                                       17)},
+        {"<ean13>12345678</code39>", kSettings + b("\x1D\x6B\x04"
+                                                   "12345678\0",
+                                                   12)},
+        {"<code128>AB<b>CD</code128>",
+         b("\x1B\x45\x01", 3) + "CD" + kSettings + b("\x1D\x6B\x49\x04{BAB\0", 9)},
         {"</upc-e>", kSettings + b("\x1D\x6B\x01\0", 4)},
         {"</ean13>", ""},
-        {"<upc-a>12345678901</upc-a>", kSettings + b("\x1D\x6B\x00" "12345678901\0", 15)},
-        {"<ean8>1234567</ean8>", kSettings + b("\x1D\x6B\x03" "1234567\0", 11)},
-        {"<codabar>A1B</codabar>", kSettings + b("\x1D\x6B\x06" "A1B\0", 7)},
-        {"<i2of5>12</i2of5>", kSettings + b("\x1D\x6B\x05" "12\0", 6)},
+        {"<upc-a>12345678901</upc-a>", kSettings + b("\x1D\x6B\x00"
+                                                     "12345678901\0",
+                                                     15)},
+        {"<ean8>1234567</ean8>", kSettings + b("\x1D\x6B\x03"
+                                               "1234567\0",
+                                               11)},
+        {"<codabar>A1B</codabar>", kSettings + b("\x1D\x6B\x06"
+                                                 "A1B\0",
+                                                 7)},
+        {"<i2of5>12</i2of5>", kSettings + b("\x1D\x6B\x05"
+                                            "12\0",
+                                            6)},
         {"<code128c>1234</code128c>", kSettings + b("\x1D\x6B\x49\x06{C1234\0", 11)},
-        {"<code93>AB</code93>", kSettings + b("\x1D\x6B\x48\x02" "AB\0", 7)},
-        {"<upc-e>1</upc-e>", kSettings + b("\x1D\x6B\x01" "1\0", 5)},
-        {"<code39>A1</code39>", kSettings + b("\x1D\x6B\x04" "A1\0", 6)},
+        {"<code93>AB</code93>", kSettings + b("\x1D\x6B\x48\x02"
+                                              "AB\0",
+                                              7)},
+        {"<upc-e>1</upc-e>", kSettings + b("\x1D\x6B\x01"
+                                           "1\0",
+                                           5)},
+        {"<code39>A1</code39>", kSettings + b("\x1D\x6B\x04"
+                                              "A1\0",
+                                              6)},
     };
     for (const Case& c : cases) {
         RecordingDevice& device = openRecordingDevice();
@@ -97,7 +123,8 @@ TEST_F(TagTextTest, AnyFailedWriteGivesZero) {
         int failingWrite;
         std::size_t writes;
     };
-    for (const Stop& s : {Stop{"abcdef", 2, 2}, Stop{"a<b>cd", 2, 2}, Stop{"<gui>after<gui>", 1, 2}}) {
+    for (const Stop& s :
+         {Stop{"abcdef", 2, 2}, Stop{"a<b>cd", 2, 2}, Stop{"<gui>after<gui>", 1, 2}}) {
         RecordingDevice& device = openRecordingDevice();
         device.failWriteNumber = s.failingWrite;
         EXPECT_EQ(VEK_ImprimeTextoTag(s.text), 0) << s.text;

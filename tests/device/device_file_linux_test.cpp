@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Device files for real: a pseudo-terminal slave path and a FIFO with the
 // virtual printer on the other side, a plain file that captures the bytes.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@ namespace quilvane::testing {
 namespace {
 
 class DeviceFileLinuxTest : public LibraryTest {
-protected:
+  protected:
     TestPrinter printer_;
 };
 
@@ -62,8 +61,10 @@ TEST_F(DeviceFileLinuxTest, AFifoIsWrittenOnlyAndTakesEveryByte) {
         char buffer[4096];
         while (!stop) {
             ssize_t n = ::read(reader, buffer, sizeof buffer);
-            if (n > 0) printer_.receive(buffer, static_cast<std::size_t>(n));
-            else ::usleep(2000);
+            if (n > 0)
+                printer_.receive(buffer, static_cast<std::size_t>(n));
+            else
+                ::usleep(2000);
         }
     });
 

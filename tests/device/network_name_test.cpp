@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The forms of a network printer's name, split into host and port.
-#include <gtest/gtest.h>
-
 #include "device/network_name.h"
+
+#include <gtest/gtest.h>
 
 namespace quilvane::testing {
 namespace {
@@ -28,7 +28,8 @@ TEST_P(NetworkNameTest, Splits) {
 INSTANTIATE_TEST_SUITE_P(
     Names, NetworkNameTest,
     ::testing::Values(SplitCase{"DottedAddress", "192.168.0.50", true, "192.168.0.50", -1},
-                      SplitCase{"DottedAddressAndPort", "192.168.0.50:9101", true, "192.168.0.50", 9101},
+                      SplitCase{"DottedAddressAndPort", "192.168.0.50:9101", true, "192.168.0.50",
+                                9101},
                       SplitCase{"HostName", "printer.local", true, "printer.local", -1},
                       SplitCase{"HostNameAndPort", "caixa-2:6001", true, "caixa-2", 6001},
                       SplitCase{"BracketedV6AndPort", "[::1]:9100", true, "::1", 9100},

@@ -4,7 +4,6 @@
 // through CUPS_SERVER) with a raw queue whose device is the virtual printer
 // on socket://127.0.7.10:9100.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -31,7 +30,7 @@ constexpr const char* kPrinterAddress = "127.0.7.10";
 
 // cupsd in the foreground, configured to keep to its own folder.
 class PrivateCups {
-public:
+  public:
     PrivateCups() {
         char folder[] = "/tmp/quilvane-cups-XXXXXX";
         if (!::mkdtemp(folder)) return;
@@ -54,8 +53,10 @@ public:
             << "/log/page_log\nFileDevice No\nSandboxing Relaxed\n";
         std::string conf = folder_ + "/cupsd.conf";
         std::string files = folder_ + "/cups-files.conf";
-        const char* argv[] = {"/usr/sbin/cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        const char* argv[] = {"/usr/sbin/cupsd", "-f",   "-c", conf.c_str(), "-s",
+                              files.c_str(),     nullptr};
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
             pid_ = -1;
             return;
         }
@@ -65,8 +66,10 @@ public:
                           kPrinterAddress + ":9100 >/dev/null 2>&1";
         for (int tries = 0; tries < 100 && !ready_; ++tries) {
             struct stat info {};
-            if (::stat(socket_.c_str(), &info) == 0 && std::system(add.c_str()) == 0) ready_ = true;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (::stat(socket_.c_str(), &info) == 0 && std::system(add.c_str()) == 0)
+                ready_ = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
     ~PrivateCups() {
@@ -83,7 +86,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(log), {});
     }
 
-private:
+  private:
     std::string folder_;
     std::string socket_;
     pid_t pid_ = -1;
@@ -91,7 +94,7 @@ private:
 };
 
 class PrinterQueueCupsLinuxTest : public LibraryTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (::access("/usr/sbin/cupsd", X_OK) == 0) cups_ = new PrivateCups;
     }

@@ -6,13 +6,12 @@
 // asserted, and one generous upper bound for replies that come at once.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -40,7 +39,7 @@ using Script = std::map<std::string, std::vector<Piece>>;
 // each 3-byte request of its script with the script's pieces; a request
 // without an entry gets no answer.
 class ScriptedPrinter {
-public:
+  public:
     explicit ScriptedPrinter(Script script) : script_(std::move(script)) {}
     ~ScriptedPrinter() { stop(); }
 
@@ -54,7 +53,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
+  private:
     // Waits up to 20 ms for input on fd; false when it is time to stop.
     bool waitForInput(int fd, bool& ready) {
         pollfd pfd{fd, POLLIN, 0};
@@ -108,17 +107,19 @@ const std::string kPaper("\x10\x04\x04", 3);
 const std::string kPrinter("\x10\x04\x01", 3);
 
 // Replies with a string holding a zero byte.
-std::string withZero(const char* text) { return std::string(text) + '\0'; }
+std::string withZero(const char* text) {
+    return std::string(text) + '\0';
+}
 
 enum class Transport { Tcp, Pty };
 
 struct ReplyCase {
     const char* name;
     Script script;
-    int status;          // VEK_Le_Status after the open
-    int columns;         // after VEK_IniciaPorta
-    int minimumMs;       // the open and the status together take at least this
-    int maximumMs;       // and at most this; 0 for no bound
+    int status;     // VEK_Le_Status after the open
+    int columns;    // after VEK_IniciaPorta
+    int minimumMs;  // the open and the status together take at least this
+    int maximumMs;  // and at most this; 0 for no bound
 };
 
 Script answering(int delayMs) {
@@ -143,7 +144,10 @@ const ReplyCase kReplyCases[] = {
       {kOffline, {{0, "\x12"}}},
       {kPaper, {{0, "\x12"}}},
       {kPrinter, {{0, "\x12"}}}},
-     24, 64, 120, 0},
+     24,
+     64,
+     120,
+     0},
     // No answer: every wait is taken whole (three of 300 ms, two of 250 ms).
     {"Missing", {}, 0, 48, 3 * 300 + 2 * 250, 0},
     // A cover-open answer only: the status stops at the first request.
@@ -156,7 +160,7 @@ struct ReplyParam {
 };
 
 class ShortReplyTest : public LibraryTest, public ::testing::WithParamInterface<ReplyParam> {
-protected:
+  protected:
     const ReplyCase& replyCase() const { return kReplyCases[GetParam().index]; }
 
     // Starts the printer and gives the port name to open.
@@ -223,12 +227,12 @@ std::vector<ReplyParam> replyParams() {
     return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Printer, ShortReplyTest, ::testing::ValuesIn(replyParams()),
-    [](const ::testing::TestParamInfo<ReplyParam>& info) {
-        bool tcp = info.param.transport == Transport::Tcp;
-        return std::string(tcp ? "Tcp" : "Pty") + kReplyCases[info.param.index].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Printer, ShortReplyTest, ::testing::ValuesIn(replyParams()),
+                         [](const ::testing::TestParamInfo<ReplyParam>& info) {
+                             bool tcp = info.param.transport == Transport::Tcp;
+                             return std::string(tcp ? "Tcp" : "Pty") +
+                                    kReplyCases[info.param.index].name;
+                         });
 
 }  // namespace
 }  // namespace quilvane::testing

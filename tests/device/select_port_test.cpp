@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Choosing the connection kind from the port name.
+#include "device/select_port.h"
+
 #include <gtest/gtest.h>
 
 #include "device/device_file.h"
 #include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
-#include "device/select_port.h"
 #include "library_fixture.h"
 
 namespace quilvane::testing {
@@ -43,7 +44,8 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
             ASSERT_FALSE(destroyed);
             EXPECT_EQ(current, &start);
             EXPECT_EQ(start.opens, std::vector<std::string>{c.port});  // the host's text, unchanged
-            EXPECT_EQ(start.configures, std::vector<std::string>{c.startKind == 0 ? "8N1" : "9100"});
+            EXPECT_EQ(start.configures,
+                      std::vector<std::string>{c.startKind == 0 ? "8N1" : "9100"});
             EXPECT_EQ(result, 0);
             break;
         case Outcome::NewSerial: {
@@ -69,7 +71,7 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
             auto* queue = dynamic_cast<DevicePrinterQueue*>(current);
             ASSERT_NE(queue, nullptr);
             EXPECT_EQ(queue->queue(), std::string(c.port + 4));  // without "RAW:"
-            EXPECT_NE(result, 0);  // no such queue
+            EXPECT_NE(result, 0);                                // no such queue
             break;
         }
         case Outcome::NewDeviceFile: {
@@ -104,12 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"HostNameIsTcp", 0, "printer.invalid", Outcome::NewTcp},
 #ifdef _WIN32
         SelectCase{"ParallelPortIsADeviceFile", 0, "LPT9", Outcome::NewDeviceFile},
-        SelectCase{"ShareIsADeviceFile", 1, "\\\\quilvane-no-host\\receipts", Outcome::NewDeviceFile},
+        SelectCase{"ShareIsADeviceFile", 1, "\\\\quilvane-no-host\\receipts",
+                   Outcome::NewDeviceFile},
 #else
-        SelectCase{"UsbPrinterPathIsADeviceFile", 0, "/nonexistent/usb/lp0", Outcome::NewDeviceFile},
+        SelectCase{"UsbPrinterPathIsADeviceFile", 0, "/nonexistent/usb/lp0",
+                   Outcome::NewDeviceFile},
         SelectCase{"PathReplacesTcp", 1, "/nonexistent/lp0", Outcome::NewDeviceFile},
 #endif
-        SelectCase{"DevicePathHoldingComIsSerial", 1, "/nonexistent/comprinter", Outcome::NewSerial}),
+        SelectCase{"DevicePathHoldingComIsSerial", 1, "/nonexistent/comprinter",
+                   Outcome::NewSerial}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records how often it was closed when it is destroyed.

@@ -2,7 +2,6 @@
 // The serial device doing real I/O on a pseudo-terminal, with the virtual
 // printer on the other side.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "device/device_serial_port.h"
@@ -14,7 +13,7 @@ namespace quilvane::testing {
 namespace {
 
 class SerialPtyLinuxTest : public ::testing::Test {
-protected:
+  protected:
     TemporaryDirectory directory_;
     TestPrinter printer_;
     PtyTransport pty_{printer_, directory_.file("ttyPRINTER")};
@@ -84,7 +83,7 @@ TEST_F(SerialPtyLinuxTest, RatesWithoutATermiosConstantStillOpen) {
 }
 
 class SerialLibraryLinuxTest : public LibraryTest {
-protected:
+  protected:
     TestPrinter printer_;
     std::unique_ptr<PtyTransport> pty_;
     void SetUp() override {

@@ -15,7 +15,7 @@ namespace quilvane::testing {
 namespace {
 
 class TcpTest : public LibraryTest {
-protected:
+  protected:
     DeviceTCPClient& tcpDevice() {
         auto device = std::make_unique<DeviceTCPClient>();
         DeviceTCPClient& tcp = *device;
@@ -66,7 +66,9 @@ TEST_F(TcpTest, NamesOfNoKnownFormListTheForms) {
         StdoutCapture out;
         EXPECT_EQ(tcp.open(address), 1) << address;
         std::string text = out.text();
-        EXPECT_EQ(text.rfind(std::string("unknown port name \"") + address + "\": use a serial port", 0), 0u)
+        EXPECT_EQ(
+            text.rfind(std::string("unknown port name \"") + address + "\": use a serial port", 0),
+            0u)
             << text;
         EXPECT_NE(text.find("RAW:<queue>"), std::string::npos) << text;
         EXPECT_NE(text.find("[v6]:port"), std::string::npos) << text;

@@ -2,10 +2,9 @@
 // Network printers by host name, port and IPv6 address, and the open bounded
 // by TempoConexao. Addresses of their own: 127.0.7.x, and ports other than
 // 9100 on 127.0.0.1 and ::1.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@ namespace quilvane::testing {
 namespace {
 
 class TcpNamesLinuxTest : public LibraryTest {
-protected:
+  protected:
     TestPrinter printer_;
 };
 
@@ -51,7 +50,7 @@ TEST_F(TcpNamesLinuxTest, ADottedAddressWithAPort) {
 
 // An IPv6 listener of the test's own: takes one connection and what it sends.
 class Ipv6Listener {
-public:
+  public:
     explicit Ipv6Listener(int port) {
         fd_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in6 address{};
@@ -77,12 +76,13 @@ public:
         std::string bytes;
         char buffer[1024];
         ssize_t n;
-        while ((n = ::read(peer, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        while ((n = ::read(peer, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
         ::close(peer);
         return bytes;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -103,7 +103,7 @@ TEST_F(TcpNamesLinuxTest, AnIPv6AddressInBracketsWithAPort) {
 // A listener that never accepts, its backlog filled: further connects get no
 // answer at all, as with a printer switched off behind a router.
 class FullListener {
-public:
+  public:
     explicit FullListener(const char* address) {
         sockaddr_in target{};
         target.sin_family = AF_INET;
@@ -128,7 +128,7 @@ public:
     }
     bool ready() const { return ready_; }
 
-private:
+  private:
     int listener_ = -1;
     std::vector<int> fillers_;
     bool ready_ = false;
@@ -143,9 +143,10 @@ TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(VEK_IniciaPorta(name), 0) << name;
         auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start).count();
+                        std::chrono::steady_clock::now() - start)
+                        .count();
         EXPECT_EQ(out.text(), "Failed to establish connection with server\r\n");
-        EXPECT_GE(took, 350) << name;  // it did wait for an answer
+        EXPECT_GE(took, 350) << name;         // it did wait for an answer
         EXPECT_LT(took, 400 + 3000) << name;  // and not for the system's time-out
     }
 }

@@ -2,10 +2,9 @@
 // The DLL's network opens through Windows Sockets: a host name and a port
 // looked up within TempoConexao, and a connect without answer that ends
 // within it. Addresses of their own: 127.0.7.x, and 127.0.0.1 on port 19173.
+#include <gtest/gtest.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <vector>
@@ -18,7 +17,7 @@ namespace quilvane::testing {
 namespace {
 
 class TcpNamesWindowsTest : public LibraryTest {
-protected:
+  protected:
     void SetUp() override {
         LibraryTest::SetUp();
         WSADATA data;
@@ -66,7 +65,8 @@ TEST_F(TcpNamesWindowsTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(VEK_IniciaPorta("127.0.7.5:9100"), 0);
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - start).count();
+                    std::chrono::steady_clock::now() - start)
+                    .count();
     EXPECT_EQ(out.text(), "Failed to establish connection with server\r\n");
     EXPECT_LT(took, 400 + 3000);
     for (SOCKET filler : fillers) ::closesocket(filler);

@@ -3,12 +3,11 @@
 // and a TCP reset), and open/close cycles that must not leak descriptors.
 // Each fault asserts the result, a time bound, and that the printer got an
 // unbroken prefix of what was sent, nothing doubled.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -243,7 +242,8 @@ TEST_F(FaultLinuxTest, TenThousandOpenAndCloseCyclesLeakNothing) {
         ASSERT_EQ(VEK_FechaPorta(), 1);
     }
     // Opening again without closing first replaces the earlier connection.
-    for (int cycle = 0; cycle < 200; ++cycle) ASSERT_EQ(selectPort(cycle % 3 ? "127.0.5.2" : link.c_str()), 0);
+    for (int cycle = 0; cycle < 200; ++cycle)
+        ASSERT_EQ(selectPort(cycle % 3 ? "127.0.5.2" : link.c_str()), 0);
     VEK_FechaPorta();
     EXPECT_EQ(openDescriptors(), before);
 

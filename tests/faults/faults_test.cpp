@@ -25,7 +25,7 @@ double secondsSince(Clock::time_point start) {
 }
 
 class FaultTest : public LibraryTest {
-protected:
+  protected:
     void connect(TcpTransport& server, const char* address) {
         ASSERT_TRUE(server.listening());
         auto device = std::make_unique<DeviceTCPClient>();
@@ -61,9 +61,10 @@ TEST_F(FaultTest, APrinterThatStopsReadingFailsTheWriteAfterItsBound) {
 }
 
 TEST_F(FaultTest, ASilentPrinterStillOpensWithDefaultsAndGivesNoStatus) {
-    for (const std::string& request : {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(),
-                                       TestPrinter::dateRequest(), TestPrinter::statusRequest(1),
-                                       TestPrinter::statusRequest(2), TestPrinter::statusRequest(4)})
+    for (const std::string& request :
+         {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(), TestPrinter::dateRequest(),
+          TestPrinter::statusRequest(1), TestPrinter::statusRequest(2),
+          TestPrinter::statusRequest(4)})
         printer_.setReply(request, "");
     TcpTransport server(printer_, "127.0.5.11");
     ASSERT_TRUE(server.listening());
@@ -78,9 +79,10 @@ TEST_F(FaultTest, ASilentPrinterStillOpensWithDefaultsAndGivesNoStatus) {
 TEST_F(FaultTest, GarbageRepliesNeverOverrunTheCallersBuffers) {
     std::string garbage(300, '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(0xA5 ^ i);
-    for (const std::string& request : {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(),
-                                       TestPrinter::dateRequest(), TestPrinter::statusRequest(1),
-                                       TestPrinter::statusRequest(2), TestPrinter::statusRequest(4)})
+    for (const std::string& request :
+         {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(), TestPrinter::dateRequest(),
+          TestPrinter::statusRequest(1), TestPrinter::statusRequest(2),
+          TestPrinter::statusRequest(4)})
         printer_.setReply(request, garbage);
     TcpTransport server(printer_, "127.0.5.12");
     ASSERT_TRUE(server.listening());
@@ -156,8 +158,9 @@ TEST_F(FaultTest, AFiftyThousandRowImageGoesOutInBands) {
     for (std::size_t band = 0; band < bands; ++band) {
         const std::string& size = device.writes[3 * band + 1];
         dataRows += static_cast<unsigned char>(size[2]) | static_cast<unsigned char>(size[3]) << 8;
-        EXPECT_EQ(device.writes[3 * band + 2].size(), 4u * (static_cast<unsigned char>(size[2]) |
-                                                            static_cast<unsigned char>(size[3]) << 8));
+        EXPECT_EQ(
+            device.writes[3 * band + 2].size(),
+            4u * (static_cast<unsigned char>(size[2]) | static_cast<unsigned char>(size[3]) << 8));
     }
     EXPECT_EQ(dataRows, 50016u);  // the last band rounded up to 32 rows
     EXPECT_EQ(static_cast<unsigned char>(device.writes[2][0]), 0x80u);

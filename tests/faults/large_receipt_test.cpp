@@ -16,8 +16,7 @@ class LargeReceiptTest : public ReceiptTest {};
 std::string items(int count) {
     std::string det;
     for (int i = 1; i <= count; ++i) {
-        det += "<det nItem=\"" + std::to_string(i) +
-               "\"><prod><cProd>" + std::to_string(1000 + i) +
+        det += "<det nItem=\"" + std::to_string(i) + "\"><prod><cProd>" + std::to_string(1000 + i) +
                "</cProd><xProd>Pão de queijo " + std::to_string(i) +
                "</xProd><qCom>1.0000</qCom><uCom>UN</uCom><vUnCom>2.50</vUnCom>"
                "<vProd>2.50</vProd><vItem>2.50</vItem></prod></det>";
@@ -29,7 +28,8 @@ TEST_F(LargeReceiptTest, FiveHundredItemsGoOutAsOneWrite) {
     const std::string xml = saleDocument(
         "<ide><nCFe>000001</nCFe><dEmi>20240614</dEmi><hEmi>101010</hEmi>"
         "<assinaturaQRCODE>abc</assinaturaQRCODE></ide>"
-        "<emit><CNPJ>12345678000195</CNPJ><xNome>Loja</xNome></emit>" + items(500) +
+        "<emit><CNPJ>12345678000195</CNPJ><xNome>Loja</xNome></emit>" +
+        items(500) +
         "<total><vCFe>1250.00</vCFe></total>"
         "<pgto><MP><cMP>01</cMP><vMP>1250.00</vMP></MP></pgto>");
     const std::string path = writeDocument(xml);

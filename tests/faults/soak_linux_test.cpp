@@ -3,7 +3,6 @@
 // its own so that this process is only the host: every byte arrives once, in
 // order, and the host's resident memory stays flat.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,7 +36,7 @@ std::size_t fileSize(const std::string& path) {
 
 // quilvane-vprinter tcp, with its standard input and output on pipes.
 class PrinterProgram {
-public:
+  public:
     PrinterProgram(const std::string& address, const std::string& record) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
@@ -48,8 +47,13 @@ public:
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string listen = address + ":9100";
-        const char* argv[] = {QUILVANE_VPRINTER_PROGRAM, "tcp", "--address", listen.c_str(),
-                              "--record", record.c_str(), nullptr};
+        const char* argv[] = {QUILVANE_VPRINTER_PROGRAM,
+                              "tcp",
+                              "--address",
+                              listen.c_str(),
+                              "--record",
+                              record.c_str(),
+                              nullptr};
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -82,7 +86,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int control_ = -1;
     std::FILE* output_ = nullptr;
@@ -99,8 +103,8 @@ TEST_F(SoakLinuxTest, AThousandReceiptsArriveWholeAndTheHostStaysFlat) {
 
     ASSERT_EQ(VEK_IniciaPorta("127.0.5.20"), 1);
     // The mode reset, the cut's line feeds and the full cut that follow each receipt.
-    const std::string after = std::string("\x1B\x21\x00", 3) + "\r\n\r\n\r\n\r\n" +
-                              std::string("\x1D\x56\x00", 3);
+    const std::string after =
+        std::string("\x1B\x21\x00", 3) + "\r\n\r\n\r\n\r\n" + std::string("\x1D\x56\x00", 3);
     std::string receipt;
     long warm = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -114,8 +118,8 @@ TEST_F(SoakLinuxTest, AThousandReceiptsArriveWholeAndTheHostStaysFlat) {
     const std::size_t total = 9 + 1000 * (receipt.size() + after.size());  // 9: the identification
     for (int wait = 0; wait < 1000 && fileSize(record) < total; ++wait) ::usleep(10000);
     EXPECT_EQ(printer.quit(), 0);
-    std::printf("resident memory of the host: %ld kB after 100 receipts, %ld kB after 1000\n",
-                warm, done);
+    std::printf("resident memory of the host: %ld kB after 100 receipts, %ld kB after 1000\n", warm,
+                done);
     RecordProperty("resident_kb_after_100", std::to_string(warm));
     RecordProperty("resident_kb_after_1000", std::to_string(done));
 #ifndef __SANITIZE_ADDRESS__

@@ -22,7 +22,7 @@ struct GatheringDevice : RecordingDevice {
 };
 
 class CallEndTest : public LibraryTest {
-protected:
+  protected:
     GatheringDevice& gathering() {
         auto device = std::make_unique<GatheringDevice>();
         GatheringDevice& gathering = *device;

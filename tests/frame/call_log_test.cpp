@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The call log: records, their format and when they are written.
+#include "frame/call_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
-#include "frame/call_log.h"
-#include "platform/platform.h"
 #include "library_fixture.h"
+#include "platform/platform.h"
 #include "quilvane.h"
 
 namespace quilvane::testing {
@@ -51,9 +52,12 @@ TEST_F(CallLogTest, BothFamiliesLogTheZalNameAndGatedFailuresLogZero) {
     EXPECT_EQ(ZAL_ImprimeTexto("y"), 0);
     EXPECT_EQ(VEK_FechaPorta(), 1);
     std::vector<std::string> expected = {
-        "Funcao: ZAL_ImprimeTexto, Parametro(s) x", "Funcao: ZAL_ImprimeTexto, Retorno: 0",
-        "Funcao: ZAL_ImprimeTexto, Parametro(s) y", "Funcao: ZAL_ImprimeTexto, Retorno: 0",
-        "Funcao: ZAL_FechaPorta",                    "Funcao: ZAL_FechaPorta, Retorno: 1",
+        "Funcao: ZAL_ImprimeTexto, Parametro(s) x",
+        "Funcao: ZAL_ImprimeTexto, Retorno: 0",
+        "Funcao: ZAL_ImprimeTexto, Parametro(s) y",
+        "Funcao: ZAL_ImprimeTexto, Retorno: 0",
+        "Funcao: ZAL_FechaPorta",
+        "Funcao: ZAL_FechaPorta, Retorno: 1",
     };
     EXPECT_EQ(logRecords(), expected);
 }

@@ -2,7 +2,6 @@
 // config.ini as something other than a plain file: the load, which runs in
 // the host's dlopen, must return whatever stands at the name.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // config.ini switches logging on at load.
+#include "frame/configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "frame/configuration.h"
 #include "library_fixture.h"
 
 namespace quilvane::testing {
@@ -25,18 +26,17 @@ TEST_P(ConfigurationTest, DecidesLoggingAtLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigurationTest,
-    ::testing::Values(
-        ConfigCase{"On", "GeraArqLog=1\n", 1},
-        ConfigCase{"OnWithBlanks", "GeraArqLog = 1\r\n", 1},
-        ConfigCase{"OnlyFirstCharacterCounts", "GeraArqLog=10\n", 1},
-        ConfigCase{"AmongOtherLines", "[Config]\nPorta=COM1\nGeraArqLog=1\n", 1},
-        ConfigCase{"TextBeforeKeyAndEquals", "x GeraArqLog abc= 1\n", 1},
-        ConfigCase{"Zero", "GeraArqLog=0\n", 0},
-        ConfigCase{"EmptyValue", "GeraArqLog=\n", 0},
-        ConfigCase{"LowerCaseKey", "geraarqlog=1\n", 0},
-        ConfigCase{"FirstLineWithEqualsDecides", "GeraArqLog=0\nGeraArqLog=1\n", 0},
-        ConfigCase{"KeyWithoutEqualsThenOn", "; GeraArqLog\nGeraArqLog=1\n", 1},
-        ConfigCase{"NoFile", nullptr, 0}),
+    ::testing::Values(ConfigCase{"On", "GeraArqLog=1\n", 1},
+                      ConfigCase{"OnWithBlanks", "GeraArqLog = 1\r\n", 1},
+                      ConfigCase{"OnlyFirstCharacterCounts", "GeraArqLog=10\n", 1},
+                      ConfigCase{"AmongOtherLines", "[Config]\nPorta=COM1\nGeraArqLog=1\n", 1},
+                      ConfigCase{"TextBeforeKeyAndEquals", "x GeraArqLog abc= 1\n", 1},
+                      ConfigCase{"Zero", "GeraArqLog=0\n", 0},
+                      ConfigCase{"EmptyValue", "GeraArqLog=\n", 0},
+                      ConfigCase{"LowerCaseKey", "geraarqlog=1\n", 0},
+                      ConfigCase{"FirstLineWithEqualsDecides", "GeraArqLog=0\nGeraArqLog=1\n", 0},
+                      ConfigCase{"KeyWithoutEqualsThenOn", "; GeraArqLog\nGeraArqLog=1\n", 1},
+                      ConfigCase{"NoFile", nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibraryTest, LoadSetsTheDefaults) {

@@ -50,13 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Each page: the dash is on none of them, the euro on 858 and 1252.
         ConversionCase{"Utf8On850", TextEncoding::Utf8, 850, kCafeUtf8, "Caf\x82 com p\xC6o ? 10?"},
-        ConversionCase{"Utf8On858", TextEncoding::Utf8, 858, kCafeUtf8, "Caf\x82 com p\xC6o ? 10\xD5"},
+        ConversionCase{"Utf8On858", TextEncoding::Utf8, 858, kCafeUtf8,
+                       "Caf\x82 com p\xC6o ? 10\xD5"},
         ConversionCase{"Utf8On860", TextEncoding::Utf8, 860, kCafeUtf8, "Caf\x82 com p\x84o ? 10?"},
         ConversionCase{"Utf8On437", TextEncoding::Utf8, 437, kCafeUtf8, "Caf\x82 com p?o ? 10?"},
         ConversionCase{"Utf8On1252", TextEncoding::Utf8, 1252, kCafeUtf8, kCafe1252},
-        ConversionCase{"Cp1252On850", TextEncoding::Cp1252, 850, kCafe1252, "Caf\x82 com p\xC6o ? 10?"},
-        ConversionCase{"Cp1252On860", TextEncoding::Cp1252, 860, kCafe1252, "Caf\x82 com p\x84o ? 10?"},
-        ConversionCase{"Cp1252On858", TextEncoding::Cp1252, 858, kCafe1252, "Caf\x82 com p\xC6o ? 10\xD5"},
+        ConversionCase{"Cp1252On850", TextEncoding::Cp1252, 850, kCafe1252,
+                       "Caf\x82 com p\xC6o ? 10?"},
+        ConversionCase{"Cp1252On860", TextEncoding::Cp1252, 860, kCafe1252,
+                       "Caf\x82 com p\x84o ? 10?"},
+        ConversionCase{"Cp1252On858", TextEncoding::Cp1252, 858, kCafe1252,
+                       "Caf\x82 com p\xC6o ? 10\xD5"},
         ConversionCase{"Cp1252On1252", TextEncoding::Cp1252, 1252, kCafe1252, kCafe1252},
         // Portuguese capitals on 860, where 850 and 860 differ.
         ConversionCase{"CapitalsOn860", TextEncoding::Utf8, 860, "\xC3\x83\xC3\x95\xC3\x94\xC3\x87",
@@ -64,11 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"CapitalsOn850", TextEncoding::Utf8, 850, "\xC3\x83\xC3\x95\xC3\x94\xC3\x87",
                        "\xC7\xE5\xE2\x80"},
         // ASCII and the control bytes pass; nothing is added.
-        ConversionCase{"AsciiAndControls", TextEncoding::Utf8, 850, "A\x1B\x45\x01z\n", "A\x1B\x45\x01z\n"},
+        ConversionCase{"AsciiAndControls", TextEncoding::Utf8, 850, "A\x1B\x45\x01z\n",
+                       "A\x1B\x45\x01z\n"},
         ConversionCase{"Empty", TextEncoding::Utf8, 850, "", ""},
         // Malformed UTF-8: one "?" per broken sequence, never a byte of it.
         ConversionCase{"LeadAtTheEnd", TextEncoding::Utf8, 850, "ab\xC3", "ab?"},
-        ConversionCase{"LeadBeforeAscii", TextEncoding::Utf8, 850, "\xC3" "A", "?A"},
+        ConversionCase{"LeadBeforeAscii", TextEncoding::Utf8, 850,
+                       "\xC3"
+                       "A",
+                       "?A"},
         ConversionCase{"CutThreeByte", TextEncoding::Utf8, 850, "\xE2\x82x", "?x"},
         ConversionCase{"StrayContinuation", TextEncoding::Utf8, 850, "\xA9x", "?x"},
         ConversionCase{"Overlong", TextEncoding::Utf8, 850, "\xC0\xAF", "??"},
@@ -81,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"FourByteCharacter", TextEncoding::Utf8, 850, "\xF0\x9F\x98\x80!", "?!"},
         ConversionCase{"C1Control", TextEncoding::Utf8, 850, "\xC2\x85", "?"},
         // Windows-1252's undefined bytes.
-        ConversionCase{"Cp1252Undefined", TextEncoding::Cp1252, 850, "\x81\x8D\x8F\x90\x9D", "?????"},
+        ConversionCase{"Cp1252Undefined", TextEncoding::Cp1252, 850, "\x81\x8D\x8F\x90\x9D",
+                       "?????"},
         ConversionCase{"Unchanged", TextEncoding::Unchanged, 860, kCafeUtf8, kCafeUtf8}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,10 +129,10 @@ TEST(CodePageTest, TablesAgreeWithIconvLinux) {
             std::size_t outLeft = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             std::size_t done = iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft);
-            std::uint32_t expected =
-                done == static_cast<std::size_t>(-1)
-                    ? 0
-                    : out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24);
+            std::uint32_t expected = done == static_cast<std::size_t>(-1)
+                                         ? 0
+                                         : out[0] | (out[1] << 8) | (out[2] << 16) |
+                                               (static_cast<std::uint32_t>(out[3]) << 24);
             EXPECT_EQ(codePageCharacter(page, static_cast<unsigned char>(byte)), expected)
                 << name << " byte " << byte;
         }
@@ -148,9 +157,12 @@ TEST_F(HostTextTest, PlainAndFormattedTextConvertAndTheLogKeepsTheHostsBytes) {
     VEK_HabilitarLog(1);
     ASSERT_EQ(VEK_ImprimeTexto("p\xC3\xA3o"), 1);
     ASSERT_EQ(VEK_FormataTX("Caf\xC3\xA9", 2, 0, 0, 0, 0), 1);
-    std::vector<std::string> expected = {"p\xC6o", std::string("\x1B\x4D\x00", 3),
-                                         std::string("\x1B\x2D\x00", 3), std::string("\x1D\x21\x00", 3),
-                                         std::string("\x1B\x45\x00", 3), "Caf\x82"};
+    std::vector<std::string> expected = {"p\xC6o",
+                                         std::string("\x1B\x4D\x00", 3),
+                                         std::string("\x1B\x2D\x00", 3),
+                                         std::string("\x1D\x21\x00", 3),
+                                         std::string("\x1B\x45\x00", 3),
+                                         "Caf\x82"};
     EXPECT_EQ(device.writes, expected);
     std::vector<std::string> records = logRecords();
     ASSERT_GE(records.size(), 1u);
@@ -165,7 +177,8 @@ TEST_F(HostTextTest, TaggedTextConvertsItsTextButNotItsTagsOrBarcodeData) {
     // as sent (a refused barcode sends nothing, so the bytes after the tag
     // are the text's).
     ASSERT_EQ(VEK_ImprimeTextoTag("\xC3\xA3<b>\xC3<ce>\xC3\x95<ean13>\xC3\xA3</ean13>x\xC3"), 1);
-    std::vector<std::string> expected = {"\x84", "\x1B\x45\x01", "?", "\x1B\x61\x01", "\x99", "x", "?"};
+    std::vector<std::string> expected = {"\x84", "\x1B\x45\x01", "?", "\x1B\x61\x01", "\x99", "x",
+                                         "?"};
     EXPECT_EQ(device.writes, expected);
 }
 
@@ -184,7 +197,8 @@ struct CodePageCase {
     char table;
 };
 
-class CodePageSelectionTest : public LibraryTest, public ::testing::WithParamInterface<CodePageCase> {};
+class CodePageSelectionTest : public LibraryTest,
+                              public ::testing::WithParamInterface<CodePageCase> {};
 
 TEST_P(CodePageSelectionTest, EachOpenSelectsTheNamedPageAfterTheQueries) {
     ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", GetParam().value), 1);
@@ -207,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, CodePageSelectionTest,
 TEST_F(HostTextTest, WithoutANamedPageTheOpenSendsOnlyTheQueries) {
     RecordingDevice& device = useRecordingDevice();
     ASSERT_EQ(VEK_IniciaPorta("COM1"), 1);
-    EXPECT_EQ(device.writes, (std::vector<std::string>{"\x1D\x49\x43", "\x1D\x49\x41", "\x1D\x49\x44"}));
+    EXPECT_EQ(device.writes,
+              (std::vector<std::string>{"\x1D\x49\x43", "\x1D\x49\x41", "\x1D\x49\x44"}));
     EXPECT_EQ(VEK_DefineOpcao("PaginaCodigo", "852"), 0);
     EXPECT_EQ(VEK_DefineOpcao("PaginaCodigo", "cp850"), 0);
     EXPECT_EQ(VEK_DefineOpcao("CodificacaoTexto", "latin9"), 0);
@@ -236,7 +251,8 @@ struct DiagnosticsCase {
     bool inLog;
 };
 
-class DiagnosticsTest : public LibraryTest, public ::testing::WithParamInterface<DiagnosticsCase> {};
+class DiagnosticsTest : public LibraryTest,
+                        public ::testing::WithParamInterface<DiagnosticsCase> {};
 
 // A serial open with a rate the port refuses says so before touching the
 // port; the call log is on in every case.
@@ -261,14 +277,11 @@ TEST_P(DiagnosticsTest, GoWhereTheOptionSays) {
     EXPECT_EQ(logRecords(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DiagnosticsTest,
-                         ::testing::Values(DiagnosticsCase{"", true, false},
-                                           DiagnosticsCase{"saida", true, false},
-                                           DiagnosticsCase{"log", false, true},
-                                           DiagnosticsCase{"nenhum", false, false}),
-                         [](const auto& info) {
-                             return std::string(*info.param.value ? info.param.value : "Default");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DiagnosticsTest,
+    ::testing::Values(DiagnosticsCase{"", true, false}, DiagnosticsCase{"saida", true, false},
+                      DiagnosticsCase{"log", false, true}, DiagnosticsCase{"nenhum", false, false}),
+    [](const auto& info) { return std::string(*info.param.value ? info.param.value : "Default"); });
 
 TEST_F(HostTextTest, DiagnosticsInTheLogAreOneRecordPerLineAndNothingWhileItIsOff) {
     ASSERT_EQ(VEK_DefineOpcao("Diagnosticos", "log"), 1);

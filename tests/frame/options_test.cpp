@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Options by name: VEK_DefineOpcao, the config.ini keys and the docs page, all
 // from the one table.
+#include "frame/options.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "frame/options.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 
@@ -68,7 +69,8 @@ struct ConfigOptionCase {
     int logEnabled;
 };
 
-class ConfigOptionTest : public LibraryTest, public ::testing::WithParamInterface<ConfigOptionCase> {};
+class ConfigOptionTest : public LibraryTest,
+                         public ::testing::WithParamInterface<ConfigOptionCase> {};
 
 TEST_P(ConfigOptionTest, ReadAtLoad) {
     libraryState().connectTimeoutMs = 1234;  // load brings back the default first
@@ -83,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigOptionCase{"Set", "TempoConexao=5000\n", 5000, 0},
         ConfigOptionCase{"BlanksAndCrLf", "  TempoConexao = 750 \r\n", 750, 0},
         ConfigOptionCase{"BesideGeraArqLog", "GeraArqLog=1\r\nTempoConexao=300\r\n", 300, 1},
-        ConfigOptionCase{"LastValidLineWins", "TempoConexao=100\nTempoConexao=x\nTempoConexao=200\n",
-                         200, 0},
+        ConfigOptionCase{"LastValidLineWins",
+                         "TempoConexao=100\nTempoConexao=x\nTempoConexao=200\n", 200, 0},
         ConfigOptionCase{"InvalidKeepsDefault", "TempoConexao=soon\n", 0, 0},
         ConfigOptionCase{"KeyCaseCounts", "tempoconexao=5\n", 0, 0},
         ConfigOptionCase{"KeyMustBeWhole", "XTempoConexao=5\nTempoConexaoX=6\n", 0, 0},
@@ -107,8 +109,8 @@ TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
     for (std::size_t i = 0; i < count; ++i) {
         const char* shownDefault = *table[i].defaultValue ? table[i].defaultValue : "(empty)";
         std::string row = std::string("| `") + table[i].name + "` | " +
-                          optionTypeName(table[i].type) + " | " + shownDefault +
-                          " | `" + table[i].configKey + "` |";
+                          optionTypeName(table[i].type) + " | " + shownDefault + " | `" +
+                          table[i].configKey + "` |";
         EXPECT_NE(text.str().find(row), std::string::npos) << row;
     }
 }

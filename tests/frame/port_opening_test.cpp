@@ -17,7 +17,7 @@ const std::string kVersionQuery = "\x1D\x49\x41";
 const std::string kDateQuery = "\x1D\x49\x44";
 
 class PortOpeningTest : public LibraryTest {
-protected:
+  protected:
     // A serial-kind recording device answering the three queries in turn.
     RecordingDevice& printerAnswering(const std::string& model, const std::string& version = "_V1",
                                       const std::string& date = "_2020") {
@@ -45,12 +45,10 @@ TEST_P(ModelColumnsTest, SetsBothColumnCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ModelColumnsTest,
-    ::testing::Values(ModelCase{"Wide", "_GP-80300", 64},
-                      ModelCase{"WideL", "_GP-L80160", 64},
+    ::testing::Values(ModelCase{"Wide", "_GP-80300", 64}, ModelCase{"WideL", "_GP-L80160", 64},
                       ModelCase{"LeadAndTrailingBlanks", "XYZ_GP-L80160   ", 64},
                       ModelCase{"OtherCase", "_gp-80300", 48},
-                      ModelCase{"NoUnderscore", "GP-80300", 48},
-                      ModelCase{"Other", "_GP-5890", 48},
+                      ModelCase{"NoUnderscore", "GP-80300", 48}, ModelCase{"Other", "_GP-5890", 48},
                       ModelCase{"NoReply", "", 48}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -274,7 +272,7 @@ TEST_F(PortOpeningTest, NullTextsAreEmptyTexts) {
 
 // A device that throws stands for any failure deep inside a call.
 class ThrowingDevice : public RecordingDevice {
-public:
+  public:
     int write(const unsigned char*, int) override { throw std::runtime_error("boom"); }
 };
 

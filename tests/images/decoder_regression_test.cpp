@@ -53,7 +53,8 @@ TEST_F(DecoderRegressionTest, FuzzerFindsDecodeQuietly) {
         image.loadFile(directory_->file(f.name).c_str());
         out.text();
         if (image.width > 0 && image.height > 0) {
-            EXPECT_EQ(image.printPixels(image.pixels.get(), image.width, image.height), 0) << f.name;
+            EXPECT_EQ(image.printPixels(image.pixels.get(), image.width, image.height), 0)
+                << f.name;
         }
         EXPECT_LE(static_cast<long long>(image.width) * image.height, 1LL << 20) << f.name;
     }

@@ -100,15 +100,13 @@ TEST_P(DitherTest, UniformGreyKeepsItsInk) {
                 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Greys, DitherTest,
-                         ::testing::Values(DitherCase{"Black", 0, 1.0},
-                                           DitherCase{"White", 255, 0.0},
-                                           DitherCase{"Half", 128, 0.5},
-                                           DitherCase{"Quarter", 191, 0.25},
-                                           DitherCase{"ThreeQuarters", 64, 0.75},
-                                           DitherCase{"Darkest", 1, 1.0},
-                                           DitherCase{"Lightest", 254, 0.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Greys, DitherTest,
+    ::testing::Values(DitherCase{"Black", 0, 1.0}, DitherCase{"White", 255, 0.0},
+                      DitherCase{"Half", 128, 0.5}, DitherCase{"Quarter", 191, 0.25},
+                      DitherCase{"ThreeQuarters", 64, 0.75}, DitherCase{"Darkest", 1, 1.0},
+                      DitherCase{"Lightest", 254, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GreyScalingTest, DitheringLeavesBlackAndWhiteAsTheyAre) {
     std::vector<unsigned char> grey;

@@ -138,12 +138,12 @@ std::string bmpFile(int width, int height, const std::vector<unsigned char>& rgb
 
 std::string tgaFile(int width, int height, const std::vector<unsigned char>& grey) {
     std::string tga;
-    tga += '\0';    // no image ID
-    tga += '\0';    // no colour map
-    tga += '\x03';  // uncompressed grey
+    tga += '\0';                  // no image ID
+    tga += '\0';                  // no colour map
+    tga += '\x03';                // uncompressed grey
     tga += std::string(5, '\0');  // colour map fields
-    putLittle(tga, 0, 2);        // x origin
-    putLittle(tga, 0, 2);        // y origin
+    putLittle(tga, 0, 2);         // x origin
+    putLittle(tga, 0, 2);         // y origin
     putLittle(tga, static_cast<std::uint32_t>(width), 2);
     putLittle(tga, static_cast<std::uint32_t>(height), 2);
     tga += '\x08';  // bits per pixel

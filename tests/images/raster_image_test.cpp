@@ -443,8 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
     Images, InkTest,
     ::testing::Values(
         InkCase{"AlternatingColumns1152", 1152, 64,
-                [](int x, int) { return static_cast<unsigned char>(x % 2 ? 255 : 0); }, 0.48,
-                0.52},
+                [](int x, int) { return static_cast<unsigned char>(x % 2 ? 255 : 0); }, 0.48, 0.52},
         InkCase{"HalfGrey1152", 1152, 64, [](int, int) { return static_cast<unsigned char>(128); },
                 0.48, 0.52},
         InkCase{"CheckerboardLogo1000", 1000, 400,
@@ -463,8 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
         InkCase{"Grey127At576", 576, 64, [](int, int) { return static_cast<unsigned char>(127); },
                 1.0, 1.0},
         InkCase{"AlternatingColumns576", 576, 64,
-                [](int x, int) { return static_cast<unsigned char>(x % 2 ? 255 : 0); }, 0.5,
-                0.5}),
+                [](int x, int) { return static_cast<unsigned char>(x % 2 ? 255 : 0); }, 0.5, 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnreadableCase {
@@ -487,56 +485,46 @@ TEST_P(UnreadableTest, PrintsNothingAndReturnsZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableTest,
-    ::testing::Values(UnreadableCase{"Empty", ""}, UnreadableCase{"NotAnImage", "hello, world"},
-                      UnreadableCase{
-                          "TruncatedPng",
-                          pngFile(8, 8, 1, std::vector<unsigned char>(64)).substr(0, 40)},
-                      // Sizes whose byte count does not fit the decoder are refused.
-                      UnreadableCase{"HugePgm", "P5\n100000 100000\n255\n\x01\x02"},
-                      // A size past the pixel limit is refused before decoding.
-                      UnreadableCase{"Bmp59BytesDeclaring9982By50431", bmpDeclaring(9982, 50431, 5)},
-                      UnreadableCase{"TopDownBmpPastThePixelLimit", bmpDeclaring(9982, -50431, 5)},
-                      // A Huffman table of 16 x 255 codes: the decoder would write
-                      // past its arrays (the sanitizers stop it).
-                      UnreadableCase{"JpegHuffmanTableOf4080Codes",
-                                     "\xFF\xD8\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') +
-                                         std::string(4080, '\x01')},
-                      // A scan coded with tables never defined: the decoder would
-                      // read memory never written as the table, and far past it.
-                      UnreadableCase{"JpegScanWithUndefinedTables",
-                                     withScanTables(jpegFile(16, 16, 1,
-                                                             std::vector<unsigned char>(256, 9)),
-                                                    '\x23')},
-                      // Image data that inflates far past what the declared size needs.
-                      UnreadableCase{"OnePixelPngWith4MiBOfData",
-                                     pngWithTrailingData(1, 1, 4 << 20)},
-                      // Pixel data that ends before the image does.
-                      UnreadableCase{"Pgm64By64With10Bytes",
-                                     pgmFile(64, 64, std::vector<unsigned char>(10, 0))},
-                      UnreadableCase{"Pgm64By64With1000Bytes",
-                                     pgmFile(64, 64, std::vector<unsigned char>(1000, 0))},
-                      UnreadableCase{"PgmOneByteShort",
-                                     pgmFile(8, 8, std::vector<unsigned char>(63, 0))},
-                      UnreadableCase{"PgmWithoutPixelData", pgmFile(8, 8, {})},
-                      UnreadableCase{"PpmOneByteShort",
-                                     "P6\n8 8\n255\n" + std::string(8 * 8 * 3 - 1, '\0')},
-                      UnreadableCase{"BmpHalfItsRows",
-                                     cutShort(bmpFile(8, 8, std::vector<unsigned char>(192, 0)),
-                                              4 * 24)},
-                      UnreadableCase{"BmpWithoutPixelData", bmpDeclaring(8, 8, 0)},
-                      UnreadableCase{"TgaOneByteShort",
-                                     tgaFile(8, 8, std::vector<unsigned char>(63, 0))},
-                      UnreadableCase{"TgaWithoutPixelData", tgaFile(8, 8, {})},
-                      UnreadableCase{"HdrWithoutPixelData", hdrFile(4, 4, "")},
-                      // Its decoder would loop for ever on the missing bytes.
-                      UnreadableCase{"RleHdrLastRunCut",
-                                     hdrFile(8, 1, "\x02\x02\x00\x08\x88\x0A\x88\x0A"s)},
-                      UnreadableCase{"RleHdrZeroCountsToTheEnd",
-                                     hdrFile(8, 1, "\x02\x02\x00\x08\x00\x00"s)},
-                      UnreadableCase{"HdrOneByteShort",
-                                     hdrFile(4, 4, std::string(4 * 4 * 4 - 1, '\x80'))},
-                      // Four pixels declared; the run of four lacks its value.
-                      UnreadableCase{"RleTgaLastPacketCut", rleTga(4, 2, "\x83\x00\x83")}),
+    ::testing::Values(
+        UnreadableCase{"Empty", ""}, UnreadableCase{"NotAnImage", "hello, world"},
+        UnreadableCase{"TruncatedPng",
+                       pngFile(8, 8, 1, std::vector<unsigned char>(64)).substr(0, 40)},
+        // Sizes whose byte count does not fit the decoder are refused.
+        UnreadableCase{"HugePgm", "P5\n100000 100000\n255\n\x01\x02"},
+        // A size past the pixel limit is refused before decoding.
+        UnreadableCase{"Bmp59BytesDeclaring9982By50431", bmpDeclaring(9982, 50431, 5)},
+        UnreadableCase{"TopDownBmpPastThePixelLimit", bmpDeclaring(9982, -50431, 5)},
+        // A Huffman table of 16 x 255 codes: the decoder would write
+        // past its arrays (the sanitizers stop it).
+        UnreadableCase{
+            "JpegHuffmanTableOf4080Codes",
+            "\xFF\xD8\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') + std::string(4080, '\x01')},
+        // A scan coded with tables never defined: the decoder would
+        // read memory never written as the table, and far past it.
+        UnreadableCase{
+            "JpegScanWithUndefinedTables",
+            withScanTables(jpegFile(16, 16, 1, std::vector<unsigned char>(256, 9)), '\x23')},
+        // Image data that inflates far past what the declared size needs.
+        UnreadableCase{"OnePixelPngWith4MiBOfData", pngWithTrailingData(1, 1, 4 << 20)},
+        // Pixel data that ends before the image does.
+        UnreadableCase{"Pgm64By64With10Bytes", pgmFile(64, 64, std::vector<unsigned char>(10, 0))},
+        UnreadableCase{"Pgm64By64With1000Bytes",
+                       pgmFile(64, 64, std::vector<unsigned char>(1000, 0))},
+        UnreadableCase{"PgmOneByteShort", pgmFile(8, 8, std::vector<unsigned char>(63, 0))},
+        UnreadableCase{"PgmWithoutPixelData", pgmFile(8, 8, {})},
+        UnreadableCase{"PpmOneByteShort", "P6\n8 8\n255\n" + std::string(8 * 8 * 3 - 1, '\0')},
+        UnreadableCase{"BmpHalfItsRows",
+                       cutShort(bmpFile(8, 8, std::vector<unsigned char>(192, 0)), 4 * 24)},
+        UnreadableCase{"BmpWithoutPixelData", bmpDeclaring(8, 8, 0)},
+        UnreadableCase{"TgaOneByteShort", tgaFile(8, 8, std::vector<unsigned char>(63, 0))},
+        UnreadableCase{"TgaWithoutPixelData", tgaFile(8, 8, {})},
+        UnreadableCase{"HdrWithoutPixelData", hdrFile(4, 4, "")},
+        // Its decoder would loop for ever on the missing bytes.
+        UnreadableCase{"RleHdrLastRunCut", hdrFile(8, 1, "\x02\x02\x00\x08\x88\x0A\x88\x0A"s)},
+        UnreadableCase{"RleHdrZeroCountsToTheEnd", hdrFile(8, 1, "\x02\x02\x00\x08\x00\x00"s)},
+        UnreadableCase{"HdrOneByteShort", hdrFile(4, 4, std::string(4 * 4 * 4 - 1, '\x80'))},
+        // Four pixels declared; the run of four lacks its value.
+        UnreadableCase{"RleTgaLastPacketCut", rleTga(4, 2, "\x83\x00\x83")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterImageTest, MissingFileWritesZeroSizesSendsNothingAndLogsZero) {

@@ -3,9 +3,8 @@
 // the host tests call.
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace quilvane::testing {
 
@@ -16,7 +15,7 @@ F asFunction(FARPROC proc) {
 }
 
 class DllHost {
-public:
+  public:
     DllHost() : dll_(::LoadLibraryA(QUILVANE_DLL)) {}
     ~DllHost() {
         if (dll_) ::FreeLibrary(dll_);
@@ -29,10 +28,18 @@ public:
     F function(const char* name) const {
         return asFunction<F>(::GetProcAddress(dll_, name));
     }
-    int iniciaPorta(const char* port) const { return call<int(__stdcall*)(const char*)>("VEK_IniciaPorta", port); }
-    int imprimeTexto(const char* text) const { return call<int(__stdcall*)(const char*)>("VEK_ImprimeTexto", text); }
-    int zalLeModelo(char* model) const { return call<int(__stdcall*)(char*)>("ZAL_LeModelo", model); }
-    int leVersaoFirmware(char* version) const { return call<int(__stdcall*)(char*)>("VEK_LeVersaoFirmware", version); }
+    int iniciaPorta(const char* port) const {
+        return call<int(__stdcall*)(const char*)>("VEK_IniciaPorta", port);
+    }
+    int imprimeTexto(const char* text) const {
+        return call<int(__stdcall*)(const char*)>("VEK_ImprimeTexto", text);
+    }
+    int zalLeModelo(char* model) const {
+        return call<int(__stdcall*)(char*)>("ZAL_LeModelo", model);
+    }
+    int leVersaoFirmware(char* version) const {
+        return call<int(__stdcall*)(char*)>("VEK_LeVersaoFirmware", version);
+    }
     int fechaPorta() const { return function<int(__stdcall*)()>("ZAL_FechaPorta")(); }
     // Any export, called with its own arguments; -1 when it is missing.
     template <typename... Args>
@@ -41,7 +48,7 @@ public:
         return f ? f(arguments...) : -1;
     }
 
-private:
+  private:
     template <typename F, typename A>
     int call(const char* name, A argument) const {
         F f = function<F>(name);

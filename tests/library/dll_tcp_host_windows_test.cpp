@@ -54,9 +54,10 @@ TEST(DllTcpHostWindowsTest, ConvertsHostTextAndReadsTheStatusAsSoonAsItComes) {
     ASSERT_TRUE(printer.waitForText("P\x8EO p\x84o ?\n", 5000));
     EXPECT_EQ(host.fechaPorta(), 1);
     EXPECT_TRUE(server.waitForDisconnect(5000));
-    EXPECT_EQ(printer.received(), "\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44\x1B\x74\x03"
-                                  "\x10\x04\x02\x10\x04\x04\x10\x04\x01"
-                                  "P\x8EO p\x84o ?\n");
+    EXPECT_EQ(printer.received(),
+              "\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44\x1B\x74\x03"
+              "\x10\x04\x02\x10\x04\x04\x10\x04\x01"
+              "P\x8EO p\x84o ?\n");
 }
 
 TEST(DllTcpHostWindowsTest, SendsBarcodesSymbolsCutsAndLargeRawCommands) {
@@ -76,16 +77,21 @@ TEST(DllTcpHostWindowsTest, SendsBarcodesSymbolsCutsAndLargeRawCommands) {
     EXPECT_EQ(host.invoke("VEK_AcionaGuilhotina", 1), 1);
     EXPECT_EQ(host.invoke("ZAL_ComandoTX", raw.data(), static_cast<int>(raw.size())), 1);
 
-    const std::string barcode("\x1D\x48\x00\x1D\x66\x00\x1D\x68\xA2\x1D\x77\x02\x1D\x6B\x02"
-                              "789012345678\0", 28);
-    const std::string qr("\x1B\x61\x01"
-                         "\x1D\x28\x6B\x03\x00\x31\x43\x06"
-                         "\x1D\x28\x6B\x03\x00\x31\x45\x31"
-                         "\x1D\x28\x6B\x04\x00\x31\x41\x32\x00"
-                         "\x1D\x28\x6B\x03\x00\x31\x52\x30"
-                         "\x1D\x28\x6B\x06\x00\x31\x50\x30" "ABC"
-                         "\x1D\x28\x6B\x03\x00\x31\x51\x30"
-                         "\x1B\x61\x00", 58);
+    const std::string barcode(
+        "\x1D\x48\x00\x1D\x66\x00\x1D\x68\xA2\x1D\x77\x02\x1D\x6B\x02"
+        "789012345678\0",
+        28);
+    const std::string qr(
+        "\x1B\x61\x01"
+        "\x1D\x28\x6B\x03\x00\x31\x43\x06"
+        "\x1D\x28\x6B\x03\x00\x31\x45\x31"
+        "\x1D\x28\x6B\x04\x00\x31\x41\x32\x00"
+        "\x1D\x28\x6B\x03\x00\x31\x52\x30"
+        "\x1D\x28\x6B\x06\x00\x31\x50\x30"
+        "ABC"
+        "\x1D\x28\x6B\x03\x00\x31\x51\x30"
+        "\x1B\x61\x00",
+        58);
     const std::string cut("\r\n\r\n\r\n\r\n\x1D\x56\x00", 11);
     const std::string expected = barcode + qr + cut + raw;
     ASSERT_TRUE(printer.waitForBytes(identification + expected.size(), 10000));
@@ -118,14 +124,15 @@ TEST(DllTcpHostWindowsTest, PrintsAnImageFileAndWritesAQrCodeBitmap) {
     ASSERT_TRUE(host.loaded());
     ASSERT_EQ(host.iniciaPorta("127.0.0.71"), 1);
     auto imprimeBitmap = host.function<int(__stdcall*)(const char*)>("ZAL_ImprimeBitmap");
-    auto gerarQrCode = host.function<int(__stdcall*)(const char*, const char*)>("VEK_GerarQRCodeArquivo");
+    auto gerarQrCode =
+        host.function<int(__stdcall*)(const char*, const char*)>("VEK_GerarQRCodeArquivo");
     ASSERT_NE(imprimeBitmap, nullptr);
     ASSERT_NE(gerarQrCode, nullptr);
     EXPECT_EQ(imprimeBitmap(image.c_str()), 1);
     // 40 dots pack into 8 bytes per row, 2 rows into 32.
     std::string row = std::string(5, '\xFF') + std::string(3, '\0');
-    std::string band = std::string("\x1D\x76\x30\x00\x08\x00\x20\x00", 8) + row + row +
-                       std::string(30 * 8, '\0');
+    std::string band =
+        std::string("\x1D\x76\x30\x00\x08\x00\x20\x00", 8) + row + row + std::string(30 * 8, '\0');
     ASSERT_TRUE(printer.waitForText(band, 5000));
     EXPECT_EQ(host.fechaPorta(), 1);
 

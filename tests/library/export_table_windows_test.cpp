@@ -2,9 +2,8 @@
 // quilvane.dll's export table as a Windows host sees it: names, ordinals,
 // the module definition and the public header in agreement, and the
 // standard calling convention.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +40,7 @@ std::map<std::string, int> definedExports() {
 }
 
 class ExportTableWindowsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dll_ = ::LoadLibraryA(QUILVANE_DLL);
         ASSERT_NE(dll_, nullptr) << QUILVANE_DLL << " error " << ::GetLastError();
@@ -151,11 +150,16 @@ std::intptr_t stackChange(FARPROC fn, std::intptr_t argument, int count) {
     return change;
 }
 
-int __cdecl callerRemovesTheArgument(int value) { return value; }
+int __cdecl callerRemovesTheArgument(int value) {
+    return value;
+}
 
 TEST_F(ExportTableWindowsTest, FunctionsRemoveTheirOwnArguments) {
     // The measure itself: a cdecl function leaves its argument on the stack.
-    EXPECT_EQ(stackChange(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&callerRemovesTheArgument)), 7, 1), -4);
+    EXPECT_EQ(stackChange(reinterpret_cast<FARPROC>(
+                              reinterpret_cast<void (*)()>(&callerRemovesTheArgument)),
+                          7, 1),
+              -4);
     char version[16] = {};
     EXPECT_EQ(stackChange(byName("VEK_VersaoLib"), reinterpret_cast<std::intptr_t>(version), 1), 0);
     EXPECT_STREQ(version, "01.00.00");

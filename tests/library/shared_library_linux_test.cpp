@@ -21,7 +21,7 @@ using BufferFunction = int (*)(char*);
 using VoidFunction = int (*)();
 
 class SharedLibraryLinuxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quilvane-host-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

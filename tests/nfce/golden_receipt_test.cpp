@@ -7,7 +7,6 @@
 // change of the receipt, and review the difference.
 #include <gtest/gtest.h>
 
-
 #include "nfce_support.h"
 #include "quilvane.h"
 

@@ -12,10 +12,14 @@ TEST(SerialPathLinux, ComNumbersMapToTtySAndOtherNamesArePaths) {
         const char* name;
         const char* path;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"},        {"com3", "/dev/ttyS2"},
-        {"COM10", "/dev/ttyS9"},       {"COM0", "COM0"},
-        {"COM1x", "COM1x"},            {"COM", "COM"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"/tmp/ttyPRINTER", "/tmp/ttyPRINTER"},
+        {"COM1", "/dev/ttyS0"},
+        {"com3", "/dev/ttyS2"},
+        {"COM10", "/dev/ttyS9"},
+        {"COM0", "COM0"},
+        {"COM1x", "COM1x"},
+        {"COM", "COM"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/tmp/ttyPRINTER", "/tmp/ttyPRINTER"},
         {"\\\\.\\COM10", "\\\\.\\COM10"},
     };
     for (const Case& c : cases) EXPECT_EQ(serialDevicePath(c.name), c.path) << c.name;

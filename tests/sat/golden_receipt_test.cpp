@@ -6,7 +6,6 @@
 // of the receipt, and review the difference.
 #include <gtest/gtest.h>
 
-
 #include "quilvane.h"
 #include "receipt_support.h"
 

@@ -21,8 +21,8 @@ TemporaryDirectory::TemporaryDirectory() {
     previous_ = std::filesystem::current_path().string();
     std::random_device random;
     for (;;) {
-        std::filesystem::path candidate = std::filesystem::temp_directory_path() /
-                                          ("quilvane-test-" + std::to_string(random()));
+        std::filesystem::path candidate =
+            std::filesystem::temp_directory_path() / ("quilvane-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate.string();
             break;

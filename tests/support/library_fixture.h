@@ -16,14 +16,14 @@ namespace quilvane::testing {
 
 // Makes a fresh directory and makes it current; removes it afterwards.
 class TemporaryDirectory {
-public:
+  public:
     TemporaryDirectory();
     ~TemporaryDirectory();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     void write(const std::string& name, const std::string& content) const;
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };
@@ -39,7 +39,7 @@ std::string logContents();
 std::vector<std::string> logRecords();
 
 class LibraryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -55,12 +55,12 @@ protected:
 
 // Standard output of the block between start() and text().
 class StdoutCapture {
-public:
+  public:
     StdoutCapture();
     ~StdoutCapture() { text(); }
     std::string text();
 
-private:
+  private:
     bool capturing_ = true;
 };
 

@@ -12,7 +12,7 @@
 namespace quilvane::testing {
 
 class RecordingDevice : public DeviceInterfaceCOM {
-public:
+  public:
     // Each write call's bytes, in order; writeByte calls appear as one byte.
     std::vector<std::string> writes;
     std::vector<std::string> configures;
@@ -63,7 +63,8 @@ public:
     int read(unsigned char* buffer, int count) override {
         ++reads;
         if (!waiting.empty()) {
-            int n = static_cast<int>(waiting.size()) < count ? static_cast<int>(waiting.size()) : count;
+            int n =
+                static_cast<int>(waiting.size()) < count ? static_cast<int>(waiting.size()) : count;
             for (int i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(waiting[i]);
             waiting.erase(0, static_cast<std::size_t>(n));
             return n;

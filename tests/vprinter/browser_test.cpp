@@ -32,7 +32,7 @@ bool contains(const std::string& text, const std::string& part) {
 // A virtual printer on TCP with its live view on the same address, opened
 // by the library.
 class BrowserTest : public LibraryTest {
-protected:
+  protected:
     void SetUp() override {
         LibraryTest::SetUp();
         chromium_ = findProgram("chromium");
@@ -115,14 +115,17 @@ TEST_F(BrowserTest, ThePageShowsTheOpenReceiptAndWhyThePrinterStopped) {
     ProgramRun run = runProgram(arguments, kBrowserTimeoutMs);
     ASSERT_FALSE(run.timedOut) << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(contains(run.out, "<article class=\"receipt open\" id=\"receipt-open\">")) << run.out;
+    EXPECT_TRUE(contains(run.out, "<article class=\"receipt open\" id=\"receipt-open\">"))
+        << run.out;
     EXPECT_TRUE(contains(run.out, "Receipt 1, printing (not cut yet)")) << run.out;
     EXPECT_TRUE(contains(run.out, "Ainda sem corte\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "src=\"/receipts/open.png?height=30\"")) << run.out;
-    EXPECT_TRUE(contains(run.out, "<p id=\"banner\" role=\"alert\">Paper out: printing stopped, 5 "
-                                  "bytes held until it clears</p>"))
+    EXPECT_TRUE(contains(run.out,
+                         "<p id=\"banner\" role=\"alert\">Paper out: printing stopped, 5 "
+                         "bytes held until it clears</p>"))
         << run.out;
-    EXPECT_TRUE(contains(run.out, "<code id=\"printer-address\">127.0.3.24:9100</code>")) << run.out;
+    EXPECT_TRUE(contains(run.out, "<code id=\"printer-address\">127.0.3.24:9100</code>"))
+        << run.out;
     EXPECT_TRUE(contains(run.out, "DLE EOT 1: 0001 1110 (1Eh)")) << run.out;
     EXPECT_TRUE(contains(run.out, "DLE EOT 4: 0111 0010 (72h)")) << run.out;
 }

@@ -23,7 +23,7 @@ constexpr int kWaitMs = 20000;
 
 // A host's end of a loopback connection.
 class Host {
-public:
+  public:
     explicit Host(const std::string& address) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in peer{};
@@ -67,7 +67,7 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     int fd_ = -1;
     bool connected_ = false;
 };
@@ -127,7 +127,10 @@ TEST(Connections, EachConnectionStartsFromACleanParser) {
         ASSERT_TRUE(tcp.listening()) << tcp.error();
         {
             Host first("127.0.2.202");
-            ASSERT_TRUE(first.send("\x1B\x45\x01" "bold " + c.unfinished));
+            ASSERT_TRUE(
+                first.send("\x1B\x45\x01"
+                           "bold " +
+                           c.unfinished));
             ASSERT_TRUE(printer.waitForBytes(3 + 5 + c.unfinished.size(), kWaitMs));
         }
         Host second("127.0.2.202");

@@ -48,7 +48,7 @@ std::size_t countOf(const std::vector<std::string>& types, const std::string& ty
 
 struct StopCase {
     const char* name;
-    const char* change;  // the switch that stops the printer
+    const char* change;   // the switch that stops the printer
     std::string replies;  // to DLE EOT 1, GS I C, DLE EOT 4 while stopped
 };
 

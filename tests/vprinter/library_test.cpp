@@ -13,8 +13,8 @@
 #include "quilvane.h"
 #include "receipt_output.h"
 #include "transports.h"
-#include "vprinter_support.h"
 #include "virtual_printer.h"
+#include "vprinter_support.h"
 
 namespace quilvane::testing {
 namespace {
@@ -29,7 +29,7 @@ enum class Transport { Tcp, Pty };
 
 // A virtual printer on one of the transports, opened by the library.
 class VirtualPrinterTest : public LibraryTest {
-protected:
+  protected:
     // Serves the printer and opens it with VEK_IniciaPorta, identification included.
     void open(Transport transport, const std::string& tcpAddress) {
         if (transport == Transport::Tcp) {
@@ -134,7 +134,9 @@ TEST_F(VirtualPrinterTest, PrintedSymbolsDecodeToTheirData) {
         GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
     ASSERT_NO_FATAL_FAILURE(open(Transport::Tcp, "127.0.2.41"));
     const std::string qr = "https://example.com/nfce?p=35240112345678000195|2|1|abcdef";
-    EXPECT_EQ(VEK_ImprimeTexto("Caf\x82 e p\xc6o de a\x87\xa3" "car\n"), 1);
+    EXPECT_EQ(VEK_ImprimeTexto("Caf\x82 e p\xc6o de a\x87\xa3"
+                               "car\n"),
+              1);
     EXPECT_EQ(VEK_FormataTX("Total R$ 12,50\n", 2, 0, 0, 1, 1), 1);
     // Symbols printed one right after the other touch, as on paper: a
     // blank line between them keeps their quiet zones.

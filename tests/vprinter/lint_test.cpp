@@ -42,8 +42,7 @@ struct LintCase {
 
 const LintCase kCases[] = {
     {"CleanReceipt",
-     "Cupom fiscal\n" + kGap + kCentre + ean13(3) + kGap + qrCode(kUrl, 4) + kGap + kLeft +
-         "fim\n",
+     "Cupom fiscal\n" + kGap + kCentre + ean13(3) + kGap + qrCode(kUrl, 4) + kGap + kLeft + "fim\n",
      {}},
     {"LinearCodeAtThePaperEdge", kLeft + ean13(4) + kGap, {"quiet-zone"}},
     {"QrCodeRightBelowUnderlinedText",
@@ -51,7 +50,8 @@ const LintCase kCases[] = {
          qrCode(kUrl, 4) + kGap,
      {"quiet-zone"}},
     {"TextRightBelowAQrCode", kCentre + kGap + qrCode(kUrl, 4) + "colado\n", {"quiet-zone"}},
-    {"TextWiderThanThePrintArea", std::string(49, 'x') + "\n" + std::string(48, 'y') + "\n",
+    {"TextWiderThanThePrintArea",
+     std::string(49, 'x') + "\n" + std::string(48, 'y') + "\n",
      {"text-too-wide"}},
     {"UnknownCommand", b({0x1B, 0x99}) + "x\n", {"unknown-command"}},
     {"AlignmentOutOfRange", b({0x1B, 0x61, 0x05}) + "x\n", {"out-of-range"}},
@@ -62,7 +62,8 @@ const LintCase kCases[] = {
         0x32, 0x00}),
      {"out-of-range", "out-of-range"}},
     {"QrModuleOfTwoDots", kCentre + kGap + qrCode(kUrl, 2) + kGap, {"qr-module-too-small"}},
-    {"QrCodeLargerThanThePaper", kCentre + qrCode(kUrl + std::string(300, '7'), 16),
+    {"QrCodeLargerThanThePaper",
+     kCentre + qrCode(kUrl + std::string(300, '7'), 16),
      {"larger-than-paper"}},
 };
 
@@ -96,8 +97,8 @@ TEST_P(Lint, WarnsOfWhatARealPrinterPrintsBadly) {
     ASSERT_EQ(lint.size(), 1u);
     EXPECT_EQ(receipts[0].events.back().type, "lint");
     EXPECT_EQ(lint[0].field("warnings"), std::to_string(c.checks.size()));
-    EXPECT_EQ(lint[0].field(c.checks[0]), std::to_string(std::count(
-                                                c.checks.begin(), c.checks.end(), c.checks[0])));
+    EXPECT_EQ(lint[0].field(c.checks[0]),
+              std::to_string(std::count(c.checks.begin(), c.checks.end(), c.checks[0])));
 }
 
 INSTANTIATE_TEST_SUITE_P(Receipts, Lint, ::testing::ValuesIn(kCases),

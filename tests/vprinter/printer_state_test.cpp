@@ -149,7 +149,8 @@ TEST(PrinterState, AReceiptStopsAtItsLongest) {
     for (int i = 0; i < 2000; ++i) lines += line;
     for (int i = 0; i < 10; ++i) printer.receive(lines);
     // A tall raster image: 1 byte by 60,000 rows.
-    printer.receive(b({0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x60, 0xEA}) + std::string(60000, '\xFF'));
+    printer.receive(b({0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x60, 0xEA}) +
+                    std::string(60000, '\xFF'));
     // Far more commands than events are kept.
     std::string feeds(2 * PrinterState::kMaxEvents, '\x0A');
     printer.receive(feeds);
@@ -252,9 +253,9 @@ TEST(PrinterState, BoldUnderlineAndReverseChangeTheInk) {
     EXPECT_EQ(inkCount(b({0x1B, 0x2D, 0x02}) + "MMMM\n"), plain + 96);
     EXPECT_EQ(inkCount(b({0x1D, 0x42, 0x01}) + "MMMM\n"), 4 * 12 * 24 - plain);
     // ESC @ undoes them all.
-    EXPECT_EQ(inkCount(b({0x1B, 0x45, 0x01, 0x1B, 0x2D, 0x01, 0x1D, 0x42, 0x01, 0x1B, 0x40}) +
-                       "MMMM\n"),
-              plain);
+    EXPECT_EQ(
+        inkCount(b({0x1B, 0x45, 0x01, 0x1B, 0x2D, 0x01, 0x1D, 0x42, 0x01, 0x1B, 0x40}) + "MMMM\n"),
+        plain);
 }
 
 TEST(PrinterState, LineSpacingMovesThePaper) {
@@ -267,8 +268,8 @@ TEST(PrinterState, LineSpacingMovesThePaper) {
 }
 
 TEST(PrinterState, CutsEndReceipts) {
-    auto receipts = print("one\n" + b({0x1D, 0x56, 0x00}) + "two\n" + b({0x1D, 0x56, 0x01}) +
-                          "three\n");
+    auto receipts =
+        print("one\n" + b({0x1D, 0x56, 0x00}) + "two\n" + b({0x1D, 0x56, 0x01}) + "three\n");
     ASSERT_EQ(receipts.size(), 3u);
     EXPECT_EQ(receipts[0].textRendering(), "one\n");
     EXPECT_EQ(receipts[1].textRendering(), "two\n");
@@ -280,8 +281,8 @@ TEST(PrinterState, CutsEndReceipts) {
 }
 
 TEST(PrinterState, DrawerPulsesAreEvents) {
-    auto receipts = print(b({0x10, 0x14, 0x01, 0x00, 0x08, 0x10, 0x14, 0x01, 0x01, 0x02, 0x1B,
-                             0x70, 0x00, 0x19, 0xFA}));
+    auto receipts = print(b({0x10, 0x14, 0x01, 0x00, 0x08, 0x10, 0x14, 0x01, 0x01, 0x02, 0x1B, 0x70,
+                             0x00, 0x19, 0xFA}));
     auto pulses = eventsOfType(receipts.at(0), "drawer");
     ASSERT_EQ(pulses.size(), 3u);
     EXPECT_EQ(pulses[0].field("pin"), "2");

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The quilvane-vprinter program: its subcommands, exit codes and messages.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <fstream>
 #include <string>
@@ -45,7 +44,9 @@ TEST(Program, RendersACommandFileIntoReceiptFiles) {
     ScratchDirectory directory;
     {
         std::ofstream file(directory.file("job.bin"), std::ios::binary);
-        file << "Ol\xa0\n" << std::string("\x10\x14\x01\x00\x08", 5) << "\x1dV\x01" << "end\n";
+        file << "Ol\xa0\n"
+             << std::string("\x10\x14\x01\x00\x08", 5) << "\x1dV\x01"
+             << "end\n";
     }
     Outcome r = run("render " + directory.file("job.bin") + " -o " + directory.file("out"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -59,7 +60,8 @@ TEST(Program, RendersACommandFileIntoReceiptFiles) {
 TEST(Program, NamesWhatFailed) {
     Outcome missing = run("render /nonexistent/job.bin -o /tmp");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("cannot read /nonexistent/job.bin"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("cannot read /nonexistent/job.bin"), std::string::npos)
+        << missing.err;
     Outcome address = run("tcp --address localhost");
     EXPECT_EQ(address.exitCode, 1);
     EXPECT_NE(address.err.find("such as 127.0.0.1:9100"), std::string::npos) << address.err;
@@ -74,7 +76,7 @@ TEST(Program, NamesWhatFailed) {
 // The program running as a server: its standard input to write state
 // changes to, its standard output to read its lines from.
 class RunningProgram {
-public:
+  public:
     explicit RunningProgram(std::vector<std::string> arguments) {
         int in[2], out[2];
         if (::pipe(in) != 0) return;
@@ -138,7 +140,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-private:
+  private:
     pid_t child_ = -1;
     bool ended_ = false;
     int input_ = -1, output_ = -1;
@@ -220,7 +222,8 @@ TEST(Program, HoldsWhatArrivesUntilThePaperIsBack) {
     ::close(s);
     EXPECT_EQ(program.quit(), 0);
     EXPECT_EQ(readFile(directory.file("receipt-0001.txt")), "Segurado\n");
-    EXPECT_NE(readFile(directory.file("receipt-0001.jsonl")).find("{\"type\":\"resumed\",\"held_bytes\":\"12\"}"),
+    EXPECT_NE(readFile(directory.file("receipt-0001.jsonl"))
+                  .find("{\"type\":\"resumed\",\"held_bytes\":\"12\"}"),
               std::string::npos);
 }
 

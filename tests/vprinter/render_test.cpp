@@ -10,8 +10,8 @@
 #include <string>
 
 #include "receipt_output.h"
-#include "vprinter_support.h"
 #include "virtual_printer.h"
+#include "vprinter_support.h"
 
 namespace quilvane::vprinter {
 namespace {
@@ -30,10 +30,50 @@ std::string b(std::initializer_list<int> bytes) {
 
 std::string qrCode(const std::string& data, int moduleSize = 6) {
     std::size_t k = data.size() + 3;
-    return b({0x1B, 0x61, 0x01, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, moduleSize, 0x1D, 0x28,
-              0x6B, 0x03, 0x00, 0x31, 0x45, 0x31, 0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32,
-              0x00, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x52, 0x30, 0x1D, 0x28, 0x6B,
-              static_cast<int>(k & 0xFF), static_cast<int>(k >> 8), 0x31, 0x50, 0x30}) +
+    return b({0x1B,
+              0x61,
+              0x01,
+              0x1D,
+              0x28,
+              0x6B,
+              0x03,
+              0x00,
+              0x31,
+              0x43,
+              moduleSize,
+              0x1D,
+              0x28,
+              0x6B,
+              0x03,
+              0x00,
+              0x31,
+              0x45,
+              0x31,
+              0x1D,
+              0x28,
+              0x6B,
+              0x04,
+              0x00,
+              0x31,
+              0x41,
+              0x32,
+              0x00,
+              0x1D,
+              0x28,
+              0x6B,
+              0x03,
+              0x00,
+              0x31,
+              0x52,
+              0x30,
+              0x1D,
+              0x28,
+              0x6B,
+              static_cast<int>(k & 0xFF),
+              static_cast<int>(k >> 8),
+              0x31,
+              0x50,
+              0x30}) +
            data + b({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30, 0x1B, 0x61, 0x00});
 }
 
@@ -62,8 +102,9 @@ TEST(Render, WritesTheThreeFilesOfEachReceipt) {
     EXPECT_EQ(readFile(files.text),
               std::string(18, ' ') + "LOJA EXEMPLO\nPão de açúcar   R$ 4,50\n\n\n");
     std::string events = readFile(files.events);
-    EXPECT_NE(events.find(R"({"type":"drawer","name":"DLE DC4","pin":"2","on_ms":"800","off_ms":"800"})"),
-              std::string::npos);
+    EXPECT_NE(
+        events.find(R"({"type":"drawer","name":"DLE DC4","pin":"2","on_ms":"800","off_ms":"800"})"),
+        std::string::npos);
     EXPECT_NE(events.find(R"({"type":"cut","mode":"full"})"), std::string::npos);
     EXPECT_EQ(readFile(receiptFiles(directory.path(), 2).text), "second\n");
 
@@ -116,11 +157,12 @@ TEST(Render, RasterImagesLandDotForDot) {
 
 TEST(Render, ColumnImagesAndGraphicsStoreAndPrint) {
     // ESC * 33 with two columns: the first all black, the second the top dot only.
-    std::string columns = b({0x1B, 0x2A, 0x21, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x00}) + "\n";
+    std::string columns =
+        b({0x1B, 0x2A, 0x21, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x00}) + "\n";
     // GS ( L store of an 8 x 2 image, then its print, centred.
-    std::string graphics = b({0x1B, 0x61, 0x01, 0x1D, 0x28, 0x4C, 0x0C, 0x00, 0x30, 0x70, 0x30,
-                              0x01, 0x01, 0x31, 0x08, 0x00, 0x02, 0x00, 0xF0, 0x0F, 0x1D, 0x28,
-                              0x4C, 0x02, 0x00, 0x30, 0x32});
+    std::string graphics =
+        b({0x1B, 0x61, 0x01, 0x1D, 0x28, 0x4C, 0x0C, 0x00, 0x30, 0x70, 0x30, 0x01, 0x01, 0x31,
+           0x08, 0x00, 0x02, 0x00, 0xF0, 0x0F, 0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x32});
     VirtualPrinter printer;
     printer.receive(b({0x1B, 0x33, 0x18}) + columns + graphics);
     printer.finish();
@@ -178,7 +220,8 @@ class Symbologies : public ::testing::TestWithParam<SymbologyCase> {};
 TEST_P(Symbologies, DecodeToTheirData) {
     if (!haveZbarimg()) GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
     const SymbologyCase& c = GetParam();
-    std::string command = b({0x1D, 0x48, 0x02, 0x1D, 0x68, 0x50, 0x1D, 0x77, 0x02, 0x1D, 0x6B, c.m});
+    std::string command =
+        b({0x1D, 0x48, 0x02, 0x1D, 0x68, 0x50, 0x1D, 0x77, 0x02, 0x1D, 0x6B, c.m});
     if (c.m >= 65)
         command += static_cast<char>(c.data.size()) + c.data;
     else
@@ -259,7 +302,7 @@ TEST(Render, QrCodeWithLowerCaseLettersDecodes) {
 // ImageMagick, which zbarimg reads images with, refuses images over 16,000
 // rows by its default policy; a private policy lifts that for one test.
 class LongImagePolicy {
-public:
+  public:
     explicit LongImagePolicy(const ScratchDirectory& directory) {
         std::ofstream(directory.file("policy.xml"))
             << "<policymap>\n"
@@ -273,11 +316,13 @@ public:
         ::setenv("MAGICK_CONFIGURE_PATH", directory.path().c_str(), 1);
     }
     ~LongImagePolicy() {
-        if (hadOld_) ::setenv("MAGICK_CONFIGURE_PATH", old_.c_str(), 1);
-        else ::unsetenv("MAGICK_CONFIGURE_PATH");
+        if (hadOld_)
+            ::setenv("MAGICK_CONFIGURE_PATH", old_.c_str(), 1);
+        else
+            ::unsetenv("MAGICK_CONFIGURE_PATH");
     }
 
-private:
+  private:
     std::string old_;
     bool hadOld_ = false;
 };
@@ -312,7 +357,8 @@ TEST(Render, ALongReceiptIsDrawnWholeAndItsQrCodeReads) {
 TEST(Render, AReceiptEndsAtAWholeRoll) {
     VirtualPrinter printer;
     // Raster bands of 1 byte by 60,000 rows: eleven are more than a roll.
-    std::string band = b({0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x60, 0xEA}) + std::string(60000, '\x80');
+    std::string band =
+        b({0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x60, 0xEA}) + std::string(60000, '\x80');
     for (int i = 0; i < 11; ++i) printer.receive(band);
     printer.finish();
     auto receipts = printer.receipts();
@@ -346,12 +392,13 @@ TEST(Render, Pdf417IsDrawnFromTheStoredData) {
     // The sequence of the library's PDF417 function.
     std::string data = "PDF417 quilvane";
     std::size_t k = data.size() + 3;
-    std::string bytes = b({0x1B, 0x61, 0x01, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x43, 0x03, 0x1D,
-                           0x28, 0x6B, 0x03, 0x00, 0x30, 0x45, 0x31, 0x1D, 0x28, 0x6B, 0x04, 0x00,
-                           0x30, 0x41, 0x32, 0x00, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x52, 0x30,
-                           0x1D, 0x28, 0x6B, static_cast<int>(k), 0x00, 0x30, 0x50, 0x30}) +
-                        data +
-                        b({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30, 0x1B, 0x61, 0x00});
+    std::string bytes =
+        b({0x1B, 0x61, 0x01, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x43,
+           0x03, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x45, 0x31, 0x1D,
+           0x28, 0x6B, 0x04, 0x00, 0x30, 0x41, 0x32, 0x00, 0x1D, 0x28,
+           0x6B, 0x03, 0x00, 0x30, 0x52, 0x30, 0x1D, 0x28, 0x6B, static_cast<int>(k),
+           0x00, 0x30, 0x50, 0x30}) +
+        data + b({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30, 0x1B, 0x61, 0x00});
     VirtualPrinter printer;
     printer.receive(bytes);
     printer.finish();
@@ -372,7 +419,7 @@ TEST(Render, Pdf417IsDrawnFromTheStoredData) {
 // bytes rich in command introducers, fed in random pieces.
 TEST(Render, SurvivesRandomBytes) {
     std::mt19937 random(20240105);
-    const unsigned char alphabet[] = {0x1B, 0x1D, 0x10, 0x1C, 0x0A, 0x00, '(', 'k', 'L', 'v',
+    const unsigned char alphabet[] = {0x1B, 0x1D, 0x10, 0x1C, 0x0A, 0x00, '(',  'k',  'L',  'v',
                                       '0',  '*',  '8',  'V',  '!',  0x04, 0x14, 0x31, 0x30, 0x50,
                                       0x51, 0x70, 0x32, 0x49, 0x41, 0xFF, 0x01, 0x02};
     for (int round = 0; round < 300; ++round) {

@@ -53,7 +53,9 @@ GreyImage decodePng(const std::string& path) {
     return image;
 }
 
-bool haveZbarimg() { return std::system("command -v zbarimg >/dev/null 2>&1") == 0; }
+bool haveZbarimg() {
+    return std::system("command -v zbarimg >/dev/null 2>&1") == 0;
+}
 
 std::vector<std::string> readSymbols(const std::string& png, const std::string& symbology) {
     std::string command = "zbarimg --quiet --raw";
@@ -109,7 +111,8 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, int timeoutMs) 
         return run;
     }
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = ::fork();
     if (child == 0) {

@@ -16,13 +16,13 @@ PaperStatus paperStatus(bool offline, bool coverOpen, bool paperNearEnd, bool pa
 
 // A fresh directory, removed with everything in it afterwards.
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory();
     ~ScratchDirectory();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

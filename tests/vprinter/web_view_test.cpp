@@ -35,7 +35,7 @@ std::string bytes(const char (&literal)[N]) {
 
 // A printer with its live view on an address of its own, on any free port.
 class WebViewTest : public ::testing::Test {
-protected:
+  protected:
     void serve(const std::string& address) {
         view_ = std::make_unique<WebView>(printer_, address, 0);
         ASSERT_TRUE(view_->listening()) << view_->error();
@@ -263,7 +263,8 @@ TEST_F(WebViewTest, ShowsTheReceiptNotYetCutAndThePrinter) {
 // tells the page to ask again after the last one it got.
 TEST_F(WebViewTest, PagesAndCapsTheReceipts) {
     ASSERT_NO_FATAL_FAILURE(serve("127.0.3.8"));
-    for (int i = 1; i <= 5; ++i) printer_.receive("recibo " + std::to_string(i) + bytes("\n\x1dV\x00"));
+    for (int i = 1; i <= 5; ++i)
+        printer_.receive("recibo " + std::to_string(i) + bytes("\n\x1dV\x00"));
     auto two = client_->Get("/api/receipts?after=1&limit=2");
     ASSERT_TRUE(two);
     EXPECT_TRUE(contains(two->body, "{\"number\":2,")) << two->body;

@@ -303,7 +303,8 @@ void addTagCommand(Registry& registry) {
             int result = QUILVANE_FUNCTION(session, ImprimeTextoTag)(text.c_str());
             return done(session, "tag", "ImprimeTextoTag", result, printerHint(session));
         });
-    CLI::Option* text = sub->add_option("TEXT", options->text, "The tagged text, - for standard input");
+    CLI::Option* text =
+        sub->add_option("TEXT", options->text, "The tagged text, - for standard input");
     CLI::Option* file =
         sub->add_option("--file", options->file, "Take the tagged text from a file, sent as it is")
             ->check(CLI::ExistingFile)

@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
             std::vector<std::string> unknown = app->remaining();
             if (app->get_subcommands().empty() && !unknown.empty()) {
                 if (unknown.front().size() > 1 && unknown.front()[0] == '-')
-                    return usageError("The following argument was not expected: " + unknown.front());
+                    return usageError("The following argument was not expected: " +
+                                      unknown.front());
                 return usageError(unknown.front() + " is not a subcommand");
             }
             return app->exit(error) == 0 ? 0 : kUsageError;
@@ -199,8 +200,10 @@ int main(int argc, char** argv) {
     std::string encoding = explicitEncoding ? globals.encoding : terminalEncoding();
     if (encoding == "none") encoding.clear();
     if (!setOption(session, "EsperaResposta", "curta", false) ||
-        !setOption(session, "Diagnosticos", globals.verbose ? "saida" : "nenhum", globals.verbose) ||
-        (!encoding.empty() && !setOption(session, "CodificacaoTexto", encoding, explicitEncoding)) ||
+        !setOption(session, "Diagnosticos", globals.verbose ? "saida" : "nenhum",
+                   globals.verbose) ||
+        (!encoding.empty() &&
+         !setOption(session, "CodificacaoTexto", encoding, explicitEncoding)) ||
         (!globals.codePage.empty() && !setOption(session, "PaginaCodigo", globals.codePage, true)))
         return 1;
 

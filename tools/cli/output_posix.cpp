@@ -35,7 +35,8 @@ std::string terminalEncoding() {
     std::setlocale(LC_CTYPE, saved.c_str());
     std::string name;
     for (char c : codeset)
-        if (c != '-' && c != '_') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '-' && c != '_')
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (name == "utf8") return "utf-8";
     if (name == "cp1252" || name == "windows1252" || name == "iso88591") return "cp1252";
     return "";

@@ -16,7 +16,9 @@ std::string upper(std::string text) {
 // The library's own rules, in its order (selectPort).
 enum class PortKind { Serial, Queue, Device, KeepsDevice, Network, Unknown };
 
-bool isQueueName(const std::string& port) { return upper(port).compare(0, 4, "RAW:") == 0; }
+bool isQueueName(const std::string& port) {
+    return upper(port).compare(0, 4, "RAW:") == 0;
+}
 
 bool isDeviceName(const std::string& port) {
 #ifdef _WIN32
@@ -57,14 +59,16 @@ bool splitNetwork(const std::string& port, std::string& host, std::string& tcpPo
     }
     if (host.empty()) return false;
     for (char c : host)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("-_.:%").find(c) == std::string::npos)
+        if (!std::isalnum(static_cast<unsigned char>(c)) &&
+            std::string("-_.:%").find(c) == std::string::npos)
             return false;
     return true;
 }
 
 PortKind portKind(const std::string& port) {
     std::string name = upper(port);
-    if (!isQueueName(port) && (name.find("COM") != std::string::npos || name.find("TTY") != std::string::npos))
+    if (!isQueueName(port) &&
+        (name.find("COM") != std::string::npos || name.find("TTY") != std::string::npos))
         return PortKind::Serial;
     if (isQueueName(port)) return PortKind::Queue;
     if (isDeviceName(port)) return PortKind::Device;
@@ -120,10 +124,11 @@ bool Session::openPort(const std::string& subcommand) {
                                      "256000, 500000, 1000000); give one of them with serial-rate");
                 break;
             }
-            fail(subcommand, what +
-                                 ": check that the port exists, that no other program holds it and "
-                                 "that you may use it (on Linux COM1 is /dev/ttyS0 and the user needs "
-                                 "the dialout group), or give another with --port");
+            fail(subcommand,
+                 what +
+                     ": check that the port exists, that no other program holds it and "
+                     "that you may use it (on Linux COM1 is /dev/ttyS0 and the user needs "
+                     "the dialout group), or give another with --port");
             break;
         case PortKind::Queue:
             fail(subcommand, what +
@@ -131,9 +136,10 @@ bool Session::openPort(const std::string& subcommand) {
                                  "Windows, the printers of Settings), or give another with --port");
             break;
         case PortKind::Device:
-            fail(subcommand, what +
-                                 ": check that the device exists and that you may write to it (on "
-                                 "Linux /dev/usb/lp0 needs the lp group), or give another with --port");
+            fail(subcommand,
+                 what +
+                     ": check that the device exists and that you may write to it (on "
+                     "Linux /dev/usb/lp0 needs the lp group), or give another with --port");
             break;
         case PortKind::KeepsDevice:
             fail(subcommand, what +
@@ -141,14 +147,14 @@ bool Session::openPort(const std::string& subcommand) {
                                  "queue (RAW:<queue>) or its device (/dev/usb/lp0) with --port");
             break;
         case PortKind::Network:
-            fail(subcommand, what +
-                                 ": check the address or name and the port, and that the printer is "
-                                 "on and reachable" +
-                                 (connectTimeoutMs_ > 0
-                                      ? " within " + std::to_string(connectTimeoutMs_) +
-                                            " ms (--connect-timeout)"
-                                      : std::string()) +
-                                 ", or give another with --port");
+            fail(subcommand,
+                 what +
+                     ": check the address or name and the port, and that the printer is "
+                     "on and reachable" +
+                     (connectTimeoutMs_ > 0 ? " within " + std::to_string(connectTimeoutMs_) +
+                                                  " ms (--connect-timeout)"
+                                            : std::string()) +
+                     ", or give another with --port");
             break;
         case PortKind::Unknown:
             fail(subcommand, what + ": a port is " + kPortKinds);

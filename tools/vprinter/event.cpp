@@ -35,8 +35,8 @@ std::string jsonString(const std::string& text) {
             int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
             bool valid = extra > 0;
             for (int k = 1; valid && k <= extra; ++k)
-                valid = i + k < text.size() &&
-                        (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+                valid =
+                    i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
             if (valid) {
                 out.append(text, i, extra + 1);
                 i += extra;

@@ -16,7 +16,9 @@ namespace {
 
 // Pixel sizes of the em square that make DejaVu Sans Mono's advance and
 // line height fill the printer's cells.
-double emPixels(Font font) { return font == Font::A ? 20.0 : 14.5; }
+double emPixels(Font font) {
+    return font == Font::A ? 20.0 : 14.5;
+}
 
 }  // namespace
 
@@ -43,9 +45,13 @@ Typeface::Typeface(const std::string& fontDirectory) : faces_(new Faces) {
 
 Typeface::~Typeface() = default;
 
-std::string Typeface::defaultDirectory() { return QUILVANE_VPRINTER_FONT_DIR; }
+std::string Typeface::defaultDirectory() {
+    return QUILVANE_VPRINTER_FONT_DIR;
+}
 
-bool Typeface::loaded() const { return faces_->face[0] && faces_->face[1]; }
+bool Typeface::loaded() const {
+    return faces_->face[0] && faces_->face[1];
+}
 
 const Bitmap& Typeface::cell(char32_t c, Font font, bool bold) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -72,8 +78,8 @@ Bitmap Typeface::render(char32_t c, Font font, bool bold) {
     // Centre the face's line box in the cell.
     int baseline = ascender + (m.height - ascender - descender) / 2;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
-    int left = face->glyph->bitmap_left + (m.width - static_cast<int>(
-                                                         std::lround(face->glyph->advance.x / 64.0))) / 2;
+    int left = face->glyph->bitmap_left +
+               (m.width - static_cast<int>(std::lround(face->glyph->advance.x / 64.0))) / 2;
     int top = baseline - face->glyph->bitmap_top;
     for (unsigned row = 0; row < bitmap.rows; ++row)
         for (unsigned col = 0; col < bitmap.width; ++col)

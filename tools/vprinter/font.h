@@ -42,7 +42,7 @@ inline Bitmap missingCharacter(Font font) {
 }
 
 class Typeface {
-public:
+  public:
     // The monospaced regular and bold faces in fontDirectory; without them
     // every character is drawn as a box.
     explicit Typeface(const std::string& fontDirectory = defaultDirectory());
@@ -56,7 +56,7 @@ public:
     // The cell of one character, 12 x 24 or 9 x 17 dots.
     const Bitmap& cell(char32_t c, Font font, bool bold);
 
-private:
+  private:
     Bitmap render(char32_t c, Font font, bool bold);
     struct Faces;
     std::unique_ptr<Faces> faces_;

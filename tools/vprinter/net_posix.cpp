@@ -41,7 +41,8 @@ Socket listenOn(const std::string& address, int port, std::string* error) {
         ::close(s);
         return kNoSocket;
     }
-    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(s, kBacklog) != 0) {
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::listen(s, kBacklog) != 0) {
         *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " +
                  std::strerror(errno);
         ::close(s);

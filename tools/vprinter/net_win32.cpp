@@ -51,7 +51,8 @@ Socket listenOn(const std::string& address, int port, std::string* error) {
         ::closesocket(s);
         return kNoSocket;
     }
-    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(s, kBacklog) != 0) {
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::listen(s, kBacklog) != 0) {
         *error = lastError(("cannot listen on " + address + ":" + std::to_string(port)).c_str());
         ::closesocket(s);
         return kNoSocket;

@@ -14,22 +14,22 @@ namespace quilvane::vprinter {
 
 // Where a line goes across the paper.
 struct Layout {
-    int leftMargin = 0;   // GS L, dots
-    int printWidth = 576; // GS W, dots
-    int alignment = 0;    // ESC a: 0 left, 1 centre, 2 right
+    int leftMargin = 0;    // GS L, dots
+    int printWidth = 576;  // GS W, dots
+    int alignment = 0;     // ESC a: 0 left, 1 centre, 2 right
 };
 
 // One receipt: the paper up to a cut, its text and its events.
 struct Receipt {
-    int number = 0;  // 1 for the first receipt of a printer
-    Paper paper;     // kPaperWidth dots wide
+    int number = 0;                 // 1 for the first receipt of a printer
+    Paper paper;                    // kPaperWidth dots wide
     std::vector<std::string> text;  // one UTF-8 line per printed line
     std::vector<Event> events;
     std::string textRendering() const;  // the lines joined, each ended by LF
 };
 
 class Page {
-public:
+  public:
     static constexpr int kPaperWidth = 576;
     // The white of an 80 mm roll on either side of the printed 72 mm.
     static constexpr int kPaperEdge = 32;
@@ -96,7 +96,7 @@ public:
     }
     const std::vector<std::string>& lines() const { return text_; }
 
-private:
+  private:
     struct Item {
         Bitmap image;
         int x;

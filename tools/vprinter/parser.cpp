@@ -12,17 +12,23 @@ constexpr std::uint8_t ESC = 0x1B, GS = 0x1D, DLE = 0x10, FS = 0x1C;
 // What the parser can say about the bytes at the front of the stream.
 struct Cut {
     enum Status { Complete, NeedMore, Invalid, TooLong } status;
-    std::size_t length;  // Complete: bytes of the command; Invalid: bytes to skip;
-                         // TooLong: the header bytes
+    std::size_t length;     // Complete: bytes of the command; Invalid: bytes to skip;
+                            // TooLong: the header bytes
     std::size_t total = 0;  // TooLong: the whole declared length
 };
 
-Cut complete(std::size_t n) { return {Cut::Complete, n}; }
-Cut needMore() { return {Cut::NeedMore, 0}; }
-Cut invalid(std::size_t n) { return {Cut::Invalid, n}; }
+Cut complete(std::size_t n) {
+    return {Cut::Complete, n};
+}
+Cut needMore() {
+    return {Cut::NeedMore, 0};
+}
+Cut invalid(std::size_t n) {
+    return {Cut::Invalid, n};
+}
 
 class Reader {
-public:
+  public:
     Reader(const std::uint8_t* p, std::size_t available) : p_(p), available_(available) {}
     bool has(std::size_t n) const { return available_ >= n; }
     std::uint8_t at(std::size_t i) const { return p_[i]; }
@@ -49,7 +55,7 @@ public:
         return needMore();
     }
 
-private:
+  private:
     const std::uint8_t* p_;
     std::size_t available_;
 };
@@ -58,7 +64,14 @@ private:
 Cut cutEscape(const Reader& r) {
     if (!r.has(2)) return needMore();
     switch (r.at(1)) {
-        case '@': case '<': case '2': case 'L': case 'S': case 'i': case 'm': case 'v':
+        case '@':
+        case '<':
+        case '2':
+        case 'L':
+        case 'S':
+        case 'i':
+        case 'm':
+        case 'v':
         case 0x0C:
             return r.fixed(2);
         case 'c':
@@ -66,11 +79,32 @@ Cut cutEscape(const Reader& r) {
             if (!r.has(3)) return needMore();
             if (r.at(2) < '3' || r.at(2) > '5') return invalid(2);
             return r.fixed(4);
-        case '!': case 'E': case 'M': case '-': case 'a': case 't': case 'd': case 'J':
-        case '3': case 'G': case 'V': case '{': case 'R': case ' ': case '%': case 'r':
-        case 'U': case '=': case 'T': case 'e': case 'u': case 'K':
+        case '!':
+        case 'E':
+        case 'M':
+        case '-':
+        case 'a':
+        case 't':
+        case 'd':
+        case 'J':
+        case '3':
+        case 'G':
+        case 'V':
+        case '{':
+        case 'R':
+        case ' ':
+        case '%':
+        case 'r':
+        case 'U':
+        case '=':
+        case 'T':
+        case 'e':
+        case 'u':
+        case 'K':
             return r.fixed(3);
-        case '$': case '\\': case 'B':
+        case '$':
+        case '\\':
+        case 'B':
             return r.fixed(4);
         case 'W':
             return r.fixed(10);  // ESC W: the page mode print area, eight bytes
@@ -105,8 +139,22 @@ Cut cutEscape(const Reader& r) {
 Cut cutGroup(const Reader& r) {
     if (!r.has(2)) return needMore();
     switch (r.at(1)) {
-        case '!': case 'I': case 'H': case 'f': case 'h': case 'w': case 'B': case 'a':
-        case 'r': case 'b': case 'T': case '/': case 'E': case 'J': case 'j': case 'V':
+        case '!':
+        case 'I':
+        case 'H':
+        case 'f':
+        case 'h':
+        case 'w':
+        case 'B':
+        case 'a':
+        case 'r':
+        case 'b':
+        case 'T':
+        case '/':
+        case 'E':
+        case 'J':
+        case 'j':
+        case 'V':
             if (r.at(1) == 'V') {
                 // GS V m, or GS V m n for the feeding forms 65, 66, 97, 98, 103, 104.
                 if (!r.has(3)) return needMore();
@@ -117,7 +165,11 @@ Cut cutGroup(const Reader& r) {
             return r.fixed(3);
         case ':':
             return r.fixed(2);
-        case 'L': case 'W': case 'P': case '$': case '\\':
+        case 'L':
+        case 'W':
+        case 'P':
+        case '$':
+        case '\\':
             return r.fixed(4);
         case '^':
             return r.fixed(5);
@@ -141,18 +193,21 @@ Cut cutGroup(const Reader& r) {
             // GS 8 L p1 p2 p3 p4: a 32-bit length.
             if (!r.has(3)) return needMore();
             if (r.at(2) != 'L') return invalid(3);
-            return r.sized(7, [&] {
-                return r.word(3) | (r.word(5) << 16);
-            });
+            return r.sized(7, [&] { return r.word(3) | (r.word(5) << 16); });
         case 'C':
             // GS C 0 n m, GS C 1 aL aH bL bH n r, GS C 2 nL nH, GS C ; ... (counters).
             if (!r.has(3)) return needMore();
             switch (r.at(2)) {
-                case '0': return r.fixed(5);
-                case '1': return r.fixed(9);
-                case '2': return r.fixed(5);
-                case ';': return r.terminated(3);
-                default: return invalid(3);
+                case '0':
+                    return r.fixed(5);
+                case '1':
+                    return r.fixed(9);
+                case '2':
+                    return r.fixed(5);
+                case ';':
+                    return r.terminated(3);
+                default:
+                    return invalid(3);
             }
         default:
             return invalid(2);
@@ -171,10 +226,16 @@ Cut cutRealTime(const Reader& r) {
         case 0x14:  // DLE DC4 fn ...
             if (!r.has(3)) return needMore();
             switch (r.at(2)) {
-                case 1: case 2: case 3: return r.fixed(5);
-                case 7: return r.fixed(4);
-                case 8: return r.fixed(10);
-                default: return invalid(3);
+                case 1:
+                case 2:
+                case 3:
+                    return r.fixed(5);
+                case 7:
+                    return r.fixed(4);
+                case 8:
+                    return r.fixed(10);
+                default:
+                    return invalid(3);
             }
         default:
             return invalid(2);
@@ -185,11 +246,16 @@ Cut cutRealTime(const Reader& r) {
 Cut cutFieldSep(const Reader& r) {
     if (!r.has(2)) return needMore();
     switch (r.at(1)) {
-        case '&': case '.':
+        case '&':
+        case '.':
             return r.fixed(2);
-        case '!': case '-': case 'C': case 'W':
+        case '!':
+        case '-':
+        case 'C':
+        case 'W':
             return r.fixed(3);
-        case 'S': case 'p':
+        case 'S':
+        case 'p':
             return r.fixed(4);
         case '(':
             return r.sized(5, [&] { return r.word(3); });
@@ -211,10 +277,14 @@ Cut cutFieldSep(const Reader& r) {
 
 CommandKind kindOf(std::uint8_t intro) {
     switch (intro) {
-        case ESC: return CommandKind::Escape;
-        case GS: return CommandKind::Group;
-        case DLE: return CommandKind::RealTime;
-        default: return CommandKind::FieldSep;
+        case ESC:
+            return CommandKind::Escape;
+        case GS:
+            return CommandKind::Group;
+        case DLE:
+            return CommandKind::RealTime;
+        default:
+            return CommandKind::FieldSep;
     }
 }
 
@@ -336,33 +406,55 @@ std::string commandName(const Command& command) {
                                      : hexBytes(std::string(1, static_cast<char>(c)));
     };
     switch (command.kind) {
-        case CommandKind::Text: return "text";
-        case CommandKind::Unknown: return "unknown";
-        case CommandKind::Truncated: return "truncated";
+        case CommandKind::Text:
+            return "text";
+        case CommandKind::Unknown:
+            return "unknown";
+        case CommandKind::Truncated:
+            return "truncated";
         case CommandKind::Control:
             switch (command.intro) {
-                case 0x0A: return "LF";
-                case 0x0D: return "CR";
-                case 0x09: return "HT";
-                case 0x0C: return "FF";
-                case 0x00: return "NUL";
-                default: return "control " + printable(command.intro);
+                case 0x0A:
+                    return "LF";
+                case 0x0D:
+                    return "CR";
+                case 0x09:
+                    return "HT";
+                case 0x0C:
+                    return "FF";
+                case 0x00:
+                    return "NUL";
+                default:
+                    return "control " + printable(command.intro);
             }
-        default: break;
+        default:
+            break;
     }
     std::string name;
     switch (command.intro) {
-        case ESC: name = "ESC "; break;
-        case GS: name = "GS "; break;
-        case DLE: name = "DLE "; break;
-        default: name = "FS "; break;
+        case ESC:
+            name = "ESC ";
+            break;
+        case GS:
+            name = "GS ";
+            break;
+        case DLE:
+            name = "DLE ";
+            break;
+        default:
+            name = "FS ";
+            break;
     }
     if (command.intro == DLE) {
         switch (command.code) {
-            case 0x04: return "DLE EOT";
-            case 0x05: return "DLE ENQ";
-            case 0x14: return "DLE DC4";
-            default: break;
+            case 0x04:
+                return "DLE EOT";
+            case 0x05:
+                return "DLE ENQ";
+            case 0x14:
+                return "DLE DC4";
+            default:
+                break;
         }
     }
     name += printable(command.code);

@@ -15,7 +15,7 @@
 namespace quilvane::vprinter {
 
 class Parser {
-public:
+  public:
     using Sink = std::function<void(const Command&)>;
 
     // Commands declaring more data than this are reported as Oversized and
@@ -42,12 +42,12 @@ public:
     // Whether a command is under way: bytes held or data still to skip.
     bool busy() const { return pending() > 0 || skipping_ > 0; }
 
-private:
+  private:
     void parse(bool atEnd);
     Sink sink_;
     std::string pending_;
     std::size_t start_ = 0;
-    std::size_t skipping_ = 0;  // data bytes of an oversized command still to drop
+    std::size_t skipping_ = 0;   // data bytes of an oversized command still to drop
     std::string skippedHeader_;  // the header of the oversized command being skipped
 };
 

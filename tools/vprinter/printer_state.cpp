@@ -9,12 +9,18 @@ namespace quilvane::vprinter {
 
 namespace {
 
-std::string number(long n) { return std::to_string(n); }
-std::string byteHex(std::uint8_t b) { return hexBytes(std::string(1, static_cast<char>(b))); }
+std::string number(long n) {
+    return std::to_string(n);
+}
+std::string byteHex(std::uint8_t b) {
+    return hexBytes(std::string(1, static_cast<char>(b)));
+}
 
 }  // namespace
 
-PrinterState::PrinterState(Typeface& typeface) : typeface_(typeface) { initialize(); }
+PrinterState::PrinterState(Typeface& typeface) : typeface_(typeface) {
+    initialize();
+}
 
 void PrinterState::initialize() {
     font_ = Font::A;
@@ -52,8 +58,10 @@ std::vector<Receipt> PrinterState::takeReceipts() {
 Receipt PrinterState::peek(bool withPaper) const {
     Receipt receipt;
     receipt.number = receiptNumber_ + 1;
-    if (withPaper) receipt.paper = page_.paperSoFar();
-    else receipt.paper.height = page_.height();
+    if (withPaper)
+        receipt.paper = page_.paperSoFar();
+    else
+        receipt.paper.height = page_.height();
     receipt.paper.width = Page::kPaperWidth;
     receipt.text = page_.lines();
     // The newest events: enough to show what is going on.
@@ -84,12 +92,13 @@ Receipt PrinterState::finishReceipt() {
         warnings_.clear();
     }
     if (page_.overflowed())
-        events_.push_back(Event("paper-limit", {{"reason", "receipt longer than " +
-                                                               number(Page::kMaxHeight) + " dots or " +
-                                                               number(Page::kMaxLines) +
-                                                               " lines; the rest was not drawn"}}));
+        events_.push_back(
+            Event("paper-limit",
+                  {{"reason", "receipt longer than " + number(Page::kMaxHeight) + " dots or " +
+                                  number(Page::kMaxLines) + " lines; the rest was not drawn"}}));
     if (droppedEvents_)
-        events_.push_back(Event("dropped", {{"events", number(static_cast<long>(droppedEvents_))}}));
+        events_.push_back(
+            Event("dropped", {{"events", number(static_cast<long>(droppedEvents_))}}));
     droppedEvents_ = 0;
     Receipt receipt = page_.take();
     receipt.number = ++receiptNumber_;
@@ -124,11 +133,12 @@ void PrinterState::ignored(const Command& command, const std::string& why) {
     bool outOfRange = why.find("out of range") != std::string::npos ||
                       why.rfind("no such", 0) == 0 || why.rfind("store with m", 0) == 0;
     if (outOfRange)
-        warn("out-of-range", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
-                              {"reason", why}});
+        warn("out-of-range",
+             {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}, {"reason", why}});
     if (eventsFull()) return;
-    event(Event("ignored", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)},
-                            {"reason", why}}));
+    event(Event(
+        "ignored",
+        {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}, {"reason", why}}));
 }
 
 void PrinterState::warn(const std::string& check,
@@ -142,34 +152,38 @@ void PrinterState::warn(const std::string& check,
 void PrinterState::apply(const Command& command) {
     switch (command.kind) {
         case CommandKind::Text:
-            if (!eventsFull()) event(Event("text", [&] {
-                std::string decoded;
-                for (unsigned char c : command.bytes) decoded += utf8(decodeByte(codePage_, c));
-                return std::vector<std::pair<std::string, std::string>>{{"text", decoded}};
-            }()));
+            if (!eventsFull())
+                event(Event("text", [&] {
+                    std::string decoded;
+                    for (unsigned char c : command.bytes) decoded += utf8(decodeByte(codePage_, c));
+                    return std::vector<std::pair<std::string, std::string>>{{"text", decoded}};
+                }()));
             text(command.bytes);
             return;
         case CommandKind::Unknown:
             if (!eventsFull()) event(Event("unknown", {{"bytes", hexBytes(command.bytes)}}));
-            warn("unknown-command", {{"bytes", hexBytes(command.bytes)},
-                                     {"reason", "no command the printer knows"}});
+            warn("unknown-command",
+                 {{"bytes", hexBytes(command.bytes)}, {"reason", "no command the printer knows"}});
             return;
         case CommandKind::Truncated:
             event(Event("truncated", {{"bytes", hexBytes(command.bytes)}}));
             return;
         case CommandKind::Oversized:
-            event(Event("oversized", {{"name", commandName(command)},
-                                      {"bytes", hexBytes(command.bytes)}}));
+            event(Event("oversized",
+                        {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}}));
             return;
         default:
             break;
     }
     if (!eventsFull())
-        event(Event("command", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}}));
+        event(
+            Event("command", {{"name", commandName(command)}, {"bytes", hexBytes(command.bytes)}}));
     switch (command.kind) {
         case CommandKind::Control:
             switch (command.intro) {
-                case 0x0A: lineFeed(lineSpacing_); break;
+                case 0x0A:
+                    lineFeed(lineSpacing_);
+                    break;
                 case 0x09: {
                     // Move to the next tab position, in columns of the current font.
                     int column = metricsOf(font_).width * widthScale_ + rightSpacing_;
@@ -183,14 +197,24 @@ void PrinterState::apply(const Command& command) {
                 }
                 // CR prints nothing on a printer without automatic line feed;
                 // NUL and the other control bytes are ignored.
-                default: break;
+                default:
+                    break;
             }
             return;
-        case CommandKind::Escape: escape(command); return;
-        case CommandKind::Group: group(command); return;
-        case CommandKind::RealTime: realTime(command); return;
-        case CommandKind::FieldSep: fieldSep(command); return;
-        default: return;
+        case CommandKind::Escape:
+            escape(command);
+            return;
+        case CommandKind::Group:
+            group(command);
+            return;
+        case CommandKind::RealTime:
+            realTime(command);
+            return;
+        case CommandKind::FieldSep:
+            fieldSep(command);
+            return;
+        default:
+            return;
     }
 }
 
@@ -234,7 +258,9 @@ void PrinterState::lineFeed(int feed) {
 void PrinterState::escape(const Command& command) {
     std::uint8_t n = command.arg(0);
     switch (command.code) {
-        case '@': initialize(); break;
+        case '@':
+            initialize();
+            break;
         case '!':
             font_ = (n & 0x01) ? Font::B : Font::A;
             bold_ = n & 0x08;
@@ -242,37 +268,64 @@ void PrinterState::escape(const Command& command) {
             widthScale_ = (n & 0x20) ? 2 : 1;
             underline_ = (n & 0x80) ? 1 : 0;
             break;
-        case 'E': case 'G': bold_ = n & 1; break;
+        case 'E':
+        case 'G':
+            bold_ = n & 1;
+            break;
         case 'M':
-            if (n == 0 || n == 48) font_ = Font::A;
-            else if (n == 1 || n == 49) font_ = Font::B;
-            else ignored(command, "no such font");
+            if (n == 0 || n == 48)
+                font_ = Font::A;
+            else if (n == 1 || n == 49)
+                font_ = Font::B;
+            else
+                ignored(command, "no such font");
             break;
         case '-':
-            if (n <= 2) underline_ = n;
-            else if (n >= 48 && n <= 50) underline_ = n - 48;
-            else ignored(command, "no such underline mode");
+            if (n <= 2)
+                underline_ = n;
+            else if (n >= 48 && n <= 50)
+                underline_ = n - 48;
+            else
+                ignored(command, "no such underline mode");
             break;
         case 'a':
-            if (n <= 2) alignment_ = n;
-            else if (n >= 48 && n <= 50) alignment_ = n - 48;
-            else ignored(command, "no such alignment");
+            if (n <= 2)
+                alignment_ = n;
+            else if (n >= 48 && n <= 50)
+                alignment_ = n - 48;
+            else
+                ignored(command, "no such alignment");
             break;
         case 't': {
             int page = codePageOfTable(n);
-            if (page) codePage_ = page;
-            else ignored(command, "no such character code table");
+            if (page)
+                codePage_ = page;
+            else
+                ignored(command, "no such character code table");
             break;
         }
-        case ' ': rightSpacing_ = n; break;
-        case '2': lineSpacing_ = 30; break;
-        case '3': lineSpacing_ = n; break;
+        case ' ':
+            rightSpacing_ = n;
+            break;
+        case '2':
+            lineSpacing_ = 30;
+            break;
+        case '3':
+            lineSpacing_ = n;
+            break;
         case 'd':
             for (int i = 0; i < std::max<int>(n, 1); ++i) lineFeed(n == 0 ? 0 : lineSpacing_);
             break;
-        case 'J': lineFeed(n); break;
-        case 'e': case 'K': ignored(command, "reverse feed"); break;
-        case '$': page_.setLineX(command.arg(0) | (command.arg(1) << 8)); break;
+        case 'J':
+            lineFeed(n);
+            break;
+        case 'e':
+        case 'K':
+            ignored(command, "reverse feed");
+            break;
+        case '$':
+            page_.setLineX(command.arg(0) | (command.arg(1) << 8));
+            break;
         case '\\': {
             auto step = static_cast<std::int16_t>(command.arg(0) | (command.arg(1) << 8));
             int x = page_.lineX() + step;
@@ -291,11 +344,20 @@ void PrinterState::escape(const Command& command) {
             drawerPulse(command, pin, command.arg(1) * 2, command.arg(2) * 2);
             break;
         }
-        case 'i': cut("full"); break;
-        case 'm': cut("partial"); break;
-        case '*': columnImage(command); break;
-        case '(': ignored(command, "not drawn"); break;
-        default: break;  // modes without effect on the paper (ESC { , ESC R, ESC c ...)
+        case 'i':
+            cut("full");
+            break;
+        case 'm':
+            cut("partial");
+            break;
+        case '*':
+            columnImage(command);
+            break;
+        case '(':
+            ignored(command, "not drawn");
+            break;
+        default:
+            break;  // modes without effect on the paper (ESC { , ESC R, ESC c ...)
     }
 }
 
@@ -306,7 +368,9 @@ void PrinterState::group(const Command& command) {
             widthScale_ = ((n >> 4) & 7) + 1;
             heightScale_ = (n & 7) + 1;
             break;
-        case 'B': reverse_ = n & 1; break;
+        case 'B':
+            reverse_ = n & 1;
+            break;
         case 'V': {
             std::uint8_t m = n;
             bool full = m == 0 || m == 48 || m == 65 || m == 97 || m == 103;
@@ -316,37 +380,63 @@ void PrinterState::group(const Command& command) {
             cut(full ? "full" : "partial");
             break;
         }
-        case 'I': identification(command); break;
-        case 'H':
-            if (n <= 3) hriPosition_ = n;
-            else if (n >= 48 && n <= 51) hriPosition_ = n - 48;
-            else ignored(command, "no such HRI position");
+        case 'I':
+            identification(command);
             break;
-        case 'f': hriFont_ = (n == 1 || n == 49) ? Font::B : Font::A; break;
+        case 'H':
+            if (n <= 3)
+                hriPosition_ = n;
+            else if (n >= 48 && n <= 51)
+                hriPosition_ = n - 48;
+            else
+                ignored(command, "no such HRI position");
+            break;
+        case 'f':
+            hriFont_ = (n == 1 || n == 49) ? Font::B : Font::A;
+            break;
         case 'h':
-            if (n >= 1) barHeight_ = n;
-            else ignored(command, "bar height 0");
+            if (n >= 1)
+                barHeight_ = n;
+            else
+                ignored(command, "bar height 0");
             break;
         case 'w':
-            if (n >= 1 && n <= 6) moduleWidth_ = n;
-            else if (n >= 68 && n <= 76) moduleWidth_ = n - 66;  // the 1.5-step widths, rounded
-            else ignored(command, "no such module width");
+            if (n >= 1 && n <= 6)
+                moduleWidth_ = n;
+            else if (n >= 68 && n <= 76)
+                moduleWidth_ = n - 66;  // the 1.5-step widths, rounded
+            else
+                ignored(command, "no such module width");
             break;
-        case 'L': leftMargin_ = command.arg(0) | (command.arg(1) << 8); break;
-        case 'W': printWidth_ = command.arg(0) | (command.arg(1) << 8); break;
-        case 'k': barcode(command); break;
-        case 'v': rasterImage(command); break;
+        case 'L':
+            leftMargin_ = command.arg(0) | (command.arg(1) << 8);
+            break;
+        case 'W':
+            printWidth_ = command.arg(0) | (command.arg(1) << 8);
+            break;
+        case 'k':
+            barcode(command);
+            break;
+        case 'v':
+            rasterImage(command);
+            break;
         case '(':
-            if (command.arg(0) == 'k') symbolCommand(command);
-            else if (command.arg(0) == 'L') graphicsCommand(command, command.bytes.substr(5));
-            else ignored(command, "not drawn");
+            if (command.arg(0) == 'k')
+                symbolCommand(command);
+            else if (command.arg(0) == 'L')
+                graphicsCommand(command, command.bytes.substr(5));
+            else
+                ignored(command, "not drawn");
             break;
-        case '8': graphicsCommand(command, command.bytes.substr(7)); break;
+        case '8':
+            graphicsCommand(command, command.bytes.substr(7));
+            break;
         case 'r': {
             // GS r: paper sensor (n 1) or drawer (n 2) status.
             if (scripted(command, "GS r " + number(n))) break;
             if (n == 1 || n == 49) {
-                std::uint8_t reply = (status.paperNearEnd ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0);
+                std::uint8_t reply =
+                    (status.paperNearEnd ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0);
                 replies_ += static_cast<char>(reply);
                 event(Event("status", {{"request", "GS r 1"}, {"reply", byteHex(reply)}}));
             } else if (n == 2 || n == 50) {
@@ -356,24 +446,33 @@ void PrinterState::group(const Command& command) {
             }
             break;
         }
-        case '*': case '/': ignored(command, "downloaded bit images are not drawn"); break;
-        default: break;
+        case '*':
+        case '/':
+            ignored(command, "downloaded bit images are not drawn");
+            break;
+        default:
+            break;
     }
 }
 
 void PrinterState::realTime(const Command& command) {
     switch (command.code) {
-        case 0x04: statusRequest(command, command.arg(0)); break;
+        case 0x04:
+            statusRequest(command, command.arg(0));
+            break;
         case 0x14:
             if (command.arg(0) == 1) {
                 // DLE DC4 1 m t: a pulse of t x 100 ms on the connector pin of m.
                 int pin = (command.arg(1) & 1) ? 5 : 2;
                 int t = command.arg(2);
-                if (t >= 1 && t <= 8) drawerPulse(command, pin, t * 100, t * 100);
-                else ignored(command, "pulse time out of range");
+                if (t >= 1 && t <= 8)
+                    drawerPulse(command, pin, t * 100, t * 100);
+                else
+                    ignored(command, "pulse time out of range");
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -409,12 +508,14 @@ int statusReply(const PaperStatus& status, int n) {
             if (status.coverOpen) reply |= 0x04;
             if (status.paperEnd) reply |= 0x20;
             return reply;
-        case 3: return reply;
+        case 3:
+            return reply;
         case 4:
             if (status.paperNearEnd) reply |= 0x0C;
             if (status.paperEnd) reply |= 0x60;
             return reply;
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
@@ -434,9 +535,15 @@ void PrinterState::identification(const Command& command) {
     if (scripted(command, "GS I " + std::string(1, static_cast<char>(command.arg(0))))) return;
     std::string text;
     switch (command.arg(0)) {
-        case 'C': text = identity.model; break;
-        case 'A': text = identity.firmware; break;
-        case 'D': text = identity.date; break;
+        case 'C':
+            text = identity.model;
+            break;
+        case 'A':
+            text = identity.firmware;
+            break;
+        case 'D':
+            text = identity.date;
+            break;
         default:
             ignored(command, "no such printer information");
             return;
@@ -450,11 +557,12 @@ void PrinterState::identification(const Command& command) {
 
 void PrinterState::barcode(const Command& command) {
     int m = command.arg(0);
-    std::string data = m <= 6 ? command.bytes.substr(3, command.bytes.size() - 4)
-                              : command.bytes.substr(4);
+    std::string data =
+        m <= 6 ? command.bytes.substr(3, command.bytes.size() - 4) : command.bytes.substr(4);
     Symbol symbol = encodeLinear(m, data);
     if (!symbol.ok()) {
-        event(Event("refused", {{"name", "GS k"}, {"symbology", symbol.name}, {"reason", symbol.error}}));
+        event(Event("refused",
+                    {{"name", "GS k"}, {"symbology", symbol.name}, {"reason", symbol.error}}));
         return;
     }
     drawBarcode(symbol);
@@ -463,11 +571,12 @@ void PrinterState::barcode(const Command& command) {
 void PrinterState::drawBarcode(const Symbol& symbol) {
     int width = symbol.modules.width * moduleWidth_;
     if (width > printArea()) {
-        event(Event("refused", {{"name", "GS k"}, {"symbology", symbol.name},
+        event(Event("refused", {{"name", "GS k"},
+                                {"symbology", symbol.name},
                                 {"reason", "wider than the print area"}}));
-        warn("larger-than-paper", {{"symbology", symbol.name},
-                                   {"reason", number(width) + " dots wide, the print area " +
-                                                  number(printArea())}});
+        warn("larger-than-paper",
+             {{"symbology", symbol.name},
+              {"reason", number(width) + " dots wide, the print area " + number(printArea())}});
         return;
     }
     if (!page_.lineEmpty()) lineFeed(lineSpacing_);
@@ -481,7 +590,8 @@ void PrinterState::drawBarcode(const Symbol& symbol) {
     int barsX = (blockWidth - width) / 2;
     int barsY = above ? m.height + 2 : 0;
     for (int x = 0; x < symbol.modules.width; ++x)
-        if (symbol.modules.at(x, 0)) block.fill(barsX + x * moduleWidth_, barsY, moduleWidth_, barHeight_);
+        if (symbol.modules.at(x, 0))
+            block.fill(barsX + x * moduleWidth_, barsY, moduleWidth_, barHeight_);
     auto drawText = [&](int y) {
         int x = (blockWidth - std::min(textWidth, blockWidth)) / 2;
         for (unsigned char c : symbol.readable) {
@@ -496,8 +606,8 @@ void PrinterState::drawBarcode(const Symbol& symbol) {
     int left = page_.printBlock(block, layout(), "[" + symbol.name + " " + symbol.readable + "]");
     // Linear codes need 10 modules of white on either side of the bars.
     if (left >= 0)
-        page_.noteSymbol({symbol.name, left + barsX, top + barsY, width, barHeight_,
-                          10 * moduleWidth_, 0});
+        page_.noteSymbol(
+            {symbol.name, left + barsX, top + barsY, width, barHeight_, 10 * moduleWidth_, 0});
 }
 
 void PrinterState::printSymbol(const Symbol& symbol, int moduleWidth, int rowHeight,
@@ -509,7 +619,8 @@ void PrinterState::printSymbol(const Symbol& symbol, int moduleWidth, int rowHei
                                      {"reason", "modules under 3 dots do not scan reliably"}});
     Bitmap image = symbol.modules.scaled(moduleWidth, rowHeight);
     if (image.width > printArea()) {
-        event(Event("refused", {{"name", "GS ( k"}, {"symbology", symbol.name},
+        event(Event("refused", {{"name", "GS ( k"},
+                                {"symbology", symbol.name},
                                 {"reason", "wider than the print area"}}));
         warn("larger-than-paper", {{"symbology", symbol.name},
                                    {"reason", number(image.width) + " dots wide, the print area " +
@@ -543,12 +654,16 @@ void PrinterState::symbolCommand(const Command& command) {
                 if (param(0) != 50) ignored(command, "only model 2 is drawn");
                 break;
             case 67:
-                if (param(0) >= 1 && param(0) <= 16) qrModuleSize_ = param(0);
-                else ignored(command, "module size out of range");
+                if (param(0) >= 1 && param(0) <= 16)
+                    qrModuleSize_ = param(0);
+                else
+                    ignored(command, "module size out of range");
                 break;
             case 69:
-                if (param(0) >= 48 && param(0) <= 51) qr_.level = param(0) - 48;
-                else ignored(command, "error correction level out of range");
+                if (param(0) >= 48 && param(0) <= 51)
+                    qr_.level = param(0) - 48;
+                else
+                    ignored(command, "error correction level out of range");
                 break;
             case 80:
                 if (param(0) != 48) {
@@ -565,8 +680,9 @@ void PrinterState::symbolCommand(const Command& command) {
                 }
                 Symbol symbol = encodeQr(qrData_, qr_);
                 if (!symbol.ok()) {
-                    event(Event("refused", {{"name", "GS ( k"}, {"symbology", "QR"},
-                                            {"reason", symbol.error}}));
+                    event(
+                        Event("refused",
+                              {{"name", "GS ( k"}, {"symbology", "QR"}, {"reason", symbol.error}}));
                     break;
                 }
                 printSymbol(symbol, qrModuleSize_, qrModuleSize_, qrData_);
@@ -575,34 +691,46 @@ void PrinterState::symbolCommand(const Command& command) {
             case 82:
                 ignored(command, "size information is not sent");
                 break;
-            default: ignored(command, "no such QR code function");
+            default:
+                ignored(command, "no such QR code function");
         }
         return;
     }
     if (cn == 48) {  // PDF417
         switch (fn) {
             case 65:
-                if (param(0) >= 0 && param(0) <= 30) pdf417_.columns = param(0);
-                else ignored(command, "number of columns out of range");
+                if (param(0) >= 0 && param(0) <= 30)
+                    pdf417_.columns = param(0);
+                else
+                    ignored(command, "number of columns out of range");
                 break;
             case 66:
-                if (param(0) == 0 || (param(0) >= 3 && param(0) <= 90)) pdf417_.rows = param(0);
-                else ignored(command, "number of rows out of range");
+                if (param(0) == 0 || (param(0) >= 3 && param(0) <= 90))
+                    pdf417_.rows = param(0);
+                else
+                    ignored(command, "number of rows out of range");
                 break;
             case 67:
-                if (param(0) >= 2 && param(0) <= 8) pdf417ModuleWidth_ = param(0);
-                else ignored(command, "module width out of range");
+                if (param(0) >= 2 && param(0) <= 8)
+                    pdf417ModuleWidth_ = param(0);
+                else
+                    ignored(command, "module width out of range");
                 break;
             case 68:
-                if (param(0) >= 2 && param(0) <= 8) pdf417RowHeight_ = param(0);
-                else ignored(command, "row height out of range");
+                if (param(0) >= 2 && param(0) <= 8)
+                    pdf417RowHeight_ = param(0);
+                else
+                    ignored(command, "row height out of range");
                 break;
             case 69:
                 // m 48: a level (n 48-56); m 49: a ratio of n x 10 percent,
                 // left to the encoder.
-                if (param(0) == 48 && param(1) >= 48 && param(1) <= 56) pdf417_.level = param(1) - 48;
-                else if (param(0) == 49 && param(1) >= 1 && param(1) <= 40) pdf417_.level = -1;
-                else ignored(command, "error correction out of range");
+                if (param(0) == 48 && param(1) >= 48 && param(1) <= 56)
+                    pdf417_.level = param(1) - 48;
+                else if (param(0) == 49 && param(1) >= 1 && param(1) <= 40)
+                    pdf417_.level = -1;
+                else
+                    ignored(command, "error correction out of range");
                 break;
             case 70:
                 pdf417_.truncated = param(0) == 1;
@@ -622,8 +750,9 @@ void PrinterState::symbolCommand(const Command& command) {
                 }
                 Symbol symbol = encodePdf417(pdf417Data_, pdf417_);
                 if (!symbol.ok()) {
-                    event(Event("refused", {{"name", "GS ( k"}, {"symbology", "PDF417"},
-                                            {"reason", symbol.error}}));
+                    event(Event(
+                        "refused",
+                        {{"name", "GS ( k"}, {"symbology", "PDF417"}, {"reason", symbol.error}}));
                     break;
                 }
                 printSymbol(symbol, pdf417ModuleWidth_, pdf417ModuleWidth_ * pdf417RowHeight_,
@@ -633,7 +762,8 @@ void PrinterState::symbolCommand(const Command& command) {
             case 82:
                 ignored(command, "size information is not sent");
                 break;
-            default: ignored(command, "no such PDF417 function");
+            default:
+                ignored(command, "no such PDF417 function");
         }
         return;
     }
@@ -688,8 +818,9 @@ void PrinterState::graphicsCommand(const Command& command, const std::string& bo
             cut.draw(image, 0, 0);
             image = cut;
         }
-        page_.printBlock(image, layout(),
-                         "[image " + number(graphics_.width) + "x" + number(graphics_.height) + "]");
+        page_.printBlock(
+            image, layout(),
+            "[image " + number(graphics_.width) + "x" + number(graphics_.height) + "]");
         graphicsStored_ = false;
         return;
     }
@@ -722,8 +853,7 @@ void PrinterState::rasterImage(const Command& command) {
             auto byte = static_cast<std::uint8_t>(b[8 + std::size_t(y) * rowBytes + x / 8]);
             if ((byte >> (7 - x % 8)) & 1) image.fill(x * sx, y * sy, sx, sy);
         }
-    page_.printBlock(image, layout(),
-                     "[image " + number(rowBytes * 8) + "x" + number(rows) + "]");
+    page_.printBlock(image, layout(), "[image " + number(rowBytes * 8) + "x" + number(rows) + "]");
 }
 
 // ESC * m nL nH d: n columns of 8 or 24 dots, the top dot in the high bit,
@@ -733,10 +863,18 @@ void PrinterState::columnImage(const Command& command) {
     int columns = command.arg(1) | (command.arg(2) << 8);
     int sx, sy, dots;
     switch (m) {
-        case 0: sx = 2, sy = 3, dots = 8; break;
-        case 1: sx = 1, sy = 3, dots = 8; break;
-        case 32: sx = 2, sy = 1, dots = 24; break;
-        case 33: sx = 1, sy = 1, dots = 24; break;
+        case 0:
+            sx = 2, sy = 3, dots = 8;
+            break;
+        case 1:
+            sx = 1, sy = 3, dots = 8;
+            break;
+        case 32:
+            sx = 2, sy = 1, dots = 24;
+            break;
+        case 33:
+            sx = 1, sy = 1, dots = 24;
+            break;
         default:
             ignored(command, "no such bit image mode");
             return;

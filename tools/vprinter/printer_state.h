@@ -44,7 +44,7 @@ struct Identity {
 int statusReply(const PaperStatus& status, int n);
 
 class PrinterState {
-public:
+  public:
     explicit PrinterState(Typeface& typeface = sharedTypeface());
 
     void apply(const Command& command);
@@ -89,7 +89,7 @@ public:
     // ESC @: print modes and settings back to their power-on values.
     void initialize();
 
-private:
+  private:
     void event(Event e) {
         if (eventsFull()) return;
         events_.push_back(std::move(e));
@@ -135,9 +135,9 @@ private:
     Page page_;
     std::vector<Event> events_;
     std::size_t droppedEvents_ = 0;
-    std::size_t notes_ = 0;  // events of events_ added with note()
+    std::size_t notes_ = 0;                        // events of events_ added with note()
     std::map<std::string, std::size_t> warnings_;  // of the receipt, by check
-    bool lineWrapped_ = false;  // the line being filled was wrapped
+    bool lineWrapped_ = false;                     // the line being filled was wrapped
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;

@@ -16,15 +16,15 @@ namespace {
 // takes, and the encoder that draws them. Data of the full length carries
 // its own check digit, which the encoder verifies.
 struct LinearType {
-    int m;         // zero-terminated form
-    int counted;   // counted form
+    int m;        // zero-terminated form
+    int counted;  // counted form
     const char* name;
     int minLength;
     int maxLength;
     const char* characters;  // the bytes allowed, or null for any
-    int zint;        // encoder symbology for data without a check digit
-    int zintFull;    // encoder symbology for data with one
-    int fullLength;  // length of data with its check digit; 0 for none
+    int zint;                // encoder symbology for data without a check digit
+    int zintFull;            // encoder symbology for data with one
+    int fullLength;          // length of data with its check digit; 0 for none
 };
 
 constexpr const char* kDigits = "0123456789";
@@ -155,7 +155,9 @@ char gs1CheckDigit(const std::string& digits) {
 // system and six digits: the zero suppression undone.
 std::string upcAOf(char system, const std::string& e) {
     switch (e[5]) {
-        case '0': case '1': case '2':
+        case '0':
+        case '1':
+        case '2':
             return std::string(1, system) + e.substr(0, 2) + e[5] + "0000" + e.substr(2, 3);
         case '3':
             return std::string(1, system) + e.substr(0, 3) + "00000" + e.substr(3, 2);
@@ -176,8 +178,7 @@ std::string upcEOf(const std::string& a) {
         return maker.substr(0, 3) + item.substr(3, 2) + "3";
     if (maker[4] == '0' && item.compare(0, 4, "0000") == 0)
         return maker.substr(0, 4) + item.substr(4, 1) + "4";
-    if (item.compare(0, 4, "0000") == 0 && item[4] >= '5')
-        return maker + item.substr(4, 1);
+    if (item.compare(0, 4, "0000") == 0 && item[4] >= '5') return maker + item.substr(4, 1);
     return "";
 }
 
@@ -201,8 +202,8 @@ Symbol encodeLinear(int m, const std::string& data) {
     refused.name = type->name;
     if (static_cast<int>(data.size()) < type->minLength ||
         static_cast<int>(data.size()) > type->maxLength) {
-        refused.error = std::string(type->name) + " does not take " +
-                        std::to_string(data.size()) + " characters";
+        refused.error = std::string(type->name) + " does not take " + std::to_string(data.size()) +
+                        " characters";
         return refused;
     }
     if (type->characters)
@@ -290,8 +291,7 @@ Symbol encodeLinear(int m, const std::string& data) {
 Symbol encodeQr(const std::string& data, const QrOptions& options) {
     Symbol result;
     result.name = "QR";
-    static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q,
-                                            QR_ECLEVEL_H};
+    static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
     QRecLevel level = kLevels[options.level >= 0 && options.level <= 3 ? options.level : 0];
     QRcode* code = nullptr;
     if (data.empty()) {

@@ -220,11 +220,16 @@ bool VirtualPrinter::changedStatus(const PaperStatus& before, const StatusChange
         }
         int on = switchValue(value);
         if (on < 0) return false;
-        if (name == "offline") status.offline = on;
-        else if (name == "cover-open") status.coverOpen = on;
-        else if (name == "paper-near-end") status.paperNearEnd = on;
-        else if (name == "paper-end") status.paperEnd = on;
-        else return false;
+        if (name == "offline")
+            status.offline = on;
+        else if (name == "cover-open")
+            status.coverOpen = on;
+        else if (name == "paper-near-end")
+            status.paperNearEnd = on;
+        else if (name == "paper-end")
+            status.paperEnd = on;
+        else
+            return false;
     }
     state_.status = status;
     return true;

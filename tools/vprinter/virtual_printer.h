@@ -19,7 +19,7 @@
 namespace quilvane::vprinter {
 
 class VirtualPrinter {
-public:
+  public:
     using ReceiptSink = std::function<void(const Receipt&)>;
     // Receipts kept in memory, the newest; older ones are dropped.
     static constexpr std::size_t kKeptReceipts = 100;
@@ -120,7 +120,7 @@ public:
     bool waitForText(const std::string& text, int timeoutMs) const;
     bool waitForReceipts(std::size_t count, int timeoutMs) const;
 
-private:
+  private:
     void take(const Command& command);
     bool stopped() const {
         return state_.status.offline || state_.status.coverOpen || state_.status.paperEnd;

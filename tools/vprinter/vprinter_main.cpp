@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
     PrinterOptions tcpOptions, ptyOptions, renderOptions;
     std::string address = "127.0.0.1:9100";
     CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
-    tcp->add_option("--address", address, "IPv4 address and port to listen on")->capture_default_str();
+    tcp->add_option("--address", address, "IPv4 address and port to listen on")
+        ->capture_default_str();
     tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
     tcp->add_option("--web", tcpOptions.web,
                     "Serve the live view in a browser on this loopback address and port "

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <cstdio>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -48,7 +48,8 @@ bool numberParam(const httplib::Request& request, const char* name, int fallback
     *out = fallback;
     if (!request.has_param(name)) return true;
     const std::string text = request.get_param_value(name);
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     *out = std::stoi(text);
     return true;

@@ -29,7 +29,7 @@
 namespace quilvane::vprinter {
 
 class WebView {
-public:
+  public:
     // Listens on address:port, an address of the loopback network
     // (127.0.0.0/8); port 0 takes any free port. listening() tells whether
     // that worked, and error() why not.
@@ -55,7 +55,7 @@ public:
     // Seconds a visitor may take between two pieces of its request.
     static constexpr int kReadTimeoutSeconds = 2;
 
-private:
+  private:
     struct Server;
     std::unique_ptr<Server> server_;
     std::string address_;

@@ -6,10 +6,9 @@
  *
  * Exit code 0 when every call did its work and the printer reported ready.
  */
+#include <quilvane.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <quilvane.h>
 
 int main(int argc, char** argv) {
     char version[16];
