@@ -15,9 +15,22 @@
 # the program does not tell (cmd.exe, ...).
 # The prefix is created on first use (wineboot -i, no GUI dialogs), serialised
 # with flock so parallel ctest jobs don't initialise it concurrently.
-# A detached wineserver is kept alive $QUILVANE_WINESERVER_PERSIST seconds
-# (default 10) after the last program exits; stop it early with
-# `WINEPREFIX=<prefix> wineserver -k`.
+#
+# One wineserver serves every launch in a prefix. A wineserver that ends by
+# itself (its persistence delay after the last program) still accepts
+# connections while it writes the registry on its way out; a program that
+# connects then is dropped before it starts, often without a word. So the
+# server started here stays until it is stopped, and a reaper stops it
+# $QUILVANE_WINESERVER_PERSIST seconds (default 10) after the last launch
+# ended, holding <prefix>.active exclusively: every launch holds that lock
+# shared while it runs, so none can start while the server goes down. Stop
+# it early with `WINEPREFIX=<prefix> wineserver -k`.
+#
+# A test program built with tests/support/started_marker_windows.cpp writes
+# the file named by $QUILVANE_STARTED_MARKER as it starts. When such a program
+# ends without having written it, Wine never started it (whatever its exit
+# status said): the launch is tried once more, with a line saying so. Wine's
+# own messages stay on standard error. Nothing else is retried.
 set -u
 
 if [ $# -lt 1 ]; then
@@ -82,20 +95,47 @@ if [ "$arch" = win64 ]; then
 else
   WINE=${QUILVANE_WINE:-wine}
 fi
+# $QUILVANE_WINESERVER replaces wineserver (the script's own test does).
+wineserver() { "${QUILVANE_WINESERVER:-command}" wineserver "$@"; }
 stamp=$WINEPREFIX/.quilvane-prefix-ready
+persist=${QUILVANE_WINESERVER_PERSIST:-10}
 
-# Serialise prefix creation and wineserver start-up between parallel jobs.
+# Stops the prefix's server once no launch has held the active lock for
+# $persist seconds; runs detached, started with the server.
+reaper() {
+  local idle=0
+  exec 7>"$WINEPREFIX.active"
+  while sleep 1; do
+    if flock -n -x 7; then
+      idle=$((idle + 1))
+      if ((idle >= persist)); then
+        wineserver -k >/dev/null 2>&1
+        wineserver -w >/dev/null 2>&1
+        exit 0
+      fi
+      flock -u 7
+    else
+      idle=0
+    fi
+  done
+}
+
 mkdir -p "$(dirname "$WINEPREFIX")"
+# Shared while this launch runs; the reaper takes it exclusively to stop the
+# server. Neither lock is inherited by Wine's processes (8>&- 9>&-).
+exec 8>"$WINEPREFIX.active"
+flock -s 8
+# Serialise prefix creation and wineserver start-up between parallel jobs.
 exec 9>"$WINEPREFIX.lock"
 flock 9
 if [ ! -f "$stamp" ]; then
   rm -rf "$WINEPREFIX"               # remove a half-initialised prefix
   t0=$(date +%s.%N)
-  if ! wineboot -i </dev/null >"$WINEPREFIX.init.log" 2>&1; then
+  if ! wineboot -i </dev/null >"$WINEPREFIX.init.log" 2>&1 8>&- 9>&-; then
     echo "wine-run.sh: wineboot -i failed for $WINEPREFIX (see $WINEPREFIX.init.log)" >&2
     exit 125
   fi
-  wineserver -w                      # wait until registry etc. is flushed
+  wineserver -w 8>&- 9>&-            # wait until registry etc. is flushed
   t1=$(date +%s.%N)
   echo "prefix created in $(echo "$t1 - $t0" | bc) s" >>"$WINEPREFIX.init.log"
   touch "$stamp"
@@ -104,12 +144,41 @@ fi
 # explorer) with stdio on /dev/null. Otherwise the first test program's wine
 # spawns them and they inherit its stderr pipe: ctest then waits for them to
 # exit (~1.3 s per test, since Debian's wineserver wrapper uses -p0).
-# `wineserver -pN` exits 0 when it started a server, 2 if one is already running.
-if wineserver -p"${QUILVANE_WINESERVER_PERSIST:-10}" </dev/null >/dev/null 2>&1; then
-  "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-fi
+# `wineserver -p` exits 0 when it started a server, 2 if one is already running;
+# anything else is Wine's own failure, and its message is shown.
+# (Its messages go to a file: the server keeps its standard error open.)
+wineserver -p </dev/null >/dev/null 2>"$WINEPREFIX.server.log" 8>&- 9>&-
+case $? in
+  0)
+    "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 8>&- 9>&- || true
+    (reaper) </dev/null >/dev/null 2>&1 8>&- 9>&- &
+    disown
+    ;;
+  2) ;;
+  *)
+    echo "wine-run.sh: wineserver did not start for $WINEPREFIX:" >&2
+    cat "$WINEPREFIX.server.log" >&2
+    ;;
+esac
 flock -u 9
 exec 9>&-
 
-"$WINE" "$prog" "$@"
-exit $?
+# Only programs that write the start marker can tell a launch that never
+# started from one that failed.
+if [ ! -f "$prog" ] || ! grep -qs QUILVANE_STARTED_MARKER "$prog"; then
+  "$WINE" "$prog" "$@" 8>&-
+  exit $?
+fi
+marker=$(mktemp -u "${TMPDIR:-/tmp}/quilvane-started-XXXXXX")
+trap 'rm -f "$marker"' EXIT
+export QUILVANE_STARTED_MARKER="Z:$marker"
+# Wine's own messages stay on standard error, where they come.
+"$WINE" "$prog" "$@" 8>&-
+status=$?
+[ -e "$marker" ] && exit $status
+echo "wine-run.sh: Wine ended $prog before it started (exit status $status); launching it once more" >&2
+"$WINE" "$prog" "$@" 8>&-
+status=$?
+[ -e "$marker" ] && exit $status
+echo "wine-run.sh: Wine ended $prog before it started again (exit status $status)" >&2
+exit 125

@@ -7,7 +7,7 @@ set(QUILVANE_DLL_DEFINITIONS
 
 # Links nothing of the library's code: everything goes through the DLL.
 function(quilvane_dll_test name)
-  add_executable(${name} ${ARGN})
+  add_executable(${name} ${ARGN} support/started_marker_windows.cpp)
   target_include_directories(${name} PRIVATE library support)
   target_link_libraries(${name} PRIVATE vprinter GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ${QUILVANE_DLL_DEFINITIONS})
@@ -73,7 +73,8 @@ endif()
 
 # quilvane.exe run as a program, printing through quilvane.dll to printers on
 # loopback addresses of its own (127.0.2.x).
-add_executable(cli_windows_tests cli/cli_windows_test.cpp cli/cli_printer.cpp cli/run_cli_windows.cpp)
+add_executable(cli_windows_tests cli/cli_windows_test.cpp cli/cli_printer.cpp cli/run_cli_windows.cpp
+  support/started_marker_windows.cpp)
 target_include_directories(cli_windows_tests PRIVATE cli support)
 target_link_libraries(cli_windows_tests PRIVATE vprinter GTest::gtest_main)
 target_compile_definitions(cli_windows_tests PRIVATE
@@ -84,3 +85,10 @@ quilvane_warnings(cli_windows_tests)
 add_dependencies(cli_windows_tests quilvane_cli quilvane)
 gtest_discover_tests(cli_windows_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT 90)
+
+# The Wine launcher's own rule for launches that never started; once, with
+# the 32-bit build (it runs no Wine).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_test(NAME wine_run_launches_again_only_what_never_started
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/wine_run_test.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+endif()

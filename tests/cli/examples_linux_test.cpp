@@ -74,11 +74,13 @@ class ExamplesLinuxTest : public ::testing::Test {
 
     static constexpr const char* kAddress = "127.0.6.240";
     std::filesystem::path directory_;
-    TestPrinter printer_;
-    TcpTransport server_{printer_, kAddress};
+    // Declared before the printer and its transport: the transport's thread
+    // calls the receipt sink until the transport is destroyed, first.
     std::mutex mutex_;
     std::condition_variable cut_;
     std::vector<vprinter::Receipt> receipts_;
+    TestPrinter printer_;
+    TcpTransport server_{printer_, kAddress};
 };
 
 TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {

@@ -224,6 +224,15 @@ TEST_F(FaultLinuxTest, TenThousandOpenAndCloseCyclesLeakNothing) {
 
     int listener = listenOn("127.0.5.2");
     ASSERT_GE(listener, 0);
+    // Warm up once over each kind so that lazily opened descriptors of the run
+    // time are counted. The kernel completes a connect into the listen queue
+    // without an accept, so no thread runs yet.
+    selectPort(link.c_str());
+    selectPort("127.0.5.2");
+    VEK_FechaPorta();
+    // Descriptors are counted only while this thread is the only one: the
+    // acceptor holds a connection it has taken until it closes it.
+    int before = openDescriptors();
     std::atomic<bool> stop{false};
     std::thread acceptor([&] {
         while (!stop) {
@@ -231,26 +240,25 @@ TEST_F(FaultLinuxTest, TenThousandOpenAndCloseCyclesLeakNothing) {
             if (connection >= 0) ::close(connection);
         }
     });
-
-    // Warm up once so lazily opened descriptors of the run time are counted.
-    selectPort(link.c_str());
-    VEK_FechaPorta();
-    int before = openDescriptors();
+    // Failures are counted, not asserted, so that the acceptor is always
+    // stopped before the test ends.
+    int failedOpens = 0, failedCloses = 0;
     for (int cycle = 0; cycle < 10000; ++cycle) {
         const char* port = cycle % 2 ? "127.0.5.2" : link.c_str();
-        ASSERT_EQ(selectPort(port), 0) << cycle;
-        ASSERT_EQ(VEK_FechaPorta(), 1);
+        failedOpens += selectPort(port) != 0;
+        failedCloses += VEK_FechaPorta() != 1;
     }
     // Opening again without closing first replaces the earlier connection.
     for (int cycle = 0; cycle < 200; ++cycle)
-        ASSERT_EQ(selectPort(cycle % 3 ? "127.0.5.2" : link.c_str()), 0);
+        failedOpens += selectPort(cycle % 3 ? "127.0.5.2" : link.c_str()) != 0;
     VEK_FechaPorta();
-    EXPECT_EQ(openDescriptors(), before);
-
     stop = true;
-    ::shutdown(listener, SHUT_RDWR);
-    ::close(listener);
+    ::shutdown(listener, SHUT_RDWR);  // ends the acceptor's accept; the listener stays open
     acceptor.join();
+    EXPECT_EQ(failedOpens, 0);
+    EXPECT_EQ(failedCloses, 0);
+    EXPECT_EQ(openDescriptors(), before);
+    ::close(listener);
     ::close(master);
     ::close(slave);
 }
