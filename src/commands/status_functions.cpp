@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer, drawer and cutter status. The printer answers DLE EOT requests
 // with one byte whose bits carry the state; replies are awaited with fixed
-// waits.
+// waits, or with the short ones, which take only a byte of a status reply's
+// form.
 #include "commands/printer_command.h"
 #include "device/reply_wait.h"
 #include "frame/call_frame.h"
@@ -25,7 +26,7 @@ bool request(DeviceInterfaceCOM& device, const PrinterCommand& command) {
 // Waits, then reads up to count reply bytes into reply (cleared first).
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* reply, int count, int waitMs) {
     for (int i = 0; i < count; ++i) reply[i] = 0;
-    return awaitReply(device, reply, count, waitMs, ReplyEnd::FirstByte);
+    return awaitReply(device, reply, count, waitMs, ReplyForm::StatusByte);
 }
 
 int readPrinterStatus() {

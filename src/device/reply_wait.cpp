@@ -2,7 +2,6 @@
 #include "device/reply_wait.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "frame/library_state.h"
 #include "platform/platform.h"
@@ -17,6 +16,47 @@ int millisecondsLeft(Clock::time_point deadline) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
+
+// Whether a byte has the fixed bits of a real-time status reply: bits 1 and
+// 4 set, bits 0 and 7 clear.
+bool isStatusByte(unsigned char byte) {
+    return (byte & 0x93) == 0x12;
+}
+
+// Picks a reply of one form out of the input as it is read: what comes
+// before the reply's first byte is skipped, what comes after its end is
+// left out. Never stores more than count bytes.
+class ReplyCollector {
+  public:
+    ReplyCollector(unsigned char* buffer, int count, ReplyForm form)
+        : buffer_(buffer), count_(count), form_(form) {}
+
+    // Takes n bytes as read; true once the reply is complete.
+    bool take(const unsigned char* bytes, int n) {
+        for (int i = 0; i < n && !complete_; ++i) takeByte(bytes[i]);
+        return complete_;
+    }
+    int stored() const { return stored_; }
+
+  private:
+    void takeByte(unsigned char byte) {
+        if (form_ == ReplyForm::StatusByte) {
+            if (!isStatusByte(byte)) return;
+            buffer_[stored_++] = byte;
+            complete_ = true;
+            return;
+        }
+        if (stored_ == 0 && byte != '_') return;
+        buffer_[stored_++] = byte;
+        complete_ = byte == 0 || stored_ == count_;
+    }
+
+    unsigned char* buffer_;
+    int count_;
+    ReplyForm form_;
+    int stored_ = 0;
+    bool complete_ = false;
+};
 
 }  // namespace
 
@@ -38,23 +78,25 @@ bool inputWaited(DeviceInterfaceCOM& device, platform::WaitStatus status, int ti
 }
 
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
-               ReplyEnd end) {
+               ReplyForm form) {
     if (!libraryState().shortReplyWaits) {
         platform::sleepMilliseconds(waitMs);
         return device.read(buffer, count);
     }
+    if (count <= 0) return 0;
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
-    int got = 0;
+    ReplyCollector reply(buffer, count, form);
+    unsigned char piece[64];
+    bool readAny = false;
     bool readAfterDeadline = false;
-    while (got < count) {
+    for (;;) {
         int left = millisecondsLeft(deadline);
         if (left <= 0 || !device.waitForInput(left)) break;
-        int n = device.read(buffer + got, count - got);
+        int n = device.read(piece, sizeof piece);
         if (n > 0) {
-            bool complete = end == ReplyEnd::FirstByte ||
-                            std::memchr(buffer + got, 0, static_cast<std::size_t>(n)) != nullptr;
-            got += n;
-            if (complete) return got;
+            readAny = true;
+            if (n > static_cast<int>(sizeof piece)) n = sizeof piece;
+            if (reply.take(piece, n)) return reply.stored();
         } else if (millisecondsLeft(deadline) > 0) {
             // Input was signalled but none could be read (a connection that
             // closed): look again shortly rather than spin.
@@ -65,8 +107,11 @@ int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int
     }
     // Nothing came: the one read after the wait, as with the fixed waits, so
     // that the outcome and the device's own diagnostics are the same.
-    if (got == 0 && !readAfterDeadline) return device.read(buffer, count);
-    return got;
+    if (!readAny && !readAfterDeadline) {
+        int n = device.read(piece, sizeof piece);
+        if (n > 0) reply.take(piece, n < static_cast<int>(sizeof piece) ? n : sizeof piece);
+    }
+    return reply.stored();
 }
 
 }  // namespace quilvane

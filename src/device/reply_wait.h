@@ -9,19 +9,28 @@
 
 namespace quilvane {
 
-// How a reply is known to be complete.
-enum class ReplyEnd {
-    FirstByte,  // a status request's reply: one byte
-    ZeroByte,   // an identification reply: a text ending in a zero byte
+// What a reply looks like. The short waits take as the reply only bytes of
+// its form: a printer may send a byte or two after a reply (a line end
+// after its identification, a spare byte after a status), and those may
+// arrive after the next request has gone out.
+enum class ReplyForm {
+    // A real-time status request's reply: one byte with its fixed bits,
+    // bits 1 and 4 set and bits 0 and 7 clear.
+    StatusByte,
+    // An identification reply: "_", its text, a zero byte.
+    Identification,
 };
 
 // Waits up to waitMs for the printer's reply and reads at most count bytes of
-// it into buffer; returns the number read. With the fixed waits this is a
-// sleep of waitMs and one read. With the short waits the reply's pieces are
-// read as they arrive; a printer that does not answer takes the whole wait
+// it into buffer; returns the number stored. With the fixed waits this is a
+// sleep of waitMs and one read, whatever the bytes. With the short waits the
+// input is read as it arrives: bytes before the reply's first byte are
+// skipped, the reply is stored from buffer[0] until it is complete (its one
+// status byte, or its zero byte or count bytes), and input after it in the
+// same read is dropped. A printer that does not answer takes the whole wait
 // and the read after it, as with the fixed waits.
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
-               ReplyEnd end);
+               ReplyForm form);
 
 // What a device's waitForInput answers for the outcome of a platform wait:
 // true when input came, false when the time ran out; a wait the device

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The three identification queries: a GS I request, a fixed wait, one read of
 // the printer's reply into the caller's buffer, then a rewrite of the reply.
+// With the short waits the reply is read as it comes, from its "_" to its
+// zero byte.
 #include <cstring>
 
 #include "commands/printer_command.h"
@@ -21,9 +23,14 @@ int query(const char* name, const PrinterCommand& request, char* buffer, Rewrite
     auto work = [&] {
         if (!buffer) return 0;
         DeviceInterfaceCOM& device = *libraryState().currentDevice;
+        // The short waits end at a reply's zero byte, so the bytes some
+        // printers send after it (a line end) come later: what has come of
+        // them is thrown away before the request. The fixed waits read them
+        // with their reply, as they always did.
+        if (libraryState().shortReplyWaits) device.discardInput();
         if (device.write(request.bytes, request.count) != 0) return 0;
         awaitReply(device, reinterpret_cast<unsigned char*>(buffer), kReplyBytes, kReplyWaitMs,
-                   ReplyEnd::ZeroByte);
+                   ReplyForm::Identification);
         if (rewrite) rewrite(buffer);
         return 1;
     };

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Replies read as soon as they are complete (EsperaResposta=curta), over a
 // loopback TCP connection and a pseudo-terminal, against a printer whose
-// replies come at once, late within the wait, in pieces, or not at all. The
-// results are those of the fixed waits; only lower bounds of time are
-// asserted, and one generous upper bound for replies that come at once.
+// replies come at once, late within the wait, in pieces, not at all, or
+// followed by a stray byte. The results are those of the fixed waits; only
+// lower bounds of time are asserted, and one generous upper bound for
+// replies that come at once.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -52,6 +54,8 @@ class ScriptedPrinter {
         stopping_ = true;
         if (thread_.joinable()) thread_.join();
     }
+    // Every byte the printer received; read it once stop() has returned.
+    const std::string& received() const { return received_; }
 
   private:
     // Waits up to 20 ms for input on fd; false when it is time to stop.
@@ -81,6 +85,7 @@ class ScriptedPrinter {
                 continue;
             }
             pending.append(bytes, static_cast<std::size_t>(n));
+            received_.append(bytes, static_cast<std::size_t>(n));
             while (pending.size() >= 3) {
                 auto entry = script_.find(pending.substr(0, 3));
                 pending.erase(0, 3);
@@ -95,6 +100,7 @@ class ScriptedPrinter {
     }
 
     Script script_;
+    std::string received_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
 };
@@ -112,6 +118,37 @@ std::string withZero(const char* text) {
 }
 
 enum class Transport { Tcp, Pty };
+
+// Serves the printer on a TCP listener at address (port 9100) or on a new
+// pseudo-terminal, and gives the port name the library opens; empty when
+// that failed.
+std::string serveOn(ScriptedPrinter& printer, Transport transport, const std::string& address,
+                    const TemporaryDirectory& directory) {
+    if (transport == Transport::Tcp) {
+        int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(9100);
+        ::inet_pton(AF_INET, address.c_str(), &where.sin_addr);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+            ::listen(listener, 1) != 0) {
+            ::close(listener);
+            return "";
+        }
+        printer.serve(listener, true);
+        return address;
+    }
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "";
+    std::string slave = ::ptsname(master);
+    // A name holding "TTY" is a serial port, as "COM" is.
+    std::string link = directory.file("TTYprinter");
+    if (::symlink(slave.c_str(), link.c_str()) != 0) return "";
+    printer.serve(master, false);
+    return link;
+}
 
 struct ReplyCase {
     const char* name;
@@ -166,31 +203,8 @@ class ShortReplyTest : public LibraryTest, public ::testing::WithParamInterface<
     // Starts the printer and gives the port name to open.
     std::string startPrinter() {
         printer_ = std::make_unique<ScriptedPrinter>(replyCase().script);
-        if (GetParam().transport == Transport::Tcp) {
-            std::string address = "127.0.1." + std::to_string(150 + GetParam().index);
-            int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            int on = 1;
-            ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-            sockaddr_in where{};
-            where.sin_family = AF_INET;
-            where.sin_port = htons(9100);
-            ::inet_pton(AF_INET, address.c_str(), &where.sin_addr);
-            if (::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-                ::listen(listener, 1) != 0) {
-                ::close(listener);
-                return "";
-            }
-            printer_->serve(listener, true);
-            return address;
-        }
-        int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "";
-        std::string slave = ::ptsname(master);
-        // A name holding "TTY" is a serial port, as "COM" is.
-        std::string link = directory_->file("TTYprinter");
-        if (::symlink(slave.c_str(), link.c_str()) != 0) return "";
-        printer_->serve(master, false);
-        return link;
+        return serveOn(*printer_, GetParam().transport,
+                       "127.0.1." + std::to_string(150 + GetParam().index), *directory_);
     }
 
     std::unique_ptr<ScriptedPrinter> printer_;
@@ -232,6 +246,76 @@ INSTANTIATE_TEST_SUITE_P(Printer, ShortReplyTest, ::testing::ValuesIn(replyParam
                              bool tcp = info.param.transport == Transport::Tcp;
                              return std::string(tcp ? "Tcp" : "Pty") +
                                     kReplyCases[info.param.index].name;
+                         });
+
+// A printer that answers each request 4 ms late and sends one byte more
+// 5 ms after the reply, as some do: a line end after an identification
+// reply, 7F after a status. With the short waits that byte may come after
+// the next request has gone out; the replies must still be those the fixed
+// waits read.
+Script answeringWithStrayBytes() {
+    const std::string lineEnd = "\r\n";
+    const std::string spare = "\x7F";
+    return {{kModel, {{4, withZero("_GP-80300")}, {5, lineEnd}}},
+            {kVersion, {{4, withZero("_V1.3AC")}, {5, lineEnd}}},
+            {kDate, {{4, withZero("_DT:2020-01-02")}, {5, lineEnd}}},
+            {kOffline, {{4, "\x12"}, {5, spare}}},
+            {kPaper, {{4, "\x12"}, {5, spare}}},
+            {kPrinter, {{4, "\x12"}, {5, spare}}}};
+}
+
+struct StrayParam {
+    Transport transport;
+    bool shortWaits;
+};
+// Named in CTest's list by its fields, not by its bytes (padding included).
+void PrintTo(const StrayParam& param, std::ostream* out) {
+    *out << (param.transport == Transport::Tcp ? "tcp" : "pty")
+         << (param.shortWaits ? ", curta" : ", fixa");
+}
+
+class StrayByteTest : public LibraryTest, public ::testing::WithParamInterface<StrayParam> {};
+
+TEST_P(StrayByteTest, LeavesTheRepliesOfTheFixedWaits) {
+    ASSERT_EQ(VEK_DefineOpcao("EsperaResposta", GetParam().shortWaits ? "curta" : "fixa"), 1);
+    ScriptedPrinter printer(answeringWithStrayBytes());
+    std::string address = GetParam().shortWaits ? "127.0.10.2" : "127.0.10.1";
+    std::string port = serveOn(printer, GetParam().transport, address, *directory_);
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(VEK_IniciaPorta(port.c_str()), 1);
+    char model[64] = {};
+    char version[64] = {};
+    char date[64] = {};
+    EXPECT_EQ(VEK_LeModelo(model), 1);
+    EXPECT_EQ(VEK_LeVersaoFirmware(version), 1);
+    EXPECT_EQ(VEK_LeDataVersaoFirmware(date), 1);
+    std::vector<int> statuses;
+    for (int i = 0; i < 3; ++i) statuses.push_back(VEK_Le_Status());
+    VEK_FechaPorta();
+    printer.stop();
+
+    EXPECT_EQ(libraryState().lineColumns, 64);
+    EXPECT_STREQ(libraryState().firmwareVersion, "1.0AQ");
+    EXPECT_STREQ(libraryState().firmwareDate, "2020-01-02");
+    EXPECT_STREQ(model, "_GP-80300");
+    EXPECT_STREQ(version, "1.0AQ");
+    EXPECT_STREQ(date, "2020-01-02");
+    EXPECT_EQ(statuses, std::vector<int>(3, 24));
+    // The same requests in both modes: discarding sends nothing.
+    const std::string identification = kModel + kVersion + kDate;
+    const std::string status = kOffline + kPaper + kPrinter;
+    EXPECT_EQ(printer.received(), identification + identification + status + status + status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, StrayByteTest,
+                         ::testing::Values(StrayParam{Transport::Tcp, false},
+                                           StrayParam{Transport::Tcp, true},
+                                           StrayParam{Transport::Pty, false},
+                                           StrayParam{Transport::Pty, true}),
+                         [](const ::testing::TestParamInfo<StrayParam>& info) {
+                             bool tcp = info.param.transport == Transport::Tcp;
+                             return std::string(tcp ? "Tcp" : "Pty") +
+                                    (info.param.shortWaits ? "ShortWaits" : "FixedWaits");
                          });
 
 }  // namespace
