@@ -16,6 +16,18 @@
 set(QUILVANE_PACKAGE_CONTACT "quilvane developers <quilvane@quilvane.invalid>" CACHE STRING
     "Maintainer named in the packages and their changelog")
 
+# What every package says of the library: the printers and the ways to them,
+# then (for the library and the packages' common description) what it does.
+set(QUILVANE_DESCRIPTION_PRINTERS
+"quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
+retail market on serial ports, on the network (TCP port 9100 or another),
+through device files such as /dev/usb/lp0 and through printer queues")
+set(QUILVANE_DESCRIPTION
+"${QUILVANE_DESCRIPTION_PRINTERS}: text, formatting, cutter, cash drawer,
+status, barcodes, PDF417 and QR codes, images, the CF-e SAT receipt extract
+and the DANFE NFC-e, through 78 exported C functions (VEK_ and ZAL_
+families).")
+
 if(WIN32)
   # The zip, as integrators copy a driver next to their program: both builds
   # of the DLL, each in the folder of its processor (x86\, x64\) with its
@@ -231,10 +243,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
 "driver library for ESC/POS thermal receipt printers
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100: text, formatting, cutter,
-cash drawer, status, barcodes, PDF417 and QR codes, images and the CF-e SAT
-receipt extract, through 74 exported C functions (VEK_ and ZAL_ families).
+${QUILVANE_DESCRIPTION}
 .
 This package holds the shared library libquilvane.so.1.")
 
@@ -243,8 +252,7 @@ This package holds the shared library libquilvane.so.1.")
   set(CPACK_COMPONENT_DEV_DEPENDS library)
   set(CPACK_COMPONENT_DEV_DESCRIPTION
 "driver library for ESC/POS receipt printers - development files
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100.
+${QUILVANE_DESCRIPTION_PRINTERS}.
 .
 This package holds the header quilvane.h, the link libquilvane.so, the
 pkg-config file quilvane.pc, the CMake package (quilvane::quilvane), the C#
@@ -257,8 +265,7 @@ and Free Pascal declarations, the reference documentation and the examples.")
   set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "fonts-dejavu-core")
   set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 "ESC/POS printer library's command-line host and virtual printer
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100.
+${QUILVANE_DESCRIPTION_PRINTERS}.
 .
 This package holds quilvane, a command-line host that calls every function
 of the library, and quilvane-vprinter, a virtual ESC/POS printer on a
@@ -272,8 +279,7 @@ pseudo-terminal or a TCP port that renders what it receives as text and PNG.")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION
 "Python module for quilvane, the ESC/POS receipt printer library
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100.
+${QUILVANE_DESCRIPTION_PRINTERS}.
 .
 This package holds the module quilvane, which loads libquilvane.so.1 with
 ctypes and gives every exported function a Python name.")
@@ -284,11 +290,7 @@ set(CPACK_PACKAGE_VENDOR quilvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${QUILVANE_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Driver library for ESC/POS thermal receipt printers")
-set(CPACK_PACKAGE_DESCRIPTION
-"quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100: text, formatting, cutter,
-cash drawer, status, barcodes, PDF417 and QR codes, images and the CF-e SAT
-receipt extract, through 74 exported C functions (VEK_ and ZAL_ families).")
+set(CPACK_PACKAGE_DESCRIPTION "${QUILVANE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_VERBATIM_VARIABLES ON)
