@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The three identification queries: a GS I request, a fixed wait, one read of
-// the printer's reply into the caller's buffer, then a rewrite of the reply.
+// The three identification queries: a GS I request, the wait for the reply
+// (a fixed time, or until the reply's zero byte with EsperaResposta "curta"),
+// the read of the printer's reply into the caller's buffer, then a rewrite of
+// the reply.
 #include <cstring>
 
 #include "commands/printer_command.h"
