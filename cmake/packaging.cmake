@@ -23,10 +23,10 @@ set(QUILVANE_DESCRIPTION_PRINTERS
 retail market on serial ports, on the network (TCP port 9100 or another),
 through device files such as /dev/usb/lp0 and through printer queues")
 set(QUILVANE_DESCRIPTION
-"${QUILVANE_DESCRIPTION_PRINTERS}: text, formatting, cutter, cash drawer,
-status, barcodes, PDF417 and QR codes, images, the CF-e SAT receipt extract
-and the DANFE NFC-e, through 78 exported C functions (VEK_ and ZAL_
-families).")
+"${QUILVANE_DESCRIPTION_PRINTERS}:
+text, formatting, cutter, cash drawer, status, barcodes, PDF417 and QR
+codes, images, the CF-e SAT receipt extract and the DANFE NFC-e, through 78
+exported C functions (VEK_ and ZAL_ families).")
 
 if(WIN32)
   # The zip, as integrators copy a driver next to their program: both builds
