@@ -183,12 +183,41 @@ else()
   set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
                  ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+  # The manual pages of the two programs, made by help2man from their own
+  # --help when they are built, so that a page says what its program does:
+  # packaging/debian/manual_help.py lays the help out (with each subcommand's
+  # options), PROGRAM.h2m adds the name and the pages to see. The date is the
+  # changelog's, so that the same sources make the same pages.
+  find_program(QUILVANE_HELP2MAN help2man DOC "help2man, which makes the manual pages")
+  if(NOT QUILVANE_HELP2MAN)
+    message(FATAL_ERROR "help2man is missing (it makes the manual pages): scripts/setup.sh installs it")
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in release REGEX "^ -- ")
+  list(GET release 0 release)
+  string(REGEX REPLACE "^ -- .*  " "" release "${release}")
+  execute_process(COMMAND date -u -d "${release}" +%s OUTPUT_VARIABLE release_epoch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(manuals "")
-  foreach(page quilvane.1 quilvane-vprinter.1)
-    list(APPEND manuals ${PROJECT_BINARY_DIR}/packaging/${page}.gz)
-    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${page}.gz
-      COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/${page} > ${PROJECT_BINARY_DIR}/packaging/${page}.gz
-      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/${page}
+  foreach(target_and_page quilvane_cli:quilvane quilvane-vprinter:quilvane-vprinter)
+    string(REPLACE ":" ";" target_and_page ${target_and_page})
+    list(GET target_and_page 0 target)
+    list(GET target_and_page 1 page)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    set(manual ${PROJECT_BINARY_DIR}/packaging/${page}.1)
+    list(APPEND manuals ${manual}.gz)
+    add_custom_command(OUTPUT ${manual} ${manual}.gz
+      COMMAND ${CMAKE_COMMAND} -E env QUILVANE_MANUAL_PROGRAM=$<TARGET_FILE:${target}>
+              SOURCE_DATE_EPOCH=${release_epoch}
+              ${QUILVANE_HELP2MAN} --no-info --section=1 "--source=quilvane ${PROJECT_VERSION}"
+              "--version-string=${page} ${PROJECT_VERSION}"
+              --include=${PROJECT_SOURCE_DIR}/packaging/debian/${page}.h2m --output=${manual}
+              ${PROJECT_SOURCE_DIR}/packaging/debian/manual_help.py
+      COMMAND gzip -9nc ${manual} > ${manual}.gz
+      DEPENDS ${target} ${PROJECT_SOURCE_DIR}/packaging/debian/manual_help.py
+              ${PROJECT_SOURCE_DIR}/packaging/debian/${page}.h2m
+      COMMENT "Manual page ${page}(1) from ${page} --help"
       VERBATIM)
   endforeach()
   add_custom_command(OUTPUT ${changelog}
