@@ -112,13 +112,13 @@ def main():
         elif index <= last_list and is_list(paragraph) and paragraph[0] == "Options:":
             options.append(paragraph)
         elif index <= last_list and is_list(paragraph):
-            found = [(line.split()[0], subcommand(program, line.split()[0]))
+            helps = [subcommand(program, line.split()[0])
                      for line in paragraph[1:] if re.match(r"^  \S", line)]
-            found = [(name, help) for name, help in found if help is not None]
-            if found:
+            helps = [each for each in helps if each is not None]
+            if helps:
                 # The section's name says it: a bare "Subcommands:" heading goes.
                 lists.append(paragraph[1:] if paragraph[0] == "Subcommands:" else paragraph)
-                commands += [details(program, help) for _, help in found]
+                commands += [details(program, each) for each in helps]
             else:
                 options.append(paragraph)
         elif all(line.startswith("  ") for line in paragraph):
