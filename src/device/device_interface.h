@@ -6,7 +6,8 @@ namespace quilvane {
 
 // One printer connection. write and writeByte report 0 for success; read
 // returns at once with the bytes that have already arrived and adds no
-// terminating zero. Diagnostics go to standard output, never to the call log.
+// terminating zero. Diagnostics go through report(): to the host's standard
+// output unless the option Diagnosticos sends them to the call log or nowhere.
 class DeviceInterfaceCOM {
   public:
     // The settings text: the framing ("8N1") for a serial port, the port

@@ -17,7 +17,8 @@ struct QrCodeImage {
 
 // Encodes text as it is (case kept) and draws it five pixels per module, no
 // quiet zone. False when the text cannot be encoded ("NULL returned") or the
-// image does not fit in memory ("Out of memory"), both on standard output.
+// image does not fit in memory ("Out of memory"), both reported as
+// diagnostics (report(), where the option Diagnosticos sends them).
 bool makeQrCodeImage(const char* text, QrCodeImage& image);
 
 // Writes the BMP file of image through an open stream and flushes it; false

@@ -29,7 +29,7 @@ enum class NfceRefusal {
     AnotherModel,  // ide/mod is not 65
 };
 
-// The description of a refusal, as reported on standard output.
+// The description of a refusal, as the diagnostic (report()) gives it.
 const char* refusalText(NfceRefusal refusal);
 
 // One receipt: created for one export call and destroyed with it.

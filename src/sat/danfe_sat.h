@@ -46,7 +46,7 @@ class TXML2DanfeSAT {
     // Longer values do not fit the fields and are refused.
     static constexpr std::size_t kPathCapacity = 511;
 
-    // Reads the temporary directory and reports it on standard output.
+    // Reads the temporary directory and reports it as a diagnostic (report()).
     TXML2DanfeSAT();
     // Destroys the document. The command file is left on disk.
     virtual ~TXML2DanfeSAT();

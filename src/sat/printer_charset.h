@@ -11,7 +11,8 @@ namespace quilvane {
 // Converts UTF-8 text into code page 850 bytes in out, at most capacity of
 // them, and returns their count. ASCII passes unchanged. A character that
 // code page 850 lacks, and a byte that is no part of a well-formed UTF-8
-// sequence, become "?" and are reported on standard output.
+// sequence, become "?" and are reported as diagnostics (report(), where the
+// option Diagnosticos sends them).
 std::size_t toCodePage850(const std::string& text, unsigned char* out, std::size_t capacity);
 
 // The same into another of the code pages the library knows (437, 850, 858,

@@ -30,13 +30,17 @@ const char* const kFooter =
     "first subcommand that needs it and closes at the end. A subcommand may come as often as "
     "needed. Settings (serial-rate, log, drawer-mode, cut-lines, cutter-config, barcode-config) "
     "last for the run and apply to the subcommands after them:\n"
+    "\n"
     "  quilvane --port 192.168.0.50 barcode-config --hri below barcode ean13 789123456789 cut\n"
     "  quilvane --port COM1 text \"before\" qrcode X text \"after\" cut\n"
     "  echo \"Cafe\" | quilvane --port COM1 text -\n"
+    "\n"
     "Texts are converted from --encoding (by default the terminal's) to the printer's code "
-    "page; raw bytes, barcode and symbol data go out unchanged.\n"
+    "page; raw bytes, barcode and symbol data go out unchanged. \"quilvane SUBCOMMAND --help\" "
+    "describes a subcommand.\n"
+    "\n"
     "Exit status: 0 done, 1 the library did not do it (the reason on standard error), 2 usage "
-    "error. \"quilvane SUBCOMMAND --help\" describes a subcommand.";
+    "error.";
 
 int usageError(const std::string& message) {
     std::cerr << "quilvane: " << message << "\nRun with --help for more information." << std::endl;

@@ -213,6 +213,11 @@ int runUntilStopped(vp::VirtualPrinter& printer, const sigset_t& stop) {
 int main(int argc, char** argv) {
     CLI::App app{"A virtual receipt printer: answers like a real one and draws the paper"};
     app.require_subcommand(1);
+    app.footer(
+        "Exit status:\n"
+        "  0           rendered, or served until \"quit\", SIGINT or SIGTERM\n"
+        "  1           an input or an output could not be used (the reason on standard error)\n"
+        "  100 to 127  a command line it does not take (the reason on standard error)");
 
     PrinterOptions tcpOptions, ptyOptions, renderOptions;
     std::string address = "127.0.0.1:9100";
