@@ -2,9 +2,20 @@
 #include "device/device_printer_queue.h"
 
 #include "device/report.h"
+#include "frame/library_state.h"
 #include "platform/platform.h"
 
 namespace quilvane {
+namespace {
+
+// TempoConexao bounds the waits on a print server as it bounds a network
+// open; a queue is never left to the minutes libcups waits by itself.
+int serverWaitMs() {
+    int limit = libraryState().connectTimeoutMs;
+    return limit > 0 ? limit : DevicePrinterQueue::kDefaultServerWaitMs;
+}
+
+}  // namespace
 
 DevicePrinterQueue::~DevicePrinterQueue() {
     close();
@@ -13,9 +24,21 @@ DevicePrinterQueue::~DevicePrinterQueue() {
 int DevicePrinterQueue::open(const char* queue) {
     close();
     queue_ = queue ? queue : "";
-    if (queue_.empty() || !platform::printerQueueExists(queue_.c_str())) {
+    if (queue_.empty()) {
         report("unable to open printer queue %s\n", queue_.c_str());
         return 1;
+    }
+    int waitMs = serverWaitMs();
+    switch (platform::printerQueueFind(queue_.c_str(), waitMs)) {
+        case platform::QueueLookup::Found:
+            break;
+        case platform::QueueLookup::Missing:
+            report("unable to open printer queue %s\n", queue_.c_str());
+            return 1;
+        case platform::QueueLookup::NoServer:
+            report("unable to open printer queue %s: no print server answered within %d ms\n",
+                   queue_.c_str(), waitMs);
+            return 1;
     }
     open_ = true;
     return 0;
@@ -48,8 +71,8 @@ int DevicePrinterQueue::writeByte(int b) {
 
 int DevicePrinterQueue::submit() {
     if (pending_.empty()) return 0;
-    bool done =
-        platform::printerQueueSubmit(queue_.c_str(), "quilvane", pending_.data(), pending_.size());
+    bool done = platform::printerQueueSubmit(queue_.c_str(), "quilvane", pending_.data(),
+                                             pending_.size(), serverWaitMs());
     pending_.clear();
     if (!done) {
         report("unable to print to printer queue %s\n", queue_.c_str());

@@ -37,6 +37,9 @@ class DevicePrinterQueue : public DeviceInterfaceCOM {
 
     // The most one job gathers; a call that writes more fails.
     static constexpr std::size_t kMaximumJobBytes = 64u << 20;
+    // How long each wait on a CUPS server lasts when the option
+    // TempoConexao is 0.
+    static constexpr int kDefaultServerWaitMs = 10000;
 
   private:
     int submit();

@@ -2,7 +2,8 @@
 // Printer queues through CUPS for real: a private cupsd of the test's own
 // (its configuration, spool and Unix socket in a folder of its own, reached
 // through CUPS_SERVER) with a raw queue whose device is the virtual printer
-// on socket://127.0.7.10:9100.
+// on socket://127.0.7.10:9100; and print servers that never answer, on
+// 127.0.11.1 and .2, port 631.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,11 +14,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "device/device_printer_queue.h"
 #include "library_fixture.h"
 #include "quilvane.h"
+#include "silent_listeners_posix.h"
 #include "test_printer.h"
 
 extern char** environ;
@@ -163,6 +166,61 @@ TEST_F(PrinterQueueCupsLinuxTest, AnUnknownQueueFailsTheOpen) {
     EXPECT_EQ(VEK_IniciaPorta("RAW:quilvane-no-such-queue"), 0);
     EXPECT_EQ(out.text(), "unable to open printer queue quilvane-no-such-queue\n");
 }
+
+// Print servers that never answer, without a cupsd: the open fails within
+// TempoConexao, or within the default wait when it is 0.
+struct SilentServerCase {
+    const char* name;
+    const char* address;
+    bool acceptsConnections;
+    const char* tempoConexao;
+    const char* message;
+};
+
+class PrinterQueueSilentServerTest : public LibraryTest,
+                                     public ::testing::WithParamInterface<SilentServerCase> {};
+
+TEST_P(PrinterQueueSilentServerTest, TheOpenFailsInTime) {
+    const SilentServerCase& server = GetParam();
+    std::unique_ptr<SilentListener> silent;
+    std::unique_ptr<FullListener> full;
+    if (server.acceptsConnections) {
+        silent = std::make_unique<SilentListener>(server.address, 631);
+        ASSERT_TRUE(silent->ready());
+    } else {
+        full = std::make_unique<FullListener>(server.address, 631);
+        ASSERT_TRUE(full->ready());
+    }
+    ::setenv("CUPS_SERVER", (std::string(server.address) + ":631").c_str(), 1);
+    ASSERT_EQ(VEK_DefineOpcao("TempoConexao", server.tempoConexao), 1);
+    // A thread of its own reads CUPS_SERVER afresh: libcups keeps the server
+    // it found for each thread.
+    int opened = -1;
+    std::string output;
+    auto start = std::chrono::steady_clock::now();
+    std::thread host([&] {
+        StdoutCapture out;
+        opened = VEK_IniciaPorta("RAW:caixa");
+        output = out.text();
+    });
+    host.join();
+    auto took = std::chrono::steady_clock::now() - start;
+    ::unsetenv("CUPS_SERVER");
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(output, server.message);
+    EXPECT_LT(took, std::chrono::seconds(45));  // libcups alone waited 90 s and more
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, PrinterQueueSilentServerTest,
+    ::testing::Values(
+        SilentServerCase{"AcceptsAndNeverAnswers", "127.0.11.1", true, "0",
+                         "unable to open printer queue caixa: no print server answered within "
+                         "10000 ms\n"},
+        SilentServerCase{"NeverAccepts", "127.0.11.2", false, "1000",
+                         "unable to open printer queue caixa: no print server answered within "
+                         "1000 ms\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilvane::testing
