@@ -50,6 +50,9 @@ struct LibraryState {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+    // Set while the library unloads, for the devices that may not do then
+    // what a host's own close does.
+    bool unloading = false;
 };
 
 LibraryState& libraryState();

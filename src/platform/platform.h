@@ -179,6 +179,10 @@ QueueLookup printerQueueFind(const char* queue, int timeoutMilliseconds);
 bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned char* bytes,
                         std::size_t count, int timeoutMilliseconds);
 
+// Whether jobs may still be submitted while the library unloads: not on
+// Windows, where the loader lock is held then.
+bool printerQueueUsableWhileUnloading();
+
 // ---- Time, environment, files ------------------------------------------------
 
 void sleepMilliseconds(int milliseconds);

@@ -259,4 +259,8 @@ bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned c
     return true;
 }
 
+bool printerQueueUsableWhileUnloading() {
+    return true;
+}
+
 }  // namespace quilvane::platform

@@ -48,4 +48,10 @@ bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned c
     return done;
 }
 
+// The library unloads under the loader lock, where the spooler, which
+// loads libraries and talks to its service, must not be called.
+bool printerQueueUsableWhileUnloading() {
+    return false;
+}
+
 }  // namespace quilvane::platform
