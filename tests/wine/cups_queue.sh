@@ -76,6 +76,10 @@ done
 
 stop_wine
 vprinter_start "$vprinter" "$address" "$work/receipts"
+# vprinter_start sets an EXIT trap of its own, which would leave the cupsd
+# and its folder behind: this script's cleanup, which stops the printer too,
+# takes the trap back.
+trap cleanup EXIT
 # Wine's spooler lists the CUPS queues when a program loads it. Four
 # exported calls, two receipts.
 QUILVANE_WINEPREFIX=$prefix "$wine_run" "$cli" --port "RAW:$queue" \
