@@ -61,6 +61,10 @@ class DeviceInterfaceCOM {
     // Called when the outermost exported call returns; a device that gathers
     // the call's writes hands them on here. 0 done, 1 failed.
     virtual int callEnded() { return 0; }
+    // Called where a receipt ends without a cut reaching the printer (the
+    // cutter turned off); a device that hands a receipt on as one job ends
+    // the job there.
+    virtual void receiptEnded() {}
     // Whether the printer can answer through this device at all; the
     // identification queries are not sent to one that cannot.
     virtual bool canReply() { return true; }

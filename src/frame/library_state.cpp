@@ -32,6 +32,7 @@ void libraryLoad() {
 }
 
 void libraryUnload() {
+    libraryState().unloading = true;
     VEK_FechaPorta();
     libraryState().currentDevice.reset();
     destroyBarcodeBuilder();

@@ -33,7 +33,8 @@ struct LibraryState {
     // more data before it fails.
     int tcpSendTimeoutMs = 10000;
     // The option "TempoConexao": how long opening a network printer may take,
-    // 0 for the operating system's own connect time-out.
+    // 0 for the operating system's own connect time-out; also how long each
+    // wait on a printer queue's CUPS server may last.
     int connectTimeoutMs = 0;
     // The option "CodificacaoTexto": the encoding of the host's text, which
     // the text functions convert to codePage; Unchanged sends it as it is.
@@ -49,6 +50,9 @@ struct LibraryState {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+    // Set while the library unloads, for the devices that may not do then
+    // what a host's own close does.
+    bool unloading = false;
 };
 
 LibraryState& libraryState();

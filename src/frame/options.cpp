@@ -90,6 +90,8 @@ bool readDiagnostics(LibraryState& state, const char* value) {
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
+    // It also bounds each wait on the CUPS server of a printer queue, where
+    // 0 is the queue's own default.
     {"TempoConexao", OptionType::Milliseconds, "0", "TempoConexao", readConnectTimeout},
     // The encoding of the host's text: empty sends it unchanged.
     {"CodificacaoTexto", OptionType::Choice, "", "CodificacaoTexto", readTextEncoding},

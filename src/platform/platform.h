@@ -162,15 +162,26 @@ void deviceFileClose(DeviceFileHandle handle);
 
 // ---- Printer queues ------------------------------------------------------------
 
+enum class QueueLookup { Found, Missing, NoServer };
 // Whether the system has a printer queue of that name (the Windows spooler;
-// CUPS on Linux).
-bool printerQueueExists(const char* queue);
+// CUPS on Linux). On CUPS, NoServer when the server could not be reached or
+// gave no answer within timeoutMilliseconds: the lookup of its name, the
+// connection and its answer together. The Windows spooler is local: Found or
+// Missing, the time not used.
+QueueLookup printerQueueFind(const char* queue, int timeoutMilliseconds);
 
 // Submits the bytes as one raw job to the queue: a document of datatype
 // "RAW" on Windows, of format application/vnd.cups-raw on CUPS. False when
-// the queue refused it.
+// the queue refused it. On CUPS each wait on the server lasts at most
+// timeoutMilliseconds: the lookup of its name and the connection, each
+// answer, each 64 KB of the job it takes in; a job it refused or stopped
+// taking is cancelled. The Windows spooler does not use the time.
 bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned char* bytes,
-                        std::size_t count);
+                        std::size_t count, int timeoutMilliseconds);
+
+// Whether jobs may still be submitted while the library unloads: not on
+// Windows, where the loader lock is held then.
+bool printerQueueUsableWhileUnloading();
 
 // ---- Time, environment, files ------------------------------------------------
 

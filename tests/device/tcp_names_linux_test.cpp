@@ -15,6 +15,7 @@
 
 #include "library_fixture.h"
 #include "quilvane.h"
+#include "silent_listeners_posix.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
@@ -99,40 +100,6 @@ TEST_F(TcpNamesLinuxTest, AnIPv6AddressInBracketsWithAPort) {
     EXPECT_EQ(received, TestPrinter::modelRequest() + TestPrinter::firmwareRequest() +
                             TestPrinter::dateRequest() + "over IPv6");
 }
-
-// A listener that never accepts, its backlog filled: further connects get no
-// answer at all, as with a printer switched off behind a router.
-class FullListener {
-  public:
-    explicit FullListener(const char* address) {
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = htons(9100);
-        ::inet_pton(AF_INET, address, &target.sin_addr);
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 ||
-            ::listen(listener_, 0) != 0)
-            return;
-        // Two connects fill a backlog of 0 (one waits to be accepted, one
-        // is left hanging).
-        for (int i = 0; i < 2; ++i) {
-            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
-            fillers_.push_back(fd);
-        }
-        ready_ = true;
-    }
-    ~FullListener() {
-        for (int fd : fillers_) ::close(fd);
-        ::close(listener_);
-    }
-    bool ready() const { return ready_; }
-
-  private:
-    int listener_ = -1;
-    std::vector<int> fillers_;
-    bool ready_ = false;
-};
 
 TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
     FullListener listener("127.0.7.3");

@@ -76,7 +76,9 @@ void buildParser(CLI::App& app, Globals& globals, std::vector<quilvane::cli::Com
     if (first) port->envname("QUILVANE_PORT");
     app.add_option("--connect-timeout", globals.connectTimeout,
                    "Milliseconds that opening a network printer may take, name lookup "
-                   "included (the option TempoConexao); 0 waits as long as the system does")
+                   "included, and that each wait on a printer queue's CUPS server may last "
+                   "(the option TempoConexao); 0 waits as long as the system does (10 s for "
+                   "a CUPS server)")
         ->check(CLI::Range(0, 2147483647))
         ->default_str("5000")
         ->type_name("MS");
@@ -219,6 +221,12 @@ int main(int argc, char** argv) {
             int status = command->run(session);
             if (status != 0) return status;
         }
+        // A printer queue hands on at the close what no cut ended.
+        if (!session.closePort())
+            return fail(current->subcommand->get_name(),
+                        session.functionName("FechaPorta") +
+                            " returned 0: " + describePort(session.port()) +
+                            " refused the last job, or its server did not answer");
     } catch (const MissingFunction& missing) {
         return fail(current->subcommand->get_name(),
                     "the library " + library.path() + " has no function " + missing.name() +

@@ -167,10 +167,10 @@ bool Session::portWorks() const {
     return open_ && QUILVANE_FUNCTION(*this, ImprimeTexto)("") == 1;
 }
 
-void Session::closePort() {
-    if (!open_) return;
+bool Session::closePort() {
+    if (!open_) return true;
     open_ = false;
-    QUILVANE_FUNCTION(*this, FechaPorta)();
+    return QUILVANE_FUNCTION(*this, FechaPorta)() == 1;
 }
 
 namespace {

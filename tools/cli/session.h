@@ -46,8 +46,9 @@ class Session {
     // Opens the port once (VEK_IniciaPorta); false, with a message on standard
     // error naming the subcommand that needed it, when the library could not.
     bool openPort(const std::string& subcommand);
-    // Closes the port if this run opened it (VEK_FechaPorta).
-    void closePort();
+    // Closes the port if this run opened it (VEK_FechaPorta); false when the
+    // close failed (a printer queue refused the last job it handed on).
+    bool closePort();
     // Whether the open port still takes bytes: an empty text goes out
     // (VEK_ImprimeTexto), which only a failing connection refuses.
     bool portWorks() const;
