@@ -4,6 +4,7 @@
 
 #include "device/report.h"
 #include "frame/call_frame.h"
+#include "frame/receipt_input.h"
 #include "sat/danfe_sat.h"
 
 using namespace quilvane;
@@ -12,6 +13,14 @@ namespace {
 
 // ESC ! 0: the default print mode, after the receipt's own attributes.
 constexpr char kDefaultPrintMode[] = {0x1B, 0x21, 0x00};
+
+// A path that is no regular file, said why; nothing is opened, written or
+// sent for it.
+bool refusedInput(const char* xmlPath) {
+    const char* refusal = receiptInputRefusal(xmlPath);
+    if (refusal) report("CF-e nao impresso: %s\n", refusal);
+    return refusal != nullptr;
+}
 
 }  // namespace
 
@@ -23,7 +32,7 @@ QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, re
             report("DLL VEK->Recebido %s\n para imprimir S@T tipo %d \n", xmlPath ? xmlPath : "",
                    receiptType);
             report("DLL VEK valor block: %d\n", state.portClosed);
-            if (state.portClosed) return 0;
+            if (state.portClosed || refusedInput(xmlPath)) return 0;
             TXML2DanfeSAT receipt;
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             JobOutcome outcome = receipt.printSale(xmlPath);
@@ -44,6 +53,7 @@ QUILVANE_EXPORT(ImprimeSAT_Cancelamento,
     return callFrame(
         "ZAL_ImprimeSAT_Cancelamento", Gate::Port,
         [&] {
+            if (refusedInput(xmlPath)) return 0;
             TXML2DanfeSAT receipt;
             receipt.testMark = testDocument && std::strcmp(testDocument, "N") == 0;
             JobOutcome outcome = receipt.printCancellation(xmlPath);

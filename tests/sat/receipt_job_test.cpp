@@ -122,6 +122,14 @@ TEST_F(ReceiptJobTest, ADocumentWithoutInfCFeIsPrintedWithEmptyFields) {
     EXPECT_TRUE(contains(lines, "0x106|SAT No. "));
 }
 
+// What stands at the path is looked at before anything opens it; a folder is
+// on every system.
+TEST_F(ReceiptJobTest, AFolderIsRefusedBeforeItIsOpened) {
+    std::string folder = directory_->file("documents");
+    expectEveryReceiptRefuses(folder, "e uma pasta, nao um arquivo",
+                              [&] { std::filesystem::create_directories(folder); });
+}
+
 TEST_F(ReceiptJobTest, AMissingOrBrokenDocumentSendsNothingAndKeepsThePreviousFile) {
     directory_->write("impressao_danfe_sat.bin", "previous");
     std::string broken = writeDocument("<CFe><infCFe>", "broken.xml");
