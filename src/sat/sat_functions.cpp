@@ -22,6 +22,13 @@ bool refusedInput(const char* xmlPath) {
     return refusal != nullptr;
 }
 
+// A job that sent nothing: a document that could not be loaded, or one that
+// is not the job's (said why).
+bool nothingSent(JobOutcome outcome, const TXML2DanfeSAT& receipt) {
+    if (outcome == JobOutcome::Refused) report("CF-e nao impresso: %s\n", receipt.refusal);
+    return outcome == JobOutcome::NotLoaded || outcome == JobOutcome::Refused;
+}
+
 }  // namespace
 
 QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, receiptType)) {
@@ -36,7 +43,7 @@ QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, re
             TXML2DanfeSAT receipt;
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             JobOutcome outcome = receipt.printSale(xmlPath);
-            if (outcome == JobOutcome::NotLoaded) return 0;
+            if (nothingSent(outcome, receipt)) return 0;
             VEK_ComandoTX(kDefaultPrintMode, 3);
             // The receipt's feed before the cut stays for every later cut.
             VEK_LinhasGuilhotina("3");
@@ -57,7 +64,7 @@ QUILVANE_EXPORT(ImprimeSAT_Cancelamento,
             TXML2DanfeSAT receipt;
             receipt.testMark = testDocument && std::strcmp(testDocument, "N") == 0;
             JobOutcome outcome = receipt.printCancellation(xmlPath);
-            if (outcome == JobOutcome::NotLoaded) return 0;
+            if (nothingSent(outcome, receipt)) return 0;
             VEK_ComandoTX(kDefaultPrintMode, 3);
             VEK_AcionaGuilhotina(1);
             return outcome == JobOutcome::Sent ? 1 : 0;
