@@ -149,6 +149,13 @@ int codePageTableNumber(int page) {
     return entry ? entry->tableNumber : -1;
 }
 
+bool selectCodePage(DeviceInterfaceCOM& device, int page) {
+    int table = codePageTableNumber(page);
+    if (table < 0) return false;
+    const unsigned char select[3] = {0x1B, 0x74, static_cast<unsigned char>(table)};
+    return device.write(select, 3) == 0;
+}
+
 void HostTextConverter::putCharacter(std::uint32_t codePoint, std::string& out) const {
     unsigned char byte = codePageByte(page_, codePoint);
     out += static_cast<char>(byte != 0 || codePoint == 0 ? byte : kMissing);

@@ -10,6 +10,8 @@
 
 namespace quilvane {
 
+class DeviceInterfaceCOM;
+
 // The encoding of the text a host hands to the printing functions.
 enum class TextEncoding {
     Unchanged,  // the bytes go to the printer as they are
@@ -32,6 +34,11 @@ unsigned char codePageByte(int page, std::uint32_t codePoint);
 // The table number that selects the page with ESC t (the usual ESC/POS
 // numbering), -1 for an unknown page.
 int codePageTableNumber(int page);
+
+// Selects a known page on the printer: ESC t and its table number, the one
+// command that both the port's open and VEK_DefineOpcao send. False when the
+// write failed or the page has no table number.
+bool selectCodePage(DeviceInterfaceCOM& device, int page);
 
 // Turns host text into printer bytes as it arrives, byte by byte, so that a
 // text sent in pieces (the tagged text between its tags) converts alike. A

@@ -19,6 +19,11 @@ struct LibraryState {
     // Never null between load and unload; replaced only by selectPort.
     std::unique_ptr<DeviceInterfaceCOM> currentDevice;
     unsigned char portClosed = 1;
+    // Whether a printer is there to take a setting now: set by a successful
+    // VEK_IniciaPorta, cleared by VEK_FechaPorta and by every open until it
+    // succeeds. (portClosed stays 0 after VEK_FechaPorta, so that printing
+    // calls reach the closed device and report its failure.)
+    bool portOpen = false;
     int lineColumns = 48;
     int itemLineColumns = 48;
     char firmwareVersion[255] = {};
@@ -41,7 +46,8 @@ struct LibraryState {
     TextEncoding hostTextEncoding = TextEncoding::Unchanged;
     // The option "PaginaCodigo": the printer's code page for that
     // conversion and for the receipt. codePageSelected tells that a host
-    // named one, which the open then selects on the printer.
+    // named one, which the open then selects on the printer (and
+    // VEK_DefineOpcao at once, while a port is open).
     int codePage = 850;
     bool codePageSelected = false;
     // The option "EsperaResposta": false waits the full fixed time for a

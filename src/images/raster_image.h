@@ -15,7 +15,8 @@ class RasterImage {
     // needs (576 dots by 34,722 rows, or a 5,000 x 4,000 photograph).
     static constexpr long long kMostPixels = 20000000;
 
-    // Decodes the file into grey pixels and prints "Largura: %d\n" and
+    // Decodes the file into grey pixels, the transparent pixels of an image
+    // with an alpha channel laid over white, and prints "Largura: %d\n" and
     // "Altura: %d\n"; a file that cannot be opened or decoded, that declares
     // more than kMostPixels pixels, or whose pixel data ends before the
     // image does, leaves the image empty (0 by 0).

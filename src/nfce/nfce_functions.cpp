@@ -4,6 +4,7 @@
 
 #include "device/report.h"
 #include "frame/call_frame.h"
+#include "frame/receipt_input.h"
 #include "nfce/danfe_nfce.h"
 
 using namespace quilvane;
@@ -19,6 +20,11 @@ QUILVANE_EXPORT(ImprimeNFCe, (const char* xmlPath, int receiptType), (xmlPath, r
     return callFrame(
         "ZAL_ImprimeNFCe", Gate::Port,
         [&] {
+            // Nothing is opened but a regular file.
+            if (const char* input = receiptInputRefusal(xmlPath)) {
+                report("NFC-e nao impressa: %s\n", input);
+                return 0;
+            }
             TXML2DanfeNFCe receipt;
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             NfceRefusal refusal = receipt.load(xmlPath);

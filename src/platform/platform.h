@@ -242,6 +242,20 @@ bool isPathSeparator(char c);
 // the open never waits for a writer.
 std::FILE* openRegularFile(const char* path);
 
+// What stands at a path, links followed.
+enum class FileKind {
+    Missing,  // nothing, or nothing this process may look at
+    Regular,  // a file on a disk
+    Directory,
+    Pipe,    // a FIFO; on Windows a named pipe (\\.\pipe\name)
+    Device,  // a character or block device: /dev/zero, a terminal, NUL, COM1
+    Other,   // a socket
+};
+// Tells what stands at path without reading from it, at once: a FIFO without
+// a writer, a device that never ends or a pipe that never answers is named,
+// not waited on.
+FileKind fileKind(const char* path);
+
 // The run time's number for the file under an open stream.
 int fileNumber(std::FILE* file);
 

@@ -57,8 +57,24 @@ bool TXML2DanfeSAT::loadDocument(const char* xmlPath) {
     return true;
 }
 
+const char* TXML2DanfeSAT::documentRefusal(const char* kind) const {
+    const tinyxml2::XMLElement* root = document ? document->FirstChildElement() : nullptr;
+    const tinyxml2::XMLElement* base = root ? root->FirstChildElement("infCFe") : nullptr;
+    // Without it every field would print empty on an official-looking
+    // receipt: an NFC-e, any other XML.
+    if (!base) return "o elemento raiz nao tem infCFe";
+    if (std::strcmp(kind, kCancellationKind) != 0) {
+        if (std::strcmp(root->Name(), "CFeCanc") == 0) return "e um cancelamento (CFeCanc)";
+    } else if (!base->Attribute("chCanc")) {
+        return "infCFe sem chCanc: nao e um cancelamento";
+    }
+    return nullptr;
+}
+
 JobOutcome TXML2DanfeSAT::printSale(const char* xmlPath) {
     if (!loadDocument(xmlPath)) return JobOutcome::NotLoaded;
+    refusal = documentRefusal(kSaleKind);
+    if (refusal) return JobOutcome::Refused;
     removeOutput();
     openOutput();
     printHeader(kSaleKind);
@@ -78,6 +94,8 @@ JobOutcome TXML2DanfeSAT::printSale(const char* xmlPath) {
 
 JobOutcome TXML2DanfeSAT::printCancellation(const char* xmlPath) {
     if (!loadDocument(xmlPath)) return JobOutcome::NotLoaded;
+    refusal = documentRefusal(kCancellationKind);
+    if (refusal) return JobOutcome::Refused;
     removeOutput();
     openOutput();
     printHeader(kCancellationKind);

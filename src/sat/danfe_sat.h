@@ -35,6 +35,8 @@ inline constexpr const char* kCancellationKind = "CANCELAMENTO";
 // How far a receipt job got.
 enum class JobOutcome {
     NotLoaded,  // the XML could not be loaded: nothing was written or sent
+    Refused,    // the XML is not the job's document (refusal says why): nothing
+                // was written or sent
     NotSent,    // the receipt was built, but its bytes did not reach the printer
     Sent,       // the whole command file went to the printer
 };
@@ -59,6 +61,12 @@ class TXML2DanfeSAT {
     JobOutcome printSale(const char* xmlPath);
     // The cancellation receipt: the cancellation header and footer only.
     JobOutcome printCancellation(const char* xmlPath);
+
+    // Why the loaded document is not one the job of this kind prints, null
+    // when it is: a sale's root has an infCFe child and is not a
+    // cancellation's CFeCanc; a cancellation's infCFe names the cancelled
+    // sale in its chCanc attribute.
+    const char* documentRefusal(const char* kind) const;
 
     // Loads the XML file into document; false (and no document) when the
     // file is missing, unreadable or not well-formed, a document of several
@@ -144,6 +152,8 @@ class TXML2DanfeSAT {
     std::string tempDir;
     // Set by the cancellation entry: print the test document marker.
     bool testMark = false;
+    // Why the last job was Refused, null when it was not.
+    const char* refusal = nullptr;
 };
 
 // Footer text helpers, each bounded by its capacity.
