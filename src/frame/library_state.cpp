@@ -33,7 +33,8 @@ void libraryLoad() {
 
 void libraryUnload() {
     libraryState().unloading = true;
-    VEK_FechaPorta();
+    // A port the host has closed is not closed (nor logged) a second time.
+    if (libraryState().portOpen) VEK_FechaPorta();
     libraryState().currentDevice.reset();
     destroyBarcodeBuilder();
     delete gState;
