@@ -64,6 +64,8 @@ class PrinterState {
     // Whether anything was printed or happened since the last receipt
     // (events added with note() do not count).
     bool receiptStarted() const;
+    // The bytes the page of the receipt in progress holds (Page::bytesHeld).
+    std::size_t pageBytesHeld() const { return page_.bytesHeld(); }
     // Records an event about the printer rather than the paper, such as a
     // connection's end: kept with the receipt in progress, but not one that
     // starts a receipt on its own (unless startsReceipt).
