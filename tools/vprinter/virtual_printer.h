@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -98,13 +99,19 @@ class VirtualPrinter {
     // Waits until count replies have gone out; false on time-out.
     bool waitForReplies(int count, int timeoutMs) const;
 
-    // The receipts printed so far (up to kKeptReceipts), oldest first.
+    // A cut receipt as the printer keeps it: never changed again, and
+    // shared, so a reader holds it without a copy (its paper may be tens of
+    // megabytes) for as long as it needs, even once the printer drops it.
+    using SharedReceipt = std::shared_ptr<const Receipt>;
+    // Copies of the receipts printed so far (up to kKeptReceipts), oldest
+    // first.
     std::vector<Receipt> receipts() const;
-    // The kept receipts numbered after `number`, oldest first: what a viewer
-    // that has seen up to `number` has not seen yet.
-    std::vector<Receipt> receiptsAfter(int number) const;
-    // A copy of the kept receipt of that number; false when there is none.
-    bool receipt(int number, Receipt* out) const;
+    // The kept receipts numbered after `number`, oldest first, at most
+    // limit of them: what a viewer that has seen up to `number` has not
+    // seen yet.
+    std::vector<SharedReceipt> receiptsAfter(int number, std::size_t limit = kKeptReceipts) const;
+    // The kept receipt of that number; null when there is none.
+    SharedReceipt receipt(int number) const;
     // The receipt in progress, not yet cut (with its paper when withPaper);
     // false when nothing was printed since the last cut.
     bool openReceipt(Receipt* out, bool withPaper) const;
@@ -141,7 +148,7 @@ class VirtualPrinter {
     Parser parser_;
     std::string received_;
     std::size_t receivedCount_ = 0;  // every byte ever received
-    std::deque<Receipt> receipts_;
+    std::deque<SharedReceipt> receipts_;
     std::size_t receiptCount_ = 0;
     ReceiptSink sink_;
     InputSink inputSink_;
