@@ -35,7 +35,7 @@ class VirtualPrinter {
     void finish();
 
     // The end of one host's connection, after `bytes` bytes, closed as `how`
-    // ("closed" by the host, "idle", "dropped", "stopped"): a command left
+    // ("closed" by the host, "idle", "send-timeout", "dropped", "stopped"): a command left
     // unfinished is dropped (a "truncated" event), so the next host starts
     // from a clean parser; the print modes stay, as on a printer. Recorded
     // as a "connection" event.

@@ -229,6 +229,13 @@ int main(int argc, char** argv) {
                     "the printer closes it and serves the next (0: never)")
         ->check(CLI::Range(0, 86400))
         ->capture_default_str();
+    int sendTimeout = vp::TcpTransport::kDefaultSendTimeoutMs / 1000;
+    tcp->add_option("--send-timeout", sendTimeout,
+                    "Seconds a reply may wait for its host to take any of it (a host that sends "
+                    "requests and never reads the replies), before the printer drops the "
+                    "connection and serves the next")
+        ->check(CLI::Range(1, 86400))
+        ->capture_default_str();
     std::string record;
     tcp->add_option("--record", record, "File to write every received byte to, as it arrives");
     tcpOptions.add(*tcp);
@@ -298,6 +305,7 @@ int main(int argc, char** argv) {
         reportReceipts(printer, tcpOptions.output);
         vp::TcpTransport transport(printer, host, port);
         transport.setIdleTimeout(idleTimeout * 1000);
+        transport.setSendTimeout(sendTimeout * 1000);
         if (!transport.listening()) {
             std::cerr << "quilvane-vprinter: " << transport.error()
                       << "; is another printer listening there? try another --address\n";
