@@ -54,8 +54,10 @@ class VirtualPrinter {
     // it holds the commands, still answers the real-time requests (DLE EOT,
     // DLE ENQ, DLE DC4), GS I and GS r in the order they come, takes no more
     // than its receive buffer holds, and prints the held commands when the
-    // condition clears, with "paper-out" and "resumed" events. Off (the
-    // default), it prints whatever its state, as before.
+    // condition clears, with "paper-out" and "resumed" events. Once the
+    // buffer is full the transports read nothing more, so a request behind
+    // the held bytes waits with them, unanswered, as on a network printer.
+    // Off (the default), it prints whatever its state, as before.
     void setHoldWhenStopped(bool hold);
     // The receive buffer of a holding printer, in bytes; common printers
     // have 4 KB.

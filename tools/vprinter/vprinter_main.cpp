@@ -72,7 +72,9 @@ struct PrinterOptions {
                      "holds what arrives up to its receive buffer and prints it when the "
                      "condition clears");
         app.add_option("--receive-buffer", receiveBuffer,
-                       "Bytes a holding printer takes before the host's writes wait")
+                       "Bytes a holding printer takes before it reads no more: the host's "
+                       "writes wait, and requests sent after them (status too) are answered "
+                       "only once it prints again")
             ->check(CLI::Range(std::size_t(1), std::size_t(1) << 30))
             ->capture_default_str();
     }
