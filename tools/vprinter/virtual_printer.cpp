@@ -315,6 +315,16 @@ std::size_t VirtualPrinter::receiptCount() const {
     return receiptCount_;
 }
 
+int VirtualPrinter::newestReceiptNumber() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.lastReceiptNumber();
+}
+
+void VirtualPrinter::numberReceiptsAfter(int number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.setLastReceiptNumber(number);
+}
+
 std::string VirtualPrinter::received() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;

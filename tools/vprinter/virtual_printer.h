@@ -119,6 +119,12 @@ class VirtualPrinter {
     bool openReceipt(Receipt* out, bool withPaper) const;
     // How many receipts were cut, the dropped ones included.
     std::size_t receiptCount() const;
+    // The number of the newest receipt ended (the one in progress and cut
+    // receipts not yet kept included), 0 before the first.
+    int newestReceiptNumber() const;
+    // Numbers the receipts from number + 1 on: a printer started again on
+    // the folder of its earlier receipts continues after them.
+    void numberReceiptsAfter(int number);
     // What was received, at least its last kKeptBytes bytes: a printer that runs
     // for days must not keep everything.
     static constexpr std::size_t kKeptBytes = 16u << 20;

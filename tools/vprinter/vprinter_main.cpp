@@ -96,7 +96,9 @@ struct PrinterOptions {
     }
 };
 
-bool prepareOutput(const std::string& directory) {
+// Makes the output directory; the printer numbers its receipts after those
+// the directory holds already, so that no earlier file is written over.
+bool prepareOutput(const std::string& directory, vp::VirtualPrinter& printer) {
     if (directory.empty()) return true;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
@@ -105,6 +107,7 @@ bool prepareOutput(const std::string& directory) {
                   << error.message() << "\n";
         return false;
     }
+    printer.numberReceiptsAfter(vp::highestReceiptNumber(directory));
     return true;
 }
 
@@ -221,7 +224,8 @@ int main(int argc, char** argv) {
     CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
     tcp->add_option("--address", address, "IPv4 address and port to listen on")
         ->capture_default_str();
-    tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
+    tcp->add_option("-o,--output", tcpOptions.output,
+                    "Directory for the receipts' files (numbered on after those it holds)");
     tcp->add_option("--web", tcpOptions.web,
                     "Serve the live view in a browser on this loopback address and port "
                     "(port 0: any free one)");
@@ -246,7 +250,8 @@ int main(int argc, char** argv) {
     CLI::App* pty = app.add_subcommand("pty", "Serve the printer on a pseudo-terminal");
     pty->add_option("--link", link, "Path of the link to the terminal (should contain \"tty\")")
         ->capture_default_str();
-    pty->add_option("-o,--output", ptyOptions.output, "Directory for the receipts' files");
+    pty->add_option("-o,--output", ptyOptions.output,
+                    "Directory for the receipts' files (numbered on after those it holds)");
     pty->add_option("--web", ptyOptions.web,
                     "Serve the live view in a browser on this loopback address and port "
                     "(port 0: any free one)");
@@ -256,7 +261,9 @@ int main(int argc, char** argv) {
     std::string input;
     CLI::App* render = app.add_subcommand("render", "Print a captured command file into files");
     render->add_option("FILE", input, "Command file, or - for standard input")->required();
-    render->add_option("-o,--output", renderOptions.output, "Directory for the receipts' files")
+    render
+        ->add_option("-o,--output", renderOptions.output,
+                     "Directory for the receipts' files (numbered on after those it holds)")
         ->required();
     renderOptions.add(*render);
 
@@ -279,7 +286,7 @@ int main(int argc, char** argv) {
             }
             bytes.assign(std::istreambuf_iterator<char>(file), {});
         }
-        if (!prepareOutput(renderOptions.output)) return kExitFailure;
+        if (!prepareOutput(renderOptions.output, printer)) return kExitFailure;
         reportReceipts(printer, renderOptions.output);
         printer.receive(bytes);
         printer.finish();
@@ -302,7 +309,7 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
         tcpOptions.apply(printer);
-        if (!prepareOutput(tcpOptions.output)) return kExitFailure;
+        if (!prepareOutput(tcpOptions.output, printer)) return kExitFailure;
         if (!recordInput(printer, record, recordFile)) return kExitFailure;
         reportReceipts(printer, tcpOptions.output);
         vp::TcpTransport transport(printer, host, port);
@@ -322,7 +329,7 @@ int main(int argc, char** argv) {
     }
 
     ptyOptions.apply(printer);
-    if (!prepareOutput(ptyOptions.output)) return kExitFailure;
+    if (!prepareOutput(ptyOptions.output, printer)) return kExitFailure;
     if (!recordInput(printer, record, recordFile)) return kExitFailure;
     reportReceipts(printer, ptyOptions.output);
     vp::PtyTransport transport(printer, link);

@@ -96,8 +96,11 @@ void listReceipts(const VirtualPrinter& printer, const std::string& address,
         sendText(response, 400, "limit takes a number of receipts, 1 or more");
         return;
     }
-    // The count lets the page see that the printer was started again.
-    std::string json = "{\"printed\":" + std::to_string(printer.receiptCount()) + ",\"receipts\":[";
+    // The newest number lets the page see that the printer was started
+    // again (its numbers begin anew, unless it continues a folder's).
+    std::string json = "{\"printed\":" + std::to_string(printer.receiptCount()) +
+                       ",\"newest\":" + std::to_string(printer.newestReceiptNumber()) +
+                       ",\"receipts\":[";
     const std::size_t budget = WebView::kMaxReplyBytes;
     // One more than the limit tells whether more follow. The receipts are
     // shared, not copied: a visitor's request holds no picture of its own.
