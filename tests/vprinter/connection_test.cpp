@@ -2,12 +2,16 @@
 // The printer's TCP listener as hosts see it: connections served one after
 // another in the order they came, none lost; each starts from a clean
 // parser; an idle host gives way to a waiting one; every connection is an
-// event with its byte count.
+// event with its byte count. And a host that never reads its replies, on
+// the listener or on the terminal, holds the printer no longer than it
+// should.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "pty_transport.h"
 #include "tcp_transport.h"
 #include "virtual_printer.h"
 
@@ -186,9 +191,9 @@ TEST(Connections, AnIdleHostGivesWayToAWaitingOne) {
 
 // A host that sends status requests as fast as it can and never reads the
 // replies, on small socket buffers (the printer's send buffer is made small
-// too) so that the replies fill them after kilobytes. It writes until the printer drops the connection (a write
-// fails), until its writes have made no progress for stallMs (0: never), or
-// for 60 seconds at most.
+// too) so that the replies fill them after kilobytes. It writes until the printer drops the
+// connection (a write fails), until its writes have made no progress for stallMs (0: never), or for
+// 60 seconds at most.
 struct DeafHost {
     bool dropped = false;  // a write failed: the printer closed the connection
     bool stalled = false;  // the printer reads nothing more
@@ -276,6 +281,38 @@ TEST(Connections, APrinterHeldByAHostThatNeverReadsStillStops) {
     std::vector<Event> connections = connectionEvents(printer);
     ASSERT_EQ(connections.size(), 1u);
     EXPECT_EQ(connections[0].field("ended"), "stopped");
+}
+
+// On the terminal too: replies its host never reads fill the terminal,
+// and the printer still stops when asked.
+TEST(Terminal, APrinterHeldByAHostThatNeverReadsStillStops) {
+    VirtualPrinter printer;
+    bool stalled = false;
+    {
+        PtyTransport pty(printer);
+        ASSERT_TRUE(pty.open()) << pty.error();
+        int fd = ::open(pty.terminalPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        termios tio{};
+        ::tcgetattr(fd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+        std::string requests;
+        for (int i = 0; i < 1000; ++i) requests += kStatusRequest;
+        // Writes until the printer has read nothing for a second (or 60 s).
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        auto progress = Clock::now();
+        while (Clock::now() < end && !stalled) {
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, 50) > 0 && ::write(fd, requests.data(), requests.size()) > 0)
+                progress = Clock::now();
+            stalled = Clock::now() - progress > std::chrono::seconds(1);
+        }
+        ::close(fd);
+    }  // stops and joins the serving thread
+    EXPECT_TRUE(stalled);
+    EXPECT_GT(printer.received().size(), 0u);
 }
 
 }  // namespace
