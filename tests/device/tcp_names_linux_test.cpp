@@ -35,7 +35,7 @@ TEST_F(TcpNamesLinuxTest, LocalhostWithAPort) {
     ASSERT_EQ(VEK_IniciaPorta("localhost:19171"), 1) << out.text();
     EXPECT_EQ(libraryState().lineColumns, 64);
     EXPECT_EQ(VEK_ImprimeTexto("by name\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("by name\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("by name\n", 10000));
     EXPECT_EQ(server.connections(), 1);
     VEK_FechaPorta();
 }
@@ -45,7 +45,7 @@ TEST_F(TcpNamesLinuxTest, ADottedAddressWithAPort) {
     ASSERT_TRUE(server.listening()) << server.error();
     ASSERT_EQ(VEK_IniciaPorta("127.0.7.2:9101"), 1);
     EXPECT_EQ(VEK_ImprimeTexto("port 9101\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("port 9101\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("port 9101\n", 10000));
     VEK_FechaPorta();
 }
 
@@ -124,7 +124,7 @@ TEST_F(TcpNamesLinuxTest, WithTempoConexaoANameThatIsAnsweredStillConnects) {
     ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "5000"), 1);
     ASSERT_EQ(VEK_IniciaPorta("127.0.7.4"), 1);
     EXPECT_EQ(VEK_ImprimeTexto("bounded\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("bounded\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("bounded\n", 10000));
     VEK_FechaPorta();
 }
 

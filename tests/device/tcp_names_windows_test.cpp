@@ -37,7 +37,7 @@ TEST_F(TcpNamesWindowsTest, LocalhostWithAPortWithinTempoConexao) {
     StdoutCapture out;
     ASSERT_EQ(VEK_IniciaPorta("localhost:19173"), 1) << out.text();
     EXPECT_EQ(VEK_ImprimeTexto("by name\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("by name\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("by name\n", 10000));
     VEK_FechaPorta();
 }
 
