@@ -3,6 +3,7 @@
 
 #include "device/device_tcp_client.h"
 #include "frame/library_state.h"
+#include "library/library_lifetime.h"
 
 namespace quilvane::bench {
 namespace {

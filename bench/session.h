@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "byte_sink.h"
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 
 namespace quilvane::bench {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 
 namespace quilvane::fuzzing {
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frame/library_state.h"
+#include "library/library_lifetime.h"
 #include "fuzz_device.h"
 
 namespace quilvane::fuzzing {

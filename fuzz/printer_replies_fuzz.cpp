@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/model_text.h"
+#include "commands/model_text.h"
 #include "fuzz_library.h"
 #include "quilvane.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "device/report.h"
+#include "frame/report.h"
 
 namespace quilvane {
 namespace {

@@ -2,7 +2,7 @@
 #include "device/device_file.h"
 
 #include "device/reply_wait.h"
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/library_state.h"
 
 namespace quilvane {

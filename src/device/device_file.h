@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 #include "platform/platform.h"
 
 namespace quilvane {

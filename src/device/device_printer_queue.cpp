@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "device/device_printer_queue.h"
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/library_state.h"
 #include "platform/platform.h"
 

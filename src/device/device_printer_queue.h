@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 #include "device/receipt_end_scanner.h"
 
 namespace quilvane {

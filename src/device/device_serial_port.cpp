@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "device/reply_wait.h"
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/library_state.h"
 
 namespace quilvane {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 #include "platform/platform.h"
 
 namespace quilvane {

@@ -6,7 +6,7 @@
 
 #include "device/network_name.h"
 #include "device/reply_wait.h"
-#include "device/report.h"
+#include "frame/report.h"
 #include "device/select_port.h"
 #include "frame/library_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 #include "platform/platform.h"
 
 namespace quilvane {

@@ -4,7 +4,7 @@
 // reply is complete, the fixed time staying its bound.
 #pragma once
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 #include "platform/platform.h"
 
 namespace quilvane {

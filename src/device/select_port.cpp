@@ -9,7 +9,7 @@
 #include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/library_state.h"
 #include "platform/platform.h"
 

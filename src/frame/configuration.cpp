@@ -16,19 +16,6 @@ namespace {
 // before the first line of a file saved as UTF-8.
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-void setDefaults(LibraryState& state) {
-    state.cutFeedLines = 3;
-    state.cutterEnabled = 1;
-    state.drawerMode = 0;
-    state.itemLineColumns = 48;
-    state.lineColumns = 48;
-    state.baudRate = 19200;
-    state.portClosed = 1;
-    std::memset(state.firmwareVersion, 0, sizeof state.firmwareVersion);
-    std::memset(state.firmwareDate, 0, sizeof state.firmwareDate);
-    resetOptions(state);
-}
-
 // The first kConfigurationLimit bytes of the file, or all of it when it is
 // shorter.
 std::string boundedContent(std::FILE* file) {
@@ -56,7 +43,7 @@ std::size_t textLength(const std::string& line) {
 
 void readConfiguration() {
     LibraryState& state = libraryState();
-    setDefaults(state);
+    static_cast<LibrarySettings&>(state) = LibrarySettings{};
 
     // Read at load, so in the host's dlopen or LoadLibrary: a FIFO or a
     // device (a link to /dev/zero) would hold it for ever, so only a regular

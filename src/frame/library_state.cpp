@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "frame/library_state.h"
 
-#include <cstring>
-
-#include "commands/barcode_builder.h"
-#include "device/device_serial_port.h"
-#include "frame/configuration.h"
-#include "quilvane.h"
-
 namespace quilvane {
 
 namespace {
@@ -22,21 +15,7 @@ LibraryState& libraryState() {
     return *gState;
 }
 
-void libraryLoad() {
-    createBarcodeBuilder();
-    LibraryState& state = libraryState();
-    state.currentDevice = std::make_unique<DeviceSerialPort>();
-    state.baudRate = 19200;
-    std::strcpy(state.serialMode, "8N1");
-    readConfiguration();
-}
-
-void libraryUnload() {
-    libraryState().unloading = true;
-    // A port the host has closed is not closed (nor logged) a second time.
-    if (libraryState().portOpen) VEK_FechaPorta();
-    libraryState().currentDevice.reset();
-    destroyBarcodeBuilder();
+void destroyLibraryState() {
     delete gState;
     gState = nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 #include "frame/code_pages.h"
 
 namespace quilvane {
@@ -15,9 +15,10 @@ enum class Diagnostics {
     None,
 };
 
-struct LibraryState {
-    // Never null between load and unload; replaced only by selectPort.
-    std::unique_ptr<DeviceInterfaceCOM> currentDevice;
+// What the library starts with and what the host changes since: each
+// field's default is written here once, and readConfiguration brings all of
+// them back by assigning a fresh LibrarySettings.
+struct LibrarySettings {
     unsigned char portClosed = 1;
     // Whether a printer is there to take a setting now: set by a successful
     // VEK_IniciaPorta, cleared by VEK_FechaPorta and by every open until it
@@ -56,6 +57,11 @@ struct LibraryState {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+};
+
+struct LibraryState : LibrarySettings {
+    // Never null between load and unload; replaced only by selectPort.
+    std::unique_ptr<DeviceInterfaceCOM> currentDevice;
     // Set while the library unloads, for the devices that may not do then
     // what a host's own close does.
     bool unloading = false;
@@ -63,11 +69,7 @@ struct LibraryState {
 
 LibraryState& libraryState();
 
-// The load steps, in order: the barcode builder, a fresh unopened serial
-// device, the defaults and the configuration file.
-void libraryLoad();
-// The unload steps, in order: close the port as the host would, destroy the
-// device, destroy the barcode builder.
-void libraryUnload();
+// Destroys the state at unload; the next libraryState() makes a fresh one.
+void destroyLibraryState();
 
 }  // namespace quilvane

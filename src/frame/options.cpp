@@ -150,13 +150,6 @@ bool defineOption(const char* name, const char* value) {
     return option->read(state, text.c_str());
 }
 
-void resetOptions(LibraryState& state) {
-    for (const OptionDefinition& option : kOptions) option.read(state, option.defaultValue);
-    // The default page is the printer's own: nothing is selected on it
-    // until a host names a page.
-    state.codePageSelected = false;
-}
-
 void readOptionLine(const char* line) {
     if (!line) return;
     std::string text(line);

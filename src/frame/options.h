@@ -19,8 +19,9 @@ enum class OptionType {
 struct OptionDefinition {
     const char* name;  // the name VEK_DefineOpcao takes
     OptionType type;
-    const char* defaultValue;  // applied at load, before config.ini is read;
-                               // the docs write an empty one as "(empty)"
+    const char* defaultValue;  // the LibrarySettings default as the option
+                               // writes it; the docs write an empty one as
+                               // "(empty)"
     const char* configKey;     // the config.ini key that sets it
     // The one place that parses a value and stores it in the library state;
     // false, and nothing stored, for a value the option does not take.
@@ -42,9 +43,6 @@ const OptionDefinition* findOption(const char* name);
 // valid for it, and then nothing changes. While a port is open an option
 // that changes the printer sends its new setting at once (readOnOpenPort).
 bool defineOption(const char* name, const char* value);
-
-// Every option back to its default.
-void resetOptions(LibraryState& state);
 
 // One line of config.ini: "key=value" with blanks allowed around both, the
 // line end ignored. A line whose key is an option's sets that option when the

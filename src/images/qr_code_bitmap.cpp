@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "platform/platform.h"
 
 namespace quilvane {

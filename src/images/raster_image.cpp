@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "images/decoder_budget.h"
 #include "images/grey_scaling.h"
 #include "images/jpeg_tables.h"

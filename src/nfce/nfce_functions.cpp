@@ -2,7 +2,7 @@
 // The DANFE NFC-e, full or summary, from the NFC-e XML file.
 #include <climits>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
 #include "nfce/danfe_nfce.h"

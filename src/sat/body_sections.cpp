@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "frame/library_state.h"
-#include "frame/model_text.h"
+#include "commands/model_text.h"
 #include "sat/danfe_sat.h"
 
 namespace quilvane {

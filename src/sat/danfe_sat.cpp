@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "platform/platform.h"
 #include "quilvane.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "commands/barcode_builder.h"
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/library_state.h"
 #include "images/qr_code_bitmap.h"
 #include "images/raster_image.h"

@@ -4,7 +4,7 @@
 // CR LF, and the commands that restore the defaults.
 #include <algorithm>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/library_state.h"
 #include "sat/danfe_sat.h"
 #include "sat/line_commands.h"

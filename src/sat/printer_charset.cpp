@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/code_pages.h"
 #include "frame/library_state.h"
 

@@ -2,7 +2,7 @@
 // The CF-e SAT receipt extract, for a sale and for a cancellation.
 #include <cstring>
 
-#include "device/report.h"
+#include "frame/report.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
 #include "sat/danfe_sat.h"

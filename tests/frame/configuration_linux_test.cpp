@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/library_state.h"
+#include "library/library_lifetime.h"
 #include "library_fixture.h"
 
 namespace quilvane::testing {

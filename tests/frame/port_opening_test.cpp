@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "frame/model_text.h"
+#include "commands/model_text.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 

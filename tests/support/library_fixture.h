@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/library_state.h"
+#include "library/library_lifetime.h"
 #include "recording_device.h"
 
 namespace quilvane::testing {

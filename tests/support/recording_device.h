@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_interface.h"
+#include "frame/device_interface.h"
 
 namespace quilvane::testing {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The shared object's load and unload steps.
-#include "frame/library_state.h"
+#include "library/library_lifetime.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "device/report.h"
+#include "frame/report.h"
 
 #include <cstdarg>
 #include <cstdio>

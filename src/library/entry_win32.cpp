@@ -5,7 +5,7 @@
 // they do only what is safe there: memory, one read of config.ini through
 // the C run time, and at unload the closing of a serial handle or of a
 // non-blocking socket; nothing loads a library, starts or waits for a thread.
-#include "frame/library_state.h"
+#include "library/library_lifetime.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "device/select_port.h"
 #include "frame/call_frame.h"
 #include "frame/code_pages.h"
-#include "frame/model_text.h"
+#include "commands/model_text.h"
 
 namespace quilvane {
 namespace {

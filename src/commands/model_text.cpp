@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "frame/model_text.h"
+#include "commands/model_text.h"
 
 #include <cstring>
 

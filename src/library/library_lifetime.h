@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// What the library does when a host loads and unloads it.
+#pragma once
+
+namespace quilvane {
+
+// The load steps, in order: the barcode builder, a fresh unopened serial
+// device, the defaults and the configuration file.
+void libraryLoad();
+// The unload steps, in order: close the port as the host would, destroy the
+// device, destroy the barcode builder and the state.
+void libraryUnload();
+
+}  // namespace quilvane
