@@ -13,8 +13,8 @@
 #include <string>
 
 #include "frame/library_state.h"
-#include "library/library_lifetime.h"
 #include "fuzz_device.h"
+#include "library/library_lifetime.h"
 
 namespace quilvane::fuzzing {
 

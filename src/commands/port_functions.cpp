@@ -2,10 +2,10 @@
 // Opening and closing the printer port, and the serial rate.
 #include <cstring>
 
+#include "commands/model_text.h"
 #include "device/select_port.h"
 #include "frame/call_frame.h"
 #include "frame/code_pages.h"
-#include "commands/model_text.h"
 
 namespace quilvane {
 namespace {

@@ -2,8 +2,8 @@
 #include "device/device_file.h"
 
 #include "device/reply_wait.h"
-#include "frame/report.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 
 namespace quilvane {
 

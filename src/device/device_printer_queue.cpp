@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "device/device_printer_queue.h"
 
-#include "frame/report.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 #include "platform/platform.h"
 
 namespace quilvane {

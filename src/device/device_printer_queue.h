@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/device_interface.h"
 #include "device/receipt_end_scanner.h"
+#include "frame/device_interface.h"
 
 namespace quilvane {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "device/reply_wait.h"
-#include "frame/report.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 
 namespace quilvane {
 

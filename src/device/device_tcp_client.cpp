@@ -6,9 +6,9 @@
 
 #include "device/network_name.h"
 #include "device/reply_wait.h"
-#include "frame/report.h"
 #include "device/select_port.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 
 namespace quilvane {
 namespace {

@@ -9,8 +9,8 @@
 #include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
-#include "frame/report.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 #include "platform/platform.h"
 
 namespace quilvane {

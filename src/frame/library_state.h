@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "frame/device_interface.h"
 #include "frame/code_pages.h"
+#include "frame/device_interface.h"
 
 namespace quilvane {
 

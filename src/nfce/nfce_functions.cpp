@@ -2,9 +2,9 @@
 // The DANFE NFC-e, full or summary, from the NFC-e XML file.
 #include <climits>
 
-#include "frame/report.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
+#include "frame/report.h"
 #include "nfce/danfe_nfce.h"
 
 using namespace quilvane;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/library_state.h"
 #include "commands/model_text.h"
+#include "frame/library_state.h"
 #include "sat/danfe_sat.h"
 
 namespace quilvane {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "commands/barcode_builder.h"
-#include "frame/report.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 #include "images/qr_code_bitmap.h"
 #include "images/raster_image.h"
 #include "sat/danfe_sat.h"

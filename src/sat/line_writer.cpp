@@ -4,8 +4,8 @@
 // CR LF, and the commands that restore the defaults.
 #include <algorithm>
 
-#include "frame/report.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 #include "sat/danfe_sat.h"
 #include "sat/line_commands.h"
 #include "sat/printer_charset.h"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "frame/report.h"
 #include "frame/code_pages.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 
 namespace quilvane {
 namespace {

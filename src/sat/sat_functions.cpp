@@ -2,9 +2,9 @@
 // The CF-e SAT receipt extract, for a sale and for a cancellation.
 #include <cstring>
 
-#include "frame/report.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
+#include "frame/report.h"
 #include "sat/danfe_sat.h"
 
 using namespace quilvane;
