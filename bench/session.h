@@ -18,6 +18,9 @@ namespace quilvane::bench {
 // buffer keeps its capacity.
 class AppendDevice : public DeviceInterfaceCOM {
   public:
+    int open(const char*) override { return 0; }
+    int close() override { return 0; }
+    int read(unsigned char*, int) override { return 0; }
     int writeByte(int b) override {
         bytes.push_back(static_cast<char>(b));
         return 0;

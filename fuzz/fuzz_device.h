@@ -19,6 +19,8 @@ class FuzzDevice : public DeviceInterfaceCOM {
     std::size_t nextReply = 0;
     std::size_t bytesWritten = 0;
 
+    int open(const char*) override { return 0; }
+    int close() override { return 0; }
     int writeByte(int) override {
         ++bytesWritten;
         return 0;

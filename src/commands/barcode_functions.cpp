@@ -29,7 +29,7 @@ QUILVANE_EXPORT(ConfiguraCodigoBarras,
                 (int barHeight, int widthCode, int hriPosition, int hriFont, int leftMargin),
                 (barHeight, widthCode, hriPosition, hriFont, leftMargin)) {
     return callFrame(
-        "ZAL_ConfiguraCodigoBarras", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             return barcodeBuilder()->setParameters(barHeight, widthCode, hriPosition, hriFont,
                                                    leftMargin) == 0
@@ -39,9 +39,9 @@ QUILVANE_EXPORT(ConfiguraCodigoBarras,
         "%d, %d, %d, %d, %d", barHeight, widthCode, hriPosition, hriFont, leftMargin);
 }
 
-#define QUILVANE_BARCODE_EXPORT(Name, Symbol)                                          \
-    QUILVANE_EXPORT(ImprimeCodigoBarras##Name, (const char* data), (data)) {           \
-        return printBarcode("ZAL_ImprimeCodigoBarras" #Name, Symbology::Symbol, data); \
+#define QUILVANE_BARCODE_EXPORT(Name, Symbol)                                \
+    QUILVANE_EXPORT(ImprimeCodigoBarras##Name, (const char* data), (data)) { \
+        return printBarcode(kExportName, Symbology::Symbol, data);           \
     }
 
 QUILVANE_BARCODE_EXPORT(CODABAR, CODABAR)

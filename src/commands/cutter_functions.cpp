@@ -14,7 +14,7 @@ constexpr int kMaxCutFeedLines = 255;
 
 QUILVANE_EXPORT(AcionaGuilhotina, (int cutMode), (cutMode)) {
     return callFrame(
-        "ZAL_AcionaGuilhotina", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             LibraryState& state = libraryState();
             if (!state.cutterEnabled) {
@@ -40,7 +40,7 @@ QUILVANE_EXPORT(AcionaGuilhotina, (int cutMode), (cutMode)) {
 
 QUILVANE_EXPORT(LinhasGuilhotina, (const char* feedLines), (feedLines)) {
     return callFrame(
-        "ZAL_LinhasGuilhotina", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             libraryState().cutFeedLines = feedLines ? std::atoi(feedLines) : 0;
             return 1;
@@ -50,7 +50,7 @@ QUILVANE_EXPORT(LinhasGuilhotina, (const char* feedLines), (feedLines)) {
 
 QUILVANE_EXPORT(ConfigurarGuilhotina, (int enable, int feedLines), (enable, feedLines)) {
     return callFrame(
-        "ZAL_ConfigurarGuilhotina", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             libraryState().cutFeedLines = feedLines;
             libraryState().cutterEnabled = enable == 1 ? 1 : 0;

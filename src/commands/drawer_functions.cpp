@@ -6,7 +6,7 @@
 using namespace quilvane;
 
 QUILVANE_EXPORT(AcionaGaveta, (void), ()) {
-    return callFrame("ZAL_AcionaGaveta", Gate::Port, [] {
+    return callFrame(kExportName, Gate::Port, [] {
         return sendCommand(libraryState().drawerMode ? command::kDrawerPin5 : command::kDrawerPin2)
                    ? 1
                    : 0;
@@ -16,7 +16,7 @@ QUILVANE_EXPORT(AcionaGaveta, (void), ()) {
 QUILVANE_EXPORT(ModoGaveta, (int drawerMode), (drawerMode)) {
     // A setting of the library, not of the port: no gate.
     return callFrame(
-        "ZAL_ModoGaveta", Gate::None,
+        kExportName, Gate::None,
         [&] {
             libraryState().drawerMode = drawerMode != 0 ? 1 : 0;
             return 1;

@@ -24,6 +24,6 @@ QUILVANE_EXPORT(FormataTX,
         // The text call's own records end this call's log.
         return handedOver(VEK_ImprimeTexto(text));
     };
-    return callFrame("ZAL_FormataTX", Gate::Port, work, "%s, %d, %d, %d, %d, %d", text, font,
-                     reserved, underline, expanded, emphasized);
+    return callFrame(kExportName, Gate::Port, work, "%s, %d, %d, %d, %d, %d", text, font, reserved,
+                     underline, expanded, emphasized);
 }

@@ -51,30 +51,28 @@ void rewriteFirmwareDate(char* reply) {
     if (boundedLength(reply, kReplyBytes + 1) == 14) std::memmove(reply, reply + 4, 11);
 }
 
+// The ZAL_ family shows one model under the name its hosts know it by.
+int showModelName(int result, char* model) {
+    if (model && boundedLength(model, 10) == 9 && std::memcmp(model, "_GP-80300", 9) == 0)
+        std::memcpy(model, "Halvo-90", 9);
+    return result;
+}
+
 }  // namespace
 
 }  // namespace quilvane
 
 using namespace quilvane;
 
-extern "C" QUILVANE_API int QUILVANE_CALL VEK_LeModelo(char* model) {
-    return query("ZAL_LeModelo", command::kModelQuery, model, nullptr);
-}
-
-// The ZAL_ family shows one model under the name its hosts know it by.
-extern "C" QUILVANE_API int QUILVANE_CALL ZAL_LeModelo(char* model) {
-    int result = VEK_LeModelo(model);
-    if (model && boundedLength(model, 10) == 9 && std::memcmp(model, "_GP-80300", 9) == 0)
-        std::memcpy(model, "Halvo-90", 9);
-    return result;
+QUILVANE_EXPORT_TWIN(LeModelo, (char* model), (model), showModelName) {
+    return query(kExportName, command::kModelQuery, model, nullptr);
 }
 
 QUILVANE_EXPORT(LeVersaoFirmware, (char* firmwareVersion), (firmwareVersion)) {
-    return query("ZAL_LeVersaoFirmware", command::kFirmwareVersionQuery, firmwareVersion,
+    return query(kExportName, command::kFirmwareVersionQuery, firmwareVersion,
                  rewriteFirmwareVersion);
 }
 
 QUILVANE_EXPORT(LeDataVersaoFirmware, (char* firmwareDate), (firmwareDate)) {
-    return query("ZAL_LeDataVersaoFirmware", command::kFirmwareDateQuery, firmwareDate,
-                 rewriteFirmwareDate);
+    return query(kExportName, command::kFirmwareDateQuery, firmwareDate, rewriteFirmwareDate);
 }

@@ -7,6 +7,6 @@ using namespace quilvane;
 
 QUILVANE_EXPORT(DefineOpcao, (const char* name, const char* value), (name, value)) {
     return callFrame(
-        "ZAL_DefineOpcao", Gate::None, [&] { return defineOption(name, value) ? 1 : 0; }, "%s, %s",
-        name, value);
+        kExportName, Gate::None, [&] { return defineOption(name, value) ? 1 : 0; }, "%s, %s", name,
+        value);
 }

@@ -59,7 +59,7 @@ using namespace quilvane;
 QUILVANE_EXPORT(ConfiguraTaxaSerial, (int baud), (baud)) {
     // Checked at the next serial open; the open port keeps its speed.
     return callFrame(
-        "ZAL_ConfiguraTaxaSerial", Gate::None,
+        kExportName, Gate::None,
         [&] {
             libraryState().baudRate = baud;
             return 1;
@@ -69,13 +69,13 @@ QUILVANE_EXPORT(ConfiguraTaxaSerial, (int baud), (baud)) {
 
 QUILVANE_EXPORT(IniciaPorta, (const char* port), (port)) {
     return callFrame(
-        "ZAL_IniciaPorta", Gate::None, [&] { return openAndIdentify(port); }, "%s", port);
+        kExportName, Gate::None, [&] { return openAndIdentify(port); }, "%s", port);
 }
 
 QUILVANE_EXPORT(FechaPorta, (void), ()) {
     // The gate stays open: later printing calls reach the closed device and
     // report its failure.
-    return callFrame("ZAL_FechaPorta", Gate::None, [] {
+    return callFrame(kExportName, Gate::None, [] {
         libraryState().portOpen = false;
         if (DeviceInterfaceCOM* device = libraryState().currentDevice.get()) device->close();
         return 1;

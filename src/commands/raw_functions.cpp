@@ -9,7 +9,7 @@ QUILVANE_EXPORT(ComandoTX, (const char* bytes, int count), (bytes, count)) {
     // reads past the count.
     int shown = bytes && count > 0 ? static_cast<int>(boundedLength(bytes, count)) : 0;
     return callFrame(
-        "ZAL_ComandoTX", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             // A negative count or a missing buffer names no bytes to send.
             if (count < 0 || (!bytes && count > 0)) return 0;

@@ -70,15 +70,14 @@ int readDrawerStatus() {
 using namespace quilvane;
 
 QUILVANE_EXPORT(Le_Status, (void), ()) {
-    return callFrame("ZAL_Le_Status", Gate::Port, readPrinterStatus);
+    return callFrame(kExportName, Gate::Port, readPrinterStatus);
 }
 
 QUILVANE_EXPORT(Le_Status_Gaveta, (void), ()) {
-    return callFrame("ZAL_Le_Status_Gaveta", Gate::Port, readDrawerStatus);
+    return callFrame(kExportName, Gate::Port, readDrawerStatus);
 }
 
 QUILVANE_EXPORT(StatusGuilhotina, (void), ()) {
     // The library's own setting: no gate, no printer traffic.
-    return callFrame("ZAL_StatusGuilhotina", Gate::None,
-                     [] { return libraryState().cutterEnabled ? 1 : 0; });
+    return callFrame(kExportName, Gate::None, [] { return libraryState().cutterEnabled ? 1 : 0; });
 }

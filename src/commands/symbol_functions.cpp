@@ -70,7 +70,7 @@ using namespace quilvane;
 
 QUILVANE_EXPORT(ImprimeCodigoBarrasPDF417, (const char* data), (data)) {
     return callFrame(
-        "ZAL_ImprimeCodigoBarrasPDF417", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             const std::vector<unsigned char> options[3] = {
                 function(kPdf417, 0x43, {0x03}),        // module width 3 dots
@@ -88,7 +88,7 @@ QUILVANE_EXPORT(ImprimeCodigoBarrasQRCODE,
                 (errorCorrectionLevel, moduleSize, extra1, extra2, extra3, data)) {
     // The three further values are only logged.
     return callFrame(
-        "ZAL_ImprimeCodigoBarrasQRCODE", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             // '0' + level, in unsigned arithmetic: any level gives its low byte,
             // none overflows.

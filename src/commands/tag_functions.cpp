@@ -19,6 +19,5 @@ using namespace quilvane;
 
 QUILVANE_EXPORT(ImprimeTextoTag, (const char* taggedText), (taggedText)) {
     return callFrame(
-        "ZAL_ImprimeTextoTag", Gate::Port, [&] { return printTaggedText(taggedText); }, "%s",
-        taggedText);
+        kExportName, Gate::Port, [&] { return printTaggedText(taggedText); }, "%s", taggedText);
 }

@@ -28,7 +28,7 @@ int sendText(const char* text, std::size_t length) {
 
 QUILVANE_EXPORT(ImprimeTexto, (const char* text), (text)) {
     return callFrame(
-        "ZAL_ImprimeTexto", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             // The text goes out as it is: no line end, and no code page change
             // unless the host named its text's encoding (CodificacaoTexto).
@@ -46,7 +46,7 @@ QUILVANE_EXPORT(VersaoLib, (char* version), (version)) {
     constexpr std::size_t kVersionBytes = 9;  // "01.00.00" and its zero
     int shown = version ? static_cast<int>(boundedLength(version, kVersionBytes - 1)) : 0;
     return callFrame(
-        "ZAL_VersaoLib", Gate::None,
+        kExportName, Gate::None,
         [&] {
             if (!version) return 0;
             std::memcpy(version, "01.00.00", kVersionBytes);

@@ -32,7 +32,7 @@ class DeviceSerialPort : public DeviceInterfaceCOM {
     void discardInput() override;
     bool waitForInput(int timeoutMs) override;
 
-    void setBaud(int baud) { settings_.baud = baud; }
+    void setBaud(int baud) override { settings_.baud = baud; }
     const SerialSettings& settings() const { return settings_; }
 
   private:

@@ -40,24 +40,61 @@ std::unique_ptr<DeviceInterfaceCOM> make() {
     return std::make_unique<Device>();
 }
 
-// The name forms, in the order they are tried.
+using OpenStep = int (*)(DeviceInterfaceCOM& device, const PortName& name,
+                         const LibraryState& state);
+
+int openSerial(DeviceInterfaceCOM& device, const PortName& name, const LibraryState& state) {
+    device.configure(state.serialMode);
+    device.setBaud(state.baudRate);
+    return device.open(name.text);
+}
+
+int openNetwork(DeviceInterfaceCOM& device, const PortName& name, const LibraryState&) {
+    device.configure("9100");
+    return device.open(name.text);
+}
+
+int openQueue(DeviceInterfaceCOM& device, const PortName& name, const LibraryState&) {
+    return device.open(name.queue() ? name.text + 4 : name.text);
+}
+
+int openByName(DeviceInterfaceCOM& device, const PortName& name, const LibraryState&) {
+    return device.open(name.text);
+}
+
+int openAsItsKind(DeviceInterfaceCOM& device, const PortName& name, const LibraryState& state);
+
+// The name forms, in the order they are tried. Each row opens the device it
+// leaves current in its own way.
 struct PortForm {
     bool (*matches)(const PortName& name);
     int kind;
     Replace replace;
     std::unique_ptr<DeviceInterfaceCOM> (*create)();
+    OpenStep open;
 };
 
 const PortForm kPortForms[] = {
     {[](const PortName& n) { return !n.queue() && (n.contains("COM") || n.contains("TTY")); },
-     kSerialDevice, Replace::WhenKindDiffers, make<DeviceSerialPort>},
+     kSerialDevice, Replace::WhenKindDiffers, make<DeviceSerialPort>, openSerial},
     {[](const PortName& n) { return n.queue(); }, kPrinterQueue, Replace::Always,
-     make<DevicePrinterQueue>},
+     make<DevicePrinterQueue>, openQueue},
     {[](const PortName& n) { return platform::isDeviceFileName(n.text); }, kDeviceFile,
-     Replace::Always, make<DeviceFile>},
-    {[](const PortName& n) { return n.contains("USB"); }, -1, Replace::Never, nullptr},
-    {[](const PortName&) { return true; }, kTcpDevice, Replace::Always, make<DeviceTCPClient>},
+     Replace::Always, make<DeviceFile>, openByName},
+    {[](const PortName& n) { return n.contains("USB"); }, -1, Replace::Never, nullptr,
+     openAsItsKind},
+    {[](const PortName&) { return true; }, kTcpDevice, Replace::Always, make<DeviceTCPClient>,
+     openNetwork},
 };
+
+// A kept device opens as the row that makes its kind would open it; a device
+// of no row's kind does not open.
+int openAsItsKind(DeviceInterfaceCOM& device, const PortName& name, const LibraryState& state) {
+    int kind = device.kind();
+    for (const PortForm& form : kPortForms)
+        if (form.create && form.kind == kind) return form.open(device, name, state);
+    return 1;
+}
 
 }  // namespace
 
@@ -80,26 +117,9 @@ int selectPort(const char* name) {
         if (form.replace == Replace::Always ||
             (form.replace == Replace::WhenKindDiffers && state.currentDevice->kind() != form.kind))
             replaceDevice(form.create());
-        break;
+        return form.open(*state.currentDevice, port, state);
     }
-
-    DeviceInterfaceCOM& device = *state.currentDevice;
-    switch (device.kind()) {
-        case kSerialDevice:
-            device.configure(state.serialMode);
-            if (auto* serial = dynamic_cast<DeviceSerialPort*>(&device))
-                serial->setBaud(state.baudRate);
-            return device.open(name);
-        case kTcpDevice:
-            device.configure("9100");
-            return device.open(name);
-        case kPrinterQueue:
-            return device.open(port.queue() ? name + 4 : name);
-        case kDeviceFile:
-            return device.open(name);
-        default:
-            return 1;
-    }
+    return 1;  // the last form matches every name
 }
 
 }  // namespace quilvane

@@ -3,12 +3,13 @@
 // the work, the result record. Exported functions state only their work:
 //
 //   QUILVANE_EXPORT(ImprimeTexto, (const char* text), (text)) {
-//       return callFrame("ZAL_ImprimeTexto", Gate::Port, [&] { ... }, "%s", text);
+//       return callFrame(kExportName, Gate::Port, [&] { ... }, "%s", text);
 //   }
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <type_traits>
 
 #include "frame/call_log.h"
@@ -112,16 +113,39 @@ int callFrame(const char* name, Gate gate, Work&& work, const char* format = nul
     }
 }
 
+// The twin of an export that shows the VEK_ function's result unchanged.
+template <typename... Arguments>
+int sameResult(int result, Arguments...) {
+    return result;
+}
+
 // The length of a zero-terminated text of at most limit characters.
 std::size_t boundedLength(const char* text, std::size_t limit);
 
 }  // namespace quilvane
 
-// Defines an exported VEK_ function and its ZAL_ twin, which only calls it.
-// The body that follows is the VEK_ function's.
-#define QUILVANE_EXPORT(Name, Parameters, Arguments)                  \
-    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters;  \
-    extern "C" QUILVANE_API int QUILVANE_CALL ZAL_##Name Parameters { \
-        return VEK_##Name Arguments;                                  \
-    }                                                                 \
-    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters
+// Defines an exported VEK_ function and its ZAL_ twin. The body that follows
+// is the VEK_ function's work, which sees its logged name as kExportName
+// ("ZAL_" and the name, for both families). The twin returns
+// Twin(VEK_ result, arguments...): a twin that shows the result as the VEK_
+// function leaves it passes quilvane::sameResult.
+#define QUILVANE_EXPORT_TWIN(Name, Parameters, Arguments, Twin)                               \
+    namespace {                                                                               \
+    struct Export##Name {                                                                     \
+        static constexpr const char* kExportName = "ZAL_" #Name;                              \
+        static int body Parameters;                                                           \
+    };                                                                                        \
+    }                                                                                         \
+    extern "C" QUILVANE_API int QUILVANE_CALL VEK_##Name Parameters {                         \
+        return Export##Name::body Arguments;                                                  \
+    }                                                                                         \
+    extern "C" QUILVANE_API int QUILVANE_CALL ZAL_##Name Parameters {                         \
+        int result = VEK_##Name Arguments;                                                    \
+        return std::apply([result](auto... arguments) { return Twin(result, arguments...); }, \
+                          std::make_tuple Arguments);                                         \
+    }                                                                                         \
+    int Export##Name::body Parameters
+
+// The usual export: the ZAL_ twin only calls the VEK_ function.
+#define QUILVANE_EXPORT(Name, Parameters, Arguments) \
+    QUILVANE_EXPORT_TWIN(Name, Parameters, Arguments, ::quilvane::sameResult)

@@ -4,41 +4,35 @@
 
 namespace quilvane {
 
-// One printer connection. write and writeByte report 0 for success; read
-// returns at once with the bytes that have already arrived and adds no
-// terminating zero. Diagnostics go through report(): to the host's standard
-// output unless the option Diagnosticos sends them to the call log or nowhere.
+// One printer connection. Diagnostics go through report(): to the host's
+// standard output unless the option Diagnosticos sends them to the call log
+// or nowhere. The five input and output operations are every device's own.
 class DeviceInterfaceCOM {
   public:
-    // The settings text: the framing ("8N1") for a serial port, the port
-    // number for TCP.
+    // Called by the port's open, before open, with the settings text: the
+    // framing ("8N1") for a serial port, the port number for TCP; 0 taken.
     virtual int configure(const char* settings) {
         (void)settings;
         return 0;
     }
-    // 0 opened, 1 failed.
-    virtual int open(const char* name) {
-        (void)name;
-        return 0;
-    }
-    // Sends the low 8 bits of b.
-    virtual int writeByte(int b) {
-        (void)b;
-        return 0;
-    }
-    // 0 when every byte went out in order, non-zero otherwise.
-    virtual int write(const unsigned char* bytes, int count) {
-        (void)bytes;
-        (void)count;
-        return 0;
-    }
-    virtual int close() { return 0; }
-    // Number of bytes placed in the buffer, 0 when none.
-    virtual int read(unsigned char* buffer, int count) {
-        (void)buffer;
-        (void)count;
-        return 0;
-    }
+    // Called by the port's open, before open, with the serial rate; a device
+    // without a line rate ignores it.
+    virtual void setBaud(int baud) { (void)baud; }
+    // Called by the port's open with the name it chose the device for: 0
+    // opened, 1 failed.
+    virtual int open(const char* name) = 0;
+    // Called to send one byte, the low 8 bits of b: 0 sent, non-zero failed.
+    virtual int writeByte(int b) = 0;
+    // Called to send count bytes: 0 when every byte went out in order,
+    // non-zero otherwise.
+    virtual int write(const unsigned char* bytes, int count) = 0;
+    // Called by the port's close, by a replacing open and at unload: 0 closed,
+    // non-zero when the device reports a failure.
+    virtual int close() = 0;
+    // Called to take the printer's replies: returns at once with the number
+    // of bytes that have already arrived and been placed in the buffer (0
+    // when none), adding no terminating zero.
+    virtual int read(unsigned char* buffer, int count) = 0;
     // 0 serial port, 1 TCP client, 2 device file, 3 printer queue.
     virtual int kind() { return 0; }
     // Throws away replies that have arrived and were never read, without a
@@ -57,7 +51,7 @@ class DeviceInterfaceCOM {
     virtual bool waitForInput(int timeoutMs);
     virtual ~DeviceInterfaceCOM() = default;
 
-    // Beyond the seven operations, for devices that need them:
+    // Beyond the operations above, for devices that need them:
     // Called when the outermost exported call returns; a device that gathers
     // the call's writes hands them on here. 0 done, 1 failed.
     virtual int callEnded() { return 0; }

@@ -10,7 +10,7 @@ using namespace quilvane;
 // while the port is closed; this function has no gate of its own.
 QUILVANE_EXPORT(ImprimeBitmap, (const char* imagePath), (imagePath)) {
     return callFrame(
-        "ZAL_ImprimeBitmap", Gate::None,
+        kExportName, Gate::None,
         [&] {
             RasterImage job;
             job.loadFile(imagePath);
@@ -23,6 +23,6 @@ QUILVANE_EXPORT(ImprimeBitmap, (const char* imagePath), (imagePath)) {
 // Works with or without an open port: the printer is not involved.
 QUILVANE_EXPORT(GerarQRCodeArquivo, (const char* filePath, const char* text), (filePath, text)) {
     return callFrame(
-        "ZAL_GerarQRCodeArquivo", Gate::None,
-        [&] { return writeQrCodeBitmap(text, filePath) == 0 ? 1 : 0; }, "%s, %s", filePath, text);
+        kExportName, Gate::None, [&] { return writeQrCodeBitmap(text, filePath) == 0 ? 1 : 0; },
+        "%s, %s", filePath, text);
 }

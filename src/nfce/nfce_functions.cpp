@@ -18,7 +18,7 @@ constexpr char kDefaultPrintMode[] = {0x1B, 0x21, 0x00};
 
 QUILVANE_EXPORT(ImprimeNFCe, (const char* xmlPath, int receiptType), (xmlPath, receiptType)) {
     return callFrame(
-        "ZAL_ImprimeNFCe", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             // Nothing is opened but a regular file.
             if (const char* input = receiptInputRefusal(xmlPath)) {

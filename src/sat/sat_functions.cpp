@@ -33,7 +33,7 @@ bool nothingSent(JobOutcome outcome, const TXML2DanfeSAT& receipt) {
 
 QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, receiptType)) {
     return callFrame(
-        "ZAL_ImprimeSAT", Gate::None,
+        kExportName, Gate::None,
         [&] {
             LibraryState& state = libraryState();
             report("DLL VEK->Recebido %s\n para imprimir S@T tipo %d \n", xmlPath ? xmlPath : "",
@@ -58,7 +58,7 @@ QUILVANE_EXPORT(ImprimeSAT_Cancelamento,
                 (xmlPath, note, testDocument)) {
     // note is only recorded in the call log.
     return callFrame(
-        "ZAL_ImprimeSAT_Cancelamento", Gate::Port,
+        kExportName, Gate::Port,
         [&] {
             if (refusedInput(xmlPath)) return 0;
             TXML2DanfeSAT receipt;

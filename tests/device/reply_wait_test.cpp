@@ -26,6 +26,10 @@ class ArrivedInput : public DeviceInterfaceCOM {
   public:
     explicit ArrivedInput(std::vector<std::string> pieces)
         : pieces_(pieces.begin(), pieces.end()) {}
+    int open(const char*) override { return 0; }
+    int writeByte(int) override { return 0; }
+    int write(const unsigned char*, int) override { return 0; }
+    int close() override { return 0; }
     bool waitForInput(int) override { return !pieces_.empty(); }
     int read(unsigned char* buffer, int count) override {
         ++reads;

@@ -68,6 +68,10 @@ class LongText {
 // bytes (nor printing them when the test fails): the text is two gigabytes.
 class CountingDevice : public DeviceInterfaceCOM {
   public:
+    int open(const char*) override { return 0; }
+    int writeByte(int) override { return 0; }
+    int close() override { return 0; }
+    int read(unsigned char*, int) override { return 0; }
     int write(const unsigned char* bytes, int count) override {
         pieces.emplace_back(static_cast<const void*>(bytes), count);
         return 0;

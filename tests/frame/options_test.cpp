@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "library_fixture.h"
 #include "quilvane.h"
@@ -124,6 +125,24 @@ TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
                           optionTypeName(table[i].type) + " | " + shownDefault + " | `" +
                           table[i].configKey + "` |";
         EXPECT_NE(text.str().find(row), std::string::npos) << row;
+    }
+}
+
+// What the options set, to compare two settings by.
+auto optionFields(const LibrarySettings& s) {
+    return std::make_tuple(s.connectTimeoutMs, s.hostTextEncoding, s.codePage, s.shortReplyWaits,
+                           s.diagnostics);
+}
+
+// The table's default texts (those the docs show) are the settings the
+// library starts with: reading one leaves the fresh settings as they are.
+TEST(OptionDefaultsTest, TheTableShowsTheSettingsDefaults) {
+    std::size_t count = 0;
+    const OptionDefinition* table = optionTable(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        LibraryState state;
+        ASSERT_TRUE(table[i].read(state, table[i].defaultValue)) << table[i].name;
+        EXPECT_EQ(optionFields(state), optionFields(LibrarySettings{})) << table[i].name;
     }
 }
 
