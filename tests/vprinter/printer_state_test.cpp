@@ -364,6 +364,51 @@ TEST(PrinterState, RefusedAndUnknownBytesAreEvents) {
     EXPECT_EQ(receipt.textRendering(), "x\n");
 }
 
+// GS ( k pL pH cn fn parameters.
+std::string symbolFunction(int cn, int fn, const std::string& parameters) {
+    std::size_t length = 2 + parameters.size();
+    return b({0x1D, 0x28, 0x6B, static_cast<int>(length & 0xFF), static_cast<int>(length >> 8), cn,
+              fn}) +
+           parameters;
+}
+
+struct StoredSymbolCase {
+    const char* name;
+    int cn;                            // 49 QR code, 48 PDF417
+    int storeM;                        // the store's m, -1 for no store before the print
+    std::vector<std::string> reasons;  // of the ignored events, in order
+    const char* rendering;
+};
+
+class StoredSymbolTest : public ::testing::TestWithParam<StoredSymbolCase> {};
+
+// The QR code and PDF417 store their data and print it alike.
+TEST_P(StoredSymbolTest, PrintsOnlyWhatWasStored) {
+    const StoredSymbolCase& c = GetParam();
+    std::string bytes;
+    if (c.storeM >= 0) bytes += symbolFunction(c.cn, 80, b({c.storeM}) + "quilvane");
+    bytes += symbolFunction(c.cn, 81, b({48}));
+    auto receipts = print(bytes);
+    const Receipt& receipt = receipts.at(0);
+    std::vector<std::string> reasons;
+    for (const Event& e : eventsOfType(receipt, "ignored")) reasons.push_back(e.field("reason"));
+    EXPECT_EQ(reasons, c.reasons);
+    EXPECT_EQ(receipt.textRendering(), c.rendering);
+}
+
+const char kOtherM[] = "store with m other than 48";
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, StoredSymbolTest,
+    ::testing::Values(
+        StoredSymbolCase{"QrPrinted", 49, 48, {}, "[QR quilvane]\n"},
+        StoredSymbolCase{"Pdf417Printed", 48, 48, {}, "[PDF417 quilvane]\n"},
+        StoredSymbolCase{"QrNothingStored", 49, -1, {"no QR code data stored"}, ""},
+        StoredSymbolCase{"Pdf417NothingStored", 48, -1, {"no PDF417 data stored"}, ""},
+        StoredSymbolCase{"QrStoreWithM49", 49, 49, {kOtherM, "no QR code data stored"}, ""},
+        StoredSymbolCase{"Pdf417StoreWithM49", 48, 49, {kOtherM, "no PDF417 data stored"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PrinterState, EventsAreJsonLines) {
     auto receipts = print("Ol" + b({0xA0}) + " \"x\"\n" + b({0x10, 0x04, 0x01}));
     const auto& events = receipts.at(0).events;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@
 #include "symbols.h"
 
 namespace quilvane::vprinter {
+
+// A number as the events write it.
+inline std::string number(long n) {
+    return std::to_string(n);
+}
 
 // The sensors and switches behind the DLE EOT status replies.
 struct PaperStatus {
@@ -135,6 +141,20 @@ class PrinterState {
     void rasterImage(const Command& command);
     void columnImage(const Command& command);
     void printSymbol(const Symbol& symbol, int moduleWidth, int rowHeight, const std::string& data);
+    // A symbol's data stored by GS ( k fn 80, until it is stored again.
+    struct StoredSymbol {
+        std::string data;
+        bool stored = false;
+    };
+    // What fn 81 prints: the symbol and the size of its modules in dots.
+    struct PrintedSymbol {
+        Symbol symbol;
+        int moduleWidth;
+        int rowHeight;
+    };
+    void storeOrPrint(const Command& command, int fn, const std::string& params,
+                      StoredSymbol& memory, const char* symbology, const char* label,
+                      const std::function<PrintedSymbol()>& encode);
     void drawBarcode(const Symbol& symbol);
     void drawerPulse(const Command& command, int pin, int onMs, int offMs);
 
@@ -172,13 +192,11 @@ class PrinterState {
     // GS ( k symbol settings and memory.
     int qrModuleSize_ = 3;
     QrOptions qr_;
-    std::string qrData_;
-    bool qrStored_ = false;
+    StoredSymbol qrMemory_;
     Pdf417Options pdf417_;
     int pdf417ModuleWidth_ = 3;
     int pdf417RowHeight_ = 3;  // in module widths
-    std::string pdf417Data_;
-    bool pdf417Stored_ = false;
+    StoredSymbol pdf417Memory_;
 
     // GS ( L graphics in the print buffer.
     Bitmap graphics_;
