@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "run_cli_linux.h"
 
 namespace quilvane::testing {
@@ -25,13 +26,6 @@ inline std::string hex(const std::string& text) {
         for (std::size_t i = 0; i + 1 < word.size(); i += 2)
             bytes += static_cast<char>(std::stoi(word.substr(i, 2), nullptr, 16));
     return bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 // The barcode settings of the library at load: text none, font A, height

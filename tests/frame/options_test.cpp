@@ -112,10 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
 // its default ("(empty)" for none) and its config.ini key:
 // "| `Name` | type | default | `Key` |".
 TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
-    std::ifstream page(QUILVANE_OPTIONS_PAGE, std::ios::binary);
-    ASSERT_TRUE(page) << QUILVANE_OPTIONS_PAGE;
-    std::stringstream text;
-    text << page.rdbuf();
+    std::string page = readFile(QUILVANE_OPTIONS_PAGE);
+    ASSERT_FALSE(page.empty()) << QUILVANE_OPTIONS_PAGE;
     std::size_t count = 0;
     const OptionDefinition* table = optionTable(count);
     ASSERT_GT(count, 0u);
@@ -124,7 +122,7 @@ TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
         std::string row = std::string("| `") + table[i].name + "` | " +
                           optionTypeName(table[i].type) + " | " + shownDefault + " | `" +
                           table[i].configKey + "` |";
-        EXPECT_NE(text.str().find(row), std::string::npos) << row;
+        EXPECT_NE(page.find(row), std::string::npos) << row;
     }
 }
 

@@ -9,15 +9,13 @@
 #include <thread>
 
 #include "dll_host.h"
+#include "file_text.h"
 
 namespace quilvane::testing {
 namespace {
 
 std::string received() {
-    std::ifstream in(QUILVANE_COM_RECORD, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readFile(QUILVANE_COM_RECORD);
 }
 
 bool waitForReceived(const std::string& text) {

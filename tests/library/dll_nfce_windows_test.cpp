@@ -8,17 +8,11 @@
 #include <string>
 
 #include "dll_host.h"
+#include "file_text.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 TEST(DllNfceWindowsTest, PrintsTheExamplesAndRefusesWhatIsNoNfce) {
     const std::string examples = QUILVANE_NFCE_EXAMPLES;
@@ -54,7 +48,7 @@ TEST(DllNfceWindowsTest, PrintsTheExamplesAndRefusesWhatIsNoNfce) {
     for (const Job& job : jobs) {
         std::string path = examples + "/" + job.document;
         ASSERT_EQ((job.twin ? zal : vek)(path.c_str(), job.type), 1) << job.document;
-        std::string kept = readBytes(golden + "/" + job.kept);
+        std::string kept = readFile(golden + "/" + job.kept);
         ASSERT_FALSE(kept.empty()) << job.kept;
         expected += kept + ending;
         ASSERT_TRUE(printer.waitForBytes(identification + expected.size(), 10000)) << job.kept;

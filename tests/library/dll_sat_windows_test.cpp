@@ -10,17 +10,11 @@
 #include <string>
 
 #include "dll_host.h"
+#include "file_text.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
-
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class DllSatWindowsTest : public ::testing::Test {
   protected:
@@ -71,17 +65,17 @@ TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
     const std::string cut("\r\n\r\n\r\n\r\n\x1D\x56\x00", 11);
 
     ASSERT_EQ(imprimeSat(sale.c_str(), 'F'), 1);
-    std::string saleFile = readBytes(commandFile);
+    std::string saleFile = readFile(commandFile);
     ASSERT_FALSE(saleFile.empty());
-    EXPECT_TRUE(saleFile == readBytes(fixtures + "/sale.bin"));
+    EXPECT_TRUE(saleFile == readFile(fixtures + "/sale.bin"));
     EXPECT_TRUE(std::filesystem::exists(folder_ / "qrCodeSAT.bmp"));
     std::string afterSale = saleFile + modeReset + cut;
     ASSERT_TRUE(printer.waitForBytes(identification + afterSale.size(), 10000));
     EXPECT_TRUE(printer.received().substr(identification) == afterSale);
 
     ASSERT_EQ(cancelamento(cancellation.c_str(), "", ""), 1);
-    std::string cancellationFile = readBytes(commandFile);
-    EXPECT_TRUE(cancellationFile == readBytes(fixtures + "/cancellation.bin"));
+    std::string cancellationFile = readFile(commandFile);
+    EXPECT_TRUE(cancellationFile == readFile(fixtures + "/cancellation.bin"));
     std::string all = afterSale + cancellationFile + modeReset + cut;
     ASSERT_TRUE(printer.waitForBytes(identification + all.size(), 10000));
     EXPECT_TRUE(printer.received().substr(identification) == all);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dll_host.h"
+#include "file_text.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
@@ -99,13 +100,6 @@ TEST(DllTcpHostWindowsTest, SendsBarcodesSymbolsCutsAndLargeRawCommands) {
     EXPECT_TRUE(printer.received().substr(identification) == expected);
 }
 
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // An image file printed as one raster band, and a QR code written as a
 // bitmap, through the DLL.
 TEST(DllTcpHostWindowsTest, PrintsAnImageFileAndWritesAQrCodeBitmap) {
@@ -137,7 +131,7 @@ TEST(DllTcpHostWindowsTest, PrintsAnImageFileAndWritesAQrCodeBitmap) {
     EXPECT_EQ(host.fechaPorta(), 1);
 
     EXPECT_EQ(gerarQrCode(bitmap.c_str(), "https://example.com/?p=AbC+/xyz=="), 1);
-    std::string bmp = readBytes(bitmap);
+    std::string bmp = readFile(bitmap);
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     std::filesystem::remove_all(folder);

@@ -18,21 +18,15 @@
 
 #include "dll_host.h"
 #include "export_names.h"
+#include "file_text.h"
 
 namespace quilvane::testing {
 namespace {
 
-std::string readText(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Name and ordinal of every export the module definition lists.
 std::map<std::string, int> definedExports() {
     std::map<std::string, int> exports;
-    std::string def = readText(QUILVANE_DEF);
+    std::string def = readFile(QUILVANE_DEF);
     std::regex line(R"(^\s+(\w+)@\d+(?:\s*=\s*\w+@\d+)?\s+@(\d+)\s*$)", std::regex::multiline);
     for (std::sregex_iterator it(def.begin(), def.end(), line), end; it != end; ++it)
         exports[(*it)[1]] = std::stoi((*it)[2]);
@@ -106,7 +100,7 @@ TEST_F(ExportTableWindowsTest, EveryDefinedFunctionHasItsNameAndFinalOrdinal) {
 }
 
 TEST_F(ExportTableWindowsTest, HeaderDeclaresBothFamiliesInExportOrder) {
-    std::string header = readText(QUILVANE_HEADER);
+    std::string header = readFile(QUILVANE_HEADER);
     std::regex prototype(R"(QUILVANE_CALL ((VEK|ZAL)_\w+)\()");
     std::vector<std::string> declared;
     for (std::sregex_iterator it(header.begin(), header.end(), prototype), end; it != end; ++it)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "test_printer.h"
 
 namespace {
@@ -52,10 +53,7 @@ class SharedLibraryLinuxTest : public ::testing::Test {
         std::string all;
         for (const auto& entry : std::filesystem::directory_iterator(".")) {
             if (entry.path().extension() != ".log") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            all += text.str();
+            all += quilvane::testing::readFile(entry.path());
         }
         return all;
     }

@@ -42,13 +42,6 @@ void TemporaryDirectory::write(const std::string& name, const std::string& conte
     out << content;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> logFiles() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "frame/library_state.h"
 #include "library/library_lifetime.h"
 #include "recording_device.h"
@@ -28,8 +29,6 @@ class TemporaryDirectory {
     std::string path_;
     std::string previous_;
 };
-
-std::string readFile(const std::string& path);
 
 // The log files in the current directory, by name.
 std::vector<std::string> logFiles();

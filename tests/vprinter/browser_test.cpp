@@ -19,11 +19,14 @@ namespace quilvane::testing {
 namespace {
 
 using vprinter::testing::findProgram;
-using vprinter::testing::ProgramRun;
-using vprinter::testing::runProgram;
 using vprinter::testing::ScratchDirectory;
 
-constexpr int kBrowserTimeoutMs = 60000;
+// The browser and its driver, ended past a minute.
+const ChildOptions kBrowserRun = [] {
+    ChildOptions options;
+    options.timeoutMs = 60000;
+    return options;
+}();
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -87,9 +90,9 @@ TEST_F(BrowserTest, ThePageShowsThePrintedReceipt) {
     ScratchDirectory profile;
     std::vector<std::string> arguments = browser(profile.path());
     arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
-    ProgramRun run = runProgram(arguments, kBrowserTimeoutMs);
+    ChildRun run = runChild(arguments, kBrowserRun);
     ASSERT_FALSE(run.timedOut) << run.err;
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "<article class=\"receipt\" id=\"receipt-1\">")) << run.out;
     EXPECT_TRUE(contains(run.out, "Café com pão de queijo\nTotal R$ 7,50\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "src=\"/receipts/1.png\"")) << run.out;
@@ -110,9 +113,9 @@ TEST_F(BrowserTest, ThePageShowsReceiptsNumberedAfterAnEarlierRun) {
     ScratchDirectory profile;
     std::vector<std::string> arguments = browser(profile.path());
     arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
-    ProgramRun run = runProgram(arguments, kBrowserTimeoutMs);
+    ChildRun run = runChild(arguments, kBrowserRun);
     ASSERT_FALSE(run.timedOut) << run.err;
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "<article class=\"receipt\" id=\"receipt-13\">")) << run.out;
     EXPECT_TRUE(contains(run.out, "Depois do 12\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "1 receipt printed")) << run.out;
@@ -134,9 +137,9 @@ TEST_F(BrowserTest, ThePageShowsTheOpenReceiptAndWhyThePrinterStopped) {
     ScratchDirectory profile;
     std::vector<std::string> arguments = browser(profile.path());
     arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
-    ProgramRun run = runProgram(arguments, kBrowserTimeoutMs);
+    ChildRun run = runChild(arguments, kBrowserRun);
     ASSERT_FALSE(run.timedOut) << run.err;
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "<article class=\"receipt open\" id=\"receipt-open\">"))
         << run.out;
     EXPECT_TRUE(contains(run.out, "Receipt 1, printing (not cut yet)")) << run.out;
@@ -165,17 +168,17 @@ TEST_F(BrowserTest, ThePaperShowsAtItsRealSizeWithItsFiles) {
     ScratchDirectory profile;
     std::vector<std::string> arguments = browser(profile.path());
     arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
-    ProgramRun page = runProgram(arguments, kBrowserTimeoutMs);
-    ASSERT_EQ(page.exitCode, 0) << page.err;
+    ChildRun page = runChild(arguments, kBrowserRun);
+    ASSERT_EQ(page.status, 0) << page.err;
     for (const char* file : {"1.png", "1.txt", "1.jsonl"})
         EXPECT_TRUE(contains(page.out, std::string("href=\"/receipts/") + file + "\"")) << page.out;
     EXPECT_TRUE(contains(page.out, "No warnings")) << page.out;
 
-    ProgramRun run = runProgram({python, QUILVANE_BROWSER_DRIVER, "--chromium", chromium_, "--url",
-                                 view_->url(), "--measure", "receipt-1"},
-                                kBrowserTimeoutMs);
+    ChildRun run = runChild({python, QUILVANE_BROWSER_DRIVER, "--chromium", chromium_, "--url",
+                             view_->url(), "--measure", "receipt-1"},
+                            kBrowserRun);
     ASSERT_FALSE(run.timedOut) << run.err;
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "640 640 1280\n");
 }
 
@@ -207,11 +210,11 @@ TEST_P(PageSwitch, ChangesWhatTheLibraryReads) {
     ASSERT_NO_FATAL_FAILURE(open(c.address));
     EXPECT_EQ(VEK_Le_Status(), 24);
 
-    ProgramRun run = runProgram({python, QUILVANE_BROWSER_DRIVER, "--chromium", chromium_, "--url",
-                                 view_->url(), "--click", c.id},
-                                kBrowserTimeoutMs);
+    ChildRun run = runChild({python, QUILVANE_BROWSER_DRIVER, "--chromium", chromium_, "--url",
+                             view_->url(), "--click", c.id},
+                            kBrowserRun);
     ASSERT_FALSE(run.timedOut) << run.err;
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, std::string(c.id) + " on\n");
     EXPECT_EQ(VEK_Le_Status(), c.status);
 }

@@ -82,11 +82,6 @@ std::vector<std::string> readSymbols(const std::string& png, const std::string& 
     return symbols;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::string findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string directories = path ? path : "/usr/bin:/bin";
@@ -99,73 +94,6 @@ std::string findProgram(const std::string& name) {
         start = end + 1;
     }
     return "";
-}
-
-ProgramRun runProgram(const std::vector<std::string>& arguments, int timeoutMs) {
-    ProgramRun run;
-    int out[2], err[2];
-    if (arguments.empty() || ::pipe2(out, O_CLOEXEC) != 0) return run;
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        return run;
-    }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        // A group of its own, so that a time-out ends what it started too.
-        ::setpgid(0, 0);
-        int devnull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devnull, 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    if (child < 0) {
-        ::close(out[0]);
-        ::close(err[0]);
-        return run;
-    }
-    ::setpgid(child, child);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* texts[2] = {&run.out, &run.err};
-    int open = 2;
-    char buffer[8192];
-    while (open > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-        if (left <= 0) {
-            run.timedOut = true;
-            break;
-        }
-        if (::poll(fds, 2, static_cast<int>(left)) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    if (run.timedOut) ::kill(-child, SIGKILL);
-    for (pollfd& fd : fds)
-        if (fd.fd >= 0) ::close(fd.fd);
-    int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && !run.timedOut)
-        run.exitCode = WEXITSTATUS(status);
-    return run;
 }
 
 }  // namespace quilvane::vprinter::testing

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process_linux.h"
+#include "file_text.h"
 #include "printer_state.h"
 
 namespace quilvane::vprinter::testing {
@@ -38,18 +40,13 @@ bool haveZbarimg();
 // is a zbar name ("ean13", "code128", "qrcode", ...), or empty for any.
 std::vector<std::string> readSymbols(const std::string& png, const std::string& symbology = "");
 
-std::string readFile(const std::string& path);
+using quilvane::testing::readFile;
 
 // The full path of a program found on PATH; empty when there is none.
 std::string findProgram(const std::string& name);
 
-struct ProgramRun {
-    int exitCode = -1;  // -1 when it did not end by itself
-    bool timedOut = false;
-    std::string out, err;
-};
-// Runs a program (arguments[0], a path) to its end, reading what it writes;
-// past timeoutMs it is killed with every process it started.
-ProgramRun runProgram(const std::vector<std::string>& arguments, int timeoutMs);
+using quilvane::testing::ChildOptions;
+using quilvane::testing::ChildRun;
+using quilvane::testing::runChild;
 
 }  // namespace quilvane::vprinter::testing
