@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -186,31 +186,144 @@ bool startWebView(vp::VirtualPrinter& printer, const std::string& address,
     return true;
 }
 
+// What the standard-input thread shares with the program. The thread is
+// detached, since nothing interrupts its read of standard input, so it may
+// still be reading when the program stops and destroys the printer: it
+// touches the printer only while it holds the mutex and stopped is false,
+// and runUntilStopped sets stopped under the mutex before the program goes
+// on to end. The thread holds its own reference, so the link outlives it.
+struct InputLink {
+    std::mutex mutex;
+    bool stopped = false;
+    vp::VirtualPrinter* printer = nullptr;
+};
+
+// Reads state changes until "quit" or the end of standard input; "quit"
+// stops the program as SIGTERM does.
+void readStateChanges(const std::shared_ptr<InputLink>& link) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "quit") break;
+        if (line.empty()) continue;
+        std::lock_guard<std::mutex> lock(link->mutex);
+        if (link->stopped) return;
+        if (!changeState(*link->printer, line))
+            std::cerr << "quilvane-vprinter: unknown state change \"" << line
+                      << "\"; try offline, cover-open, paper-near-end or paper-end with on or "
+                         "off, or drawer high or low\n";
+    }
+    if (line != "quit") return;
+    std::lock_guard<std::mutex> lock(link->mutex);
+    if (!link->stopped) ::kill(::getpid(), SIGTERM);
+}
+
 // Waits for SIGINT or SIGTERM, or "quit" (or the end) on standard input
 // when it is a terminal or a pipe that stays open.
 int runUntilStopped(vp::VirtualPrinter& printer, const sigset_t& stop) {
-    std::atomic<bool> quit{false};
-    std::thread input([&] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            if (line == "quit") break;
-            if (line.empty()) continue;
-            if (!changeState(printer, line))
-                std::cerr << "quilvane-vprinter: unknown state change \"" << line
-                          << "\"; try offline, cover-open, paper-near-end or paper-end with on or "
-                             "off, or drawer high or low\n";
-        }
-        if (line == "quit") {
-            quit = true;
-            ::kill(::getpid(), SIGTERM);
-        }
-    });
-    input.detach();
+    auto link = std::make_shared<InputLink>();
+    link->printer = &printer;
+    std::thread([link] { readStateChanges(link); }).detach();
     int signal = 0;
     sigwait(&stop, &signal);
-    (void)quit;
+    {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        link->stopped = true;
+    }
     printer.finish();
     return 0;
+}
+
+// Sets the printer up for serving: its options, the output directory and
+// the record file; false, with a message, when an output cannot be used.
+bool preparePrinter(vp::VirtualPrinter& printer, const PrinterOptions& options,
+                    const std::string& record, std::ofstream& recordFile) {
+    options.apply(printer);
+    if (!prepareOutput(options.output, printer)) return false;
+    if (!recordInput(printer, record, recordFile)) return false;
+    reportReceipts(printer, options.output);
+    return true;
+}
+
+// Starts the live view when asked, prints the "ready" (and "web") lines and
+// serves until the program is stopped.
+int serve(vp::VirtualPrinter& printer, const PrinterOptions& options,
+          const std::string& printerAddress, const sigset_t& stop) {
+    std::unique_ptr<vp::WebView> view;
+    if (!startWebView(printer, options.web, &view)) return kExitFailure;
+    if (view) view->setPrinterAddress(printerAddress);
+    std::cout << "ready " << printerAddress << std::endl;
+    if (view) std::cout << "web " << view->url() << std::endl;
+    return runUntilStopped(printer, stop);
+}
+
+// quilvane-vprinter render: prints a command file into the directory.
+int renderFile(const std::string& input, const PrinterOptions& options) {
+    vp::VirtualPrinter printer;
+    options.apply(printer);
+    std::string bytes;
+    if (input == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::ifstream file(input, std::ios::binary);
+        if (!file) {
+            std::cerr << "quilvane-vprinter: cannot read " << input
+                      << "; give a command file such as the receipt job's "
+                         "impressao_danfe_sat.bin\n";
+            return kExitFailure;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    if (!prepareOutput(options.output, printer)) return kExitFailure;
+    reportReceipts(printer, options.output);
+    printer.receive(bytes);
+    printer.finish();
+    return 0;
+}
+
+// The tcp subcommand's own settings.
+struct TcpSettings {
+    std::string address = "127.0.0.1:9100";
+    int idleTimeoutSeconds = vp::TcpTransport::kDefaultIdleTimeoutMs / 1000;
+    int sendTimeoutSeconds = vp::TcpTransport::kDefaultSendTimeoutMs / 1000;
+};
+
+// quilvane-vprinter tcp: serves the printer on a TCP listener.
+int serveTcp(const TcpSettings& settings, const std::string& record, const PrinterOptions& options,
+             const sigset_t& stop) {
+    std::string host;
+    int port = 0;
+    if (!vp::splitAddress(settings.address, &host, &port)) {
+        std::cerr << "quilvane-vprinter: --address takes an IPv4 address and a port, such as "
+                     "127.0.0.1:9100, not \""
+                  << settings.address << "\"\n";
+        return kExitFailure;
+    }
+    std::ofstream recordFile;  // outlives the printer that writes to it
+    vp::VirtualPrinter printer;
+    if (!preparePrinter(printer, options, record, recordFile)) return kExitFailure;
+    vp::TcpTransport transport(printer, host, port);
+    transport.setIdleTimeout(settings.idleTimeoutSeconds * 1000);
+    transport.setSendTimeout(settings.sendTimeoutSeconds * 1000);
+    if (!transport.listening()) {
+        std::cerr << "quilvane-vprinter: " << transport.error()
+                  << "; is another printer listening there? try another --address\n";
+        return kExitFailure;
+    }
+    return serve(printer, options, host + ":" + std::to_string(port), stop);
+}
+
+// quilvane-vprinter pty: serves the printer on a pseudo-terminal.
+int servePty(const std::string& link, const std::string& record, const PrinterOptions& options,
+             const sigset_t& stop) {
+    std::ofstream recordFile;  // outlives the printer that writes to it
+    vp::VirtualPrinter printer;
+    if (!preparePrinter(printer, options, record, recordFile)) return kExitFailure;
+    vp::PtyTransport transport(printer, link);
+    if (!transport.open()) {
+        std::cerr << "quilvane-vprinter: " << transport.error() << "\n";
+        return kExitFailure;
+    }
+    return serve(printer, options, transport.portName(), stop);
 }
 
 }  // namespace
@@ -225,23 +338,21 @@ int main(int argc, char** argv) {
         "  100 to 127  a command line it does not take (the reason on standard error)");
 
     PrinterOptions tcpOptions, ptyOptions, renderOptions;
-    std::string address = "127.0.0.1:9100";
+    TcpSettings tcpSettings;
     CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
-    tcp->add_option("--address", address, "IPv4 address and port to listen on")
+    tcp->add_option("--address", tcpSettings.address, "IPv4 address and port to listen on")
         ->capture_default_str();
     tcp->add_option("-o,--output", tcpOptions.output,
                     "Directory for the receipts' files (numbered on after those it holds)");
     tcp->add_option("--web", tcpOptions.web,
                     "Serve the live view in a browser on this loopback address and port "
                     "(port 0: any free one)");
-    int idleTimeout = vp::TcpTransport::kDefaultIdleTimeoutMs / 1000;
-    tcp->add_option("--idle-timeout", idleTimeout,
+    tcp->add_option("--idle-timeout", tcpSettings.idleTimeoutSeconds,
                     "Seconds a connection may send nothing while another host waits, before "
                     "the printer closes it and serves the next (0: never)")
         ->check(CLI::Range(0, 86400))
         ->capture_default_str();
-    int sendTimeout = vp::TcpTransport::kDefaultSendTimeoutMs / 1000;
-    tcp->add_option("--send-timeout", sendTimeout,
+    tcp->add_option("--send-timeout", tcpSettings.sendTimeoutSeconds,
                     "Seconds a reply may wait for its host to take any of it (a host that sends "
                     "requests and never reads the replies), before the printer drops the "
                     "connection and serves the next")
@@ -274,29 +385,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    std::ofstream recordFile;  // outlives the printer that writes to it
-    vp::VirtualPrinter printer;
-    if (*render) {
-        renderOptions.apply(printer);
-        std::string bytes;
-        if (input == "-") {
-            bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
-        } else {
-            std::ifstream file(input, std::ios::binary);
-            if (!file) {
-                std::cerr << "quilvane-vprinter: cannot read " << input
-                          << "; give a command file such as the receipt job's "
-                             "impressao_danfe_sat.bin\n";
-                return kExitFailure;
-            }
-            bytes.assign(std::istreambuf_iterator<char>(file), {});
-        }
-        if (!prepareOutput(renderOptions.output, printer)) return kExitFailure;
-        reportReceipts(printer, renderOptions.output);
-        printer.receive(bytes);
-        printer.finish();
-        return 0;
-    }
+    if (*render) return renderFile(input, renderOptions);
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -304,48 +393,6 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // before any thread starts
 
-    if (*tcp) {
-        std::string host;
-        int port = 0;
-        if (!vp::splitAddress(address, &host, &port)) {
-            std::cerr << "quilvane-vprinter: --address takes an IPv4 address and a port, such as "
-                         "127.0.0.1:9100, not \""
-                      << address << "\"\n";
-            return kExitFailure;
-        }
-        tcpOptions.apply(printer);
-        if (!prepareOutput(tcpOptions.output, printer)) return kExitFailure;
-        if (!recordInput(printer, record, recordFile)) return kExitFailure;
-        reportReceipts(printer, tcpOptions.output);
-        vp::TcpTransport transport(printer, host, port);
-        transport.setIdleTimeout(idleTimeout * 1000);
-        transport.setSendTimeout(sendTimeout * 1000);
-        if (!transport.listening()) {
-            std::cerr << "quilvane-vprinter: " << transport.error()
-                      << "; is another printer listening there? try another --address\n";
-            return kExitFailure;
-        }
-        std::unique_ptr<vp::WebView> view;
-        if (!startWebView(printer, tcpOptions.web, &view)) return kExitFailure;
-        if (view) view->setPrinterAddress(host + ":" + std::to_string(port));
-        std::cout << "ready " << host << ":" << port << std::endl;
-        if (view) std::cout << "web " << view->url() << std::endl;
-        return runUntilStopped(printer, stop);
-    }
-
-    ptyOptions.apply(printer);
-    if (!prepareOutput(ptyOptions.output, printer)) return kExitFailure;
-    if (!recordInput(printer, record, recordFile)) return kExitFailure;
-    reportReceipts(printer, ptyOptions.output);
-    vp::PtyTransport transport(printer, link);
-    if (!transport.open()) {
-        std::cerr << "quilvane-vprinter: " << transport.error() << "\n";
-        return kExitFailure;
-    }
-    std::unique_ptr<vp::WebView> view;
-    if (!startWebView(printer, ptyOptions.web, &view)) return kExitFailure;
-    if (view) view->setPrinterAddress(transport.portName());
-    std::cout << "ready " << transport.portName() << std::endl;
-    if (view) std::cout << "web " << view->url() << std::endl;
-    return runUntilStopped(printer, stop);
+    if (*tcp) return serveTcp(tcpSettings, record, tcpOptions, stop);
+    return servePty(link, record, ptyOptions, stop);
 }
