@@ -21,7 +21,7 @@ quilvane_dll_test(dll_tests
   library/dll_sat_windows_test.cpp
   library/dll_tcp_host_windows_test.cpp)
 target_compile_definitions(dll_tests PRIVATE
-  QUILVANE_SAT_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/sat/fixtures"
+  QUILVANE_SAT_GOLDEN="Z:${PROJECT_SOURCE_DIR}/tests/sat/golden"
   QUILVANE_NFCE_EXAMPLES="Z:${PROJECT_SOURCE_DIR}/examples/nfce"
   QUILVANE_NFCE_GOLDEN="Z:${PROJECT_SOURCE_DIR}/tests/nfce/golden")
 gtest_discover_tests(dll_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 90)
@@ -64,7 +64,7 @@ if(QUILVANE_HOST_VPRINTER)
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cups_queue.sh
               ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix-cups
               $<TARGET_FILE:quilvane_cli>
-              ${QUILVANE_HOST_VPRINTER} 127.0.7.20 Z:${CMAKE_CURRENT_SOURCE_DIR}/sat/fixtures/sale.xml)
+              ${QUILVANE_HOST_VPRINTER} 127.0.7.20 Z:${CMAKE_CURRENT_SOURCE_DIR}/sat/golden/sale.xml)
     set_tests_properties(wine_cups_printer_queue PROPERTIES TIMEOUT 240)
   endif()
 else()

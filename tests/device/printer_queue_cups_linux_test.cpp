@@ -171,7 +171,7 @@ std::string bytesOf(const std::function<int()>& call) {
 }
 
 TEST_F(PrinterQueueCupsLinuxTest, AReceiptArrivesWholeAsOneJob) {
-    const std::string sale = std::string(QUILVANE_SAT_FIXTURES) + "/sale.xml";
+    const std::string sale = std::string(QUILVANE_SAT_GOLDEN) + "/sale.xml";
     auto receipt = [&] { return VEK_ImprimeSAT(sale.c_str(), 'F'); };
     const std::string expected = bytesOf(receipt);
     ASSERT_GT(expected.size(), 1000u);

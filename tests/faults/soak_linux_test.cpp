@@ -99,7 +99,7 @@ TEST_F(SoakLinuxTest, AThousandReceiptsArriveWholeAndTheHostStaysFlat) {
     PrinterProgram printer("127.0.5.20", record);
     ASSERT_TRUE(printer.ready());
     ::setenv("TEMP", directory_->path().c_str(), 1);
-    const std::string sale = QUILVANE_SAT_FIXTURES "/sale.xml";
+    const std::string sale = QUILVANE_SAT_GOLDEN "/sale.xml";
 
     ASSERT_EQ(VEK_IniciaPorta("127.0.5.20"), 1);
     // The mode reset, the cut's line feeds and the full cut that follow each receipt.

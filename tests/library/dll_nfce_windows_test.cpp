@@ -56,7 +56,7 @@ TEST(DllNfceWindowsTest, PrintsTheExamplesAndRefusesWhatIsNoNfce) {
     EXPECT_TRUE(printer.received().substr(identification) == expected);
 
     // A CF-e, and no file at all: nothing more goes out.
-    std::string cfe = std::string(QUILVANE_SAT_FIXTURES) + "/sale.xml";
+    std::string cfe = std::string(QUILVANE_SAT_GOLDEN) + "/sale.xml";
     EXPECT_EQ(vek(cfe.c_str(), 'F'), 0);
     EXPECT_EQ(zal((examples + "/none.xml").c_str(), 'F'), 0);
     EXPECT_EQ(host.fechaPorta(), 1);

@@ -41,9 +41,9 @@ class DllSatWindowsTest : public ::testing::Test {
 };
 
 TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
-    const std::string fixtures = QUILVANE_SAT_FIXTURES;
-    const std::string sale = fixtures + "/sale.xml";
-    const std::string cancellation = fixtures + "/cancellation.xml";
+    const std::string golden = QUILVANE_SAT_GOLDEN;
+    const std::string sale = golden + "/sale.xml";
+    const std::string cancellation = golden + "/cancellation.xml";
     // A 48-column model, the width of the kept command files.
     TestPrinter printer("GP-5890");
     TcpTransport server(printer, "127.0.0.81");
@@ -67,7 +67,7 @@ TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
     ASSERT_EQ(imprimeSat(sale.c_str(), 'F'), 1);
     std::string saleFile = readFile(commandFile);
     ASSERT_FALSE(saleFile.empty());
-    EXPECT_TRUE(saleFile == readFile(fixtures + "/sale.bin"));
+    EXPECT_TRUE(saleFile == readFile(golden + "/sale.bin"));
     EXPECT_TRUE(std::filesystem::exists(folder_ / "qrCodeSAT.bmp"));
     std::string afterSale = saleFile + modeReset + cut;
     ASSERT_TRUE(printer.waitForBytes(identification + afterSale.size(), 10000));
@@ -75,7 +75,7 @@ TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
 
     ASSERT_EQ(cancelamento(cancellation.c_str(), "", ""), 1);
     std::string cancellationFile = readFile(commandFile);
-    EXPECT_TRUE(cancellationFile == readFile(fixtures + "/cancellation.bin"));
+    EXPECT_TRUE(cancellationFile == readFile(golden + "/cancellation.bin"));
     std::string all = afterSale + cancellationFile + modeReset + cut;
     ASSERT_TRUE(printer.waitForBytes(identification + all.size(), 10000));
     EXPECT_TRUE(printer.received().substr(identification) == all);

@@ -12,7 +12,7 @@
 namespace quilvane::testing {
 namespace {
 
-const std::string kFixtures = QUILVANE_SAT_FIXTURES;
+const std::string kGolden = QUILVANE_SAT_GOLDEN;
 
 struct GoldenCase {
     const char* name;
@@ -25,13 +25,13 @@ class GoldenReceiptTest : public ReceiptTest, public ::testing::WithParamInterfa
 
 TEST_P(GoldenReceiptTest, TheCommandFileIsTheKeptOne) {
     const GoldenCase& golden = GetParam();
-    std::string document = kFixtures + "/" + golden.document;
+    std::string document = kGolden + "/" + golden.document;
     ASSERT_EQ(golden.cancellation ? VEK_ImprimeSAT_Cancelamento(document.c_str(), "", "")
                                   : VEK_ImprimeSAT(document.c_str(), 'F'),
               1);
     ASSERT_FALSE(device_->writes.empty());
     const std::string& sent = device_->writes[0];
-    std::string path = kFixtures + "/" + golden.golden;
+    std::string path = kGolden + "/" + golden.golden;
     expectGoldenReceipt(sent, path);
 }
 

@@ -17,8 +17,8 @@
 namespace quilvane::testing {
 namespace {
 
-const std::string kSale = std::string(QUILVANE_SAT_FIXTURES) + "/sale.xml";
-const std::string kCancellation = std::string(QUILVANE_SAT_FIXTURES) + "/cancellation.xml";
+const std::string kSale = std::string(QUILVANE_SAT_GOLDEN) + "/sale.xml";
+const std::string kCancellation = std::string(QUILVANE_SAT_GOLDEN) + "/cancellation.xml";
 
 class ReceiptFilesLinuxTest : public ReceiptTest {};
 

@@ -16,9 +16,9 @@
 namespace quilvane::testing {
 namespace {
 
-const std::string kFixtures = QUILVANE_SAT_FIXTURES;
-const std::string kSale = kFixtures + "/sale.xml";
-const std::string kCancellation = kFixtures + "/cancellation.xml";
+const std::string kGolden = QUILVANE_SAT_GOLDEN;
+const std::string kSale = kGolden + "/sale.xml";
+const std::string kCancellation = kGolden + "/cancellation.xml";
 const std::string kModeReset("\x1B\x21\x00", 3);
 const std::string kFullCut("\x1D\x56\x00", 3);
 
