@@ -133,7 +133,7 @@ void TXML2DanfeNFCe::writeLine(const std::string& text, unsigned attributes) {
         if (c == '\r' || c == '\n') c = ' ';
     }
     unsigned char converted[TXML2DanfeSAT::kLineBufferSize];
-    std::size_t count = toCodePage850(fitted, converted, sizeof converted - 1);
+    std::size_t count = toCodePage(fitted, receiptCodePage(), converted, sizeof converted - 1);
     output.append(reinterpret_cast<const char*>(converted), count);
     output += "\r\n";
     output += attributeCommands(attribute::kRestore);
