@@ -132,9 +132,7 @@ void TXML2DanfeNFCe::writeLine(const std::string& text, unsigned attributes) {
     for (char& c : fitted) {
         if (c == '\r' || c == '\n') c = ' ';
     }
-    unsigned char converted[TXML2DanfeSAT::kLineBufferSize];
-    std::size_t count = toCodePage(fitted, receiptCodePage(), converted, sizeof converted - 1);
-    output.append(reinterpret_cast<const char*>(converted), count);
+    output += toCodePage(fitted, receiptCodePage(), TXML2DanfeSAT::kLineBufferSize - 1);
     output += "\r\n";
     output += attributeCommands(attribute::kRestore);
 }

@@ -42,6 +42,7 @@ enum class JobOutcome {
 // One receipt job: created for one export call and destroyed with it.
 class TXML2DanfeSAT {
   public:
+    // A line holds at most kLineBufferSize - 1 text bytes.
     static constexpr std::size_t kLineBufferSize = 1024;
     // Longer values do not fit the fields and are refused.
     static constexpr std::size_t kPathCapacity = 511;
@@ -106,8 +107,6 @@ class TXML2DanfeSAT {
     // ---- Line writer -----------------------------------------------------------
     // The attribute commands, in their fixed order; bold on or off always.
     void writeAttributes(unsigned attributes);
-    // text in the printer's character set into lineBuffer; its byte count.
-    std::size_t toPrinterCharset(const std::string& text);
     // The attributes, the text, CR LF, then the restore attributes.
     void writeLine(const std::string& text, unsigned attributes);
     // lineColumns dashes with normal size.
@@ -140,7 +139,6 @@ class TXML2DanfeSAT {
     // the QR code could not be made): it is not sent.
     bool outputFailed = false;
     std::string fileName = "impressao_danfe_sat.bin";
-    unsigned char lineBuffer[kLineBufferSize] = {};
     std::string tempDir;
     // Set by the cancellation entry: print the test document marker.
     bool testMark = false;

@@ -54,16 +54,10 @@ void TXML2DanfeSAT::writeAttributes(unsigned attributes) {
     }
 }
 
-std::size_t TXML2DanfeSAT::toPrinterCharset(const std::string& text) {
-    std::fill(std::begin(lineBuffer), std::end(lineBuffer), 0);
-    // One byte stays zero, so the buffer always holds a terminated text.
-    return toCodePage(text, receiptCodePage(), lineBuffer, kLineBufferSize - 1);
-}
-
 void TXML2DanfeSAT::writeLine(const std::string& text, unsigned attributes) {
     writeAttributes(attributes);
-    std::size_t count = toPrinterCharset(text);
-    if (count > 0) writeBytes(lineBuffer, count);
+    std::string printed = toCodePage(text, receiptCodePage(), kLineBufferSize - 1);
+    if (!printed.empty()) writeBytes(printed.data(), printed.size());
     writeBytes("\r\n", 2);
     writeAttributes(attribute::kRestore);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The printer's character set: the receipt's XML texts are UTF-8, the
-// printer prints code page 850, or the page a host named (PaginaCodigo).
+// The printer's character set: the receipts' XML texts are UTF-8, the
+// printer prints code page 850, or the page a host named (PaginaCodigo),
+// which the port open selects with ESC t.
 #pragma once
 
 #include <cstddef>
@@ -8,17 +9,15 @@
 
 namespace quilvane {
 
-// Converts UTF-8 text into code page 850 bytes in out, at most capacity of
-// them, and returns their count. ASCII passes unchanged. A character that
-// code page 850 lacks, and a byte that is no part of a well-formed UTF-8
-// sequence, become "?" and are reported on standard output.
-std::size_t toCodePage850(const std::string& text, unsigned char* out, std::size_t capacity);
-
-// The same into another of the code pages the library knows (437, 850, 858,
-// 860, 1252).
-std::size_t toCodePage(const std::string& text, int page, unsigned char* out, std::size_t capacity);
-
-// The receipt's page: 850 unless a host named another with PaginaCodigo.
+// The receipts' page: 850 unless a host named another with PaginaCodigo.
 int receiptCodePage();
+
+// UTF-8 text in the bytes of page (437, 850, 858, 860 or 1252), at most
+// capacity of them. The host text converter decodes it: ASCII passes
+// unchanged; a character the page lacks becomes "?", and so does each
+// maximal part of a broken UTF-8 sequence. Every "?" is reported on standard
+// output with the byte that tells the character apart (a letter's second
+// byte) or the broken part's first byte.
+std::string toCodePage(const std::string& text, int page, std::size_t capacity);
 
 }  // namespace quilvane
