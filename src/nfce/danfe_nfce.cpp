@@ -3,12 +3,12 @@
 // writer over the receipt's memory buffer and the QR code raster.
 #include "nfce/danfe_nfce.h"
 
-#include <qrencode.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "frame/byte_sink.h"
 #include "frame/library_state.h"
+#include "images/qr_code_bitmap.h"
 #include "images/raster_image.h"
 #include "sat/danfe_sat.h"
 #include "sat/line_commands.h"
@@ -18,22 +18,13 @@
 namespace quilvane {
 namespace {
 
-// The printer's raster takes at most 512 rows a band, the paper 576 dots.
-constexpr int kBandRows = 512;
-constexpr int kPaperDots = 576;
-// The manual asks for a QR code at least 25 mm wide: 200 dots at 8 a mm.
-constexpr int kQrSmallestDots = 200;
-constexpr int kQrModuleDots = 5;
-// GS v 0 with mode 0: normal width and height.
-constexpr char kRasterCommand[4] = {0x1D, 0x76, 0x30, 0x00};
+// The manual asks for a QR code at least 25 mm wide: 200 dots at 8 a mm; the
+// paper is 576 dots wide.
+constexpr QrCodeLayout kQrLayout = {QrCodeLayout::Level::Medium, 5, 200, 576};
 
 bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
-
-struct QrRelease {
-    void operator()(QRcode* symbol) const { QRcode_free(symbol); }
-};
 
 }  // namespace
 
@@ -158,51 +149,16 @@ void TXML2DanfeNFCe::writeSeparator() {
 }
 
 void TXML2DanfeNFCe::writeQrCode(const std::string& content) {
-    int size = 0;
-    std::vector<unsigned char> grey = qrCodePixels(content, size);
+    QrCodeImage image;
+    if (!content.empty()) drawQrCode(content.c_str(), kQrLayout, image);
     output += attributeCommands(attribute::kCentred);
-    if (!grey.empty()) {
-        std::vector<unsigned char> bits;
-        for (int top = 0; top < size; top += kBandRows) {
-            int rows = std::min(kBandRows, size - top);
-            int packedWidth = (size + 31) / 32 * 32;
-            int packedRows = (rows + 31) / 32 * 32;
-            bits.assign(static_cast<std::size_t>(packedWidth / 8) * packedRows, 0);
-            RasterImage::packBand(grey.data() + static_cast<std::size_t>(top) * size, size, rows,
-                                  bits.data(), packedWidth, packedRows);
-            int rowBytes = packedWidth / 8;
-            const char header[4] = {
-                static_cast<char>(rowBytes & 0xFF), static_cast<char>(rowBytes >> 8),
-                static_cast<char>(packedRows & 0xFF), static_cast<char>(packedRows >> 8)};
-            output.append(kRasterCommand, sizeof kRasterCommand);
-            output.append(header, sizeof header);
-            output.append(reinterpret_cast<const char*>(bits.data()), bits.size());
-        }
+    if (image.side > 0) {
+        MemorySink bands;
+        RasterImage raster(bands);
+        raster.printPixels(image.grey.data(), image.side, image.side);
+        output += bands.bytes;
     }
     output += attributeCommands(attribute::kLeft);
-}
-
-std::vector<unsigned char> qrCodePixels(const std::string& content, int& size) {
-    size = 0;
-    if (content.empty()) return {};
-    // Level M, as the manual recommends; the text is taken byte for byte.
-    std::unique_ptr<QRcode, QrRelease> symbol(
-        QRcode_encodeString(content.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
-    if (!symbol || symbol->width <= 0) return {};
-    int modules = symbol->width;
-    int scale = std::max(kQrModuleDots, (kQrSmallestDots + modules - 1) / modules);
-    while (scale > 1 && modules * scale > kPaperDots) --scale;
-    if (modules * scale > kPaperDots) return {};
-    size = modules * scale;
-    std::vector<unsigned char> grey(static_cast<std::size_t>(size) * size, 0xFF);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            // libqrencode: the lowest bit of a module's byte is black.
-            if (symbol->data[(y / scale) * modules + x / scale] & 1)
-                grey[static_cast<std::size_t>(y) * size + x] = 0;
-        }
-    }
-    return grey;
 }
 
 std::string fitText(const std::string& text, int width) {

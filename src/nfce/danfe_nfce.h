@@ -67,7 +67,9 @@ class TXML2DanfeNFCe {
     void writeLabelled(const std::string& label, const std::string& value, unsigned attributes);
     // lineColumns dashes.
     void writeSeparator();
-    // The QR code of content as GS v 0 raster bands, centred.
+    // The QR code of content (level M, at least 200 dots wide, at most the
+    // paper's 576) as GS v 0 raster bands, centred; nothing but the
+    // alignment for an empty content or one no symbol holds.
     void writeQrCode(const std::string& content);
 
     // ---- Divisions -------------------------------------------------------------
@@ -110,8 +112,5 @@ const char* paymentLabel(const std::string& code);
 std::vector<std::string> wrapText(const std::string& text, int width);
 // text cut to width printed characters, never inside a character.
 std::string fitText(const std::string& text, int width);
-// The grey pixels of a QR code of content, module scale dots a module, no
-// quiet zone; empty when the text cannot be encoded.
-std::vector<unsigned char> qrCodePixels(const std::string& content, int& size);
 
 }  // namespace quilvane

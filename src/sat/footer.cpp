@@ -128,9 +128,8 @@ void TXML2DanfeSAT::printQrCode(const std::string& content) {
     }
     writeAttributes(attribute::kCentred);
     if (made && outputFile) {
-        RasterImage raster;
-        raster.toFile = true;
-        raster.file = outputFile;
+        FileSink sink(outputFile);
+        RasterImage raster(sink);
         if (raster.printPixels(image.grey.data(), image.side, image.side) != 0) made = false;
     }
     writeAttributes(attribute::kLeft);
