@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Loading and checking the NFC-e document, the element lookup, the line
-// writer over the receipt's memory buffer and the QR code raster.
+// Loading and checking the NFC-e document, the lines as the DANFE lays them
+// out, and the QR code's size.
 #include "nfce/danfe_nfce.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/byte_sink.h"
 #include "frame/library_state.h"
 #include "images/qr_code_bitmap.h"
-#include "images/raster_image.h"
-#include "sat/danfe_sat.h"
-#include "sat/line_commands.h"
-#include "sat/printer_charset.h"
-#include "sat/text_utilities.h"
 
 namespace quilvane {
 namespace {
@@ -21,10 +15,6 @@ namespace {
 // The manual asks for a QR code at least 25 mm wide: 200 dots at 8 a mm; the
 // paper is 576 dots wide.
 constexpr QrCodeLayout kQrLayout = {QrCodeLayout::Level::Medium, 5, 200, 576};
-
-bool isBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 }  // namespace
 
@@ -47,16 +37,18 @@ const char* refusalText(NfceRefusal refusal) {
 }
 
 NfceRefusal TXML2DanfeNFCe::load(const char* xmlPath) {
-    document = std::make_unique<tinyxml2::XMLDocument>();
-    nfe = infNFe = supplement = protocol = nullptr;
-    if (!xmlPath || document->LoadFile(xmlPath) != tinyxml2::XML_SUCCESS ||
-        document->ErrorID() != 0) {
-        document.reset();
-        return NfceRefusal::NoFile;
+    nfe = supplement = protocol = nullptr;
+    switch (loadDocument(xmlPath)) {
+        case DocumentLoad::Loaded:
+            break;
+        case DocumentLoad::Unreadable:
+            return NfceRefusal::NoFile;
+        case DocumentLoad::NoRoot:
+            return NfceRefusal::NotNfe;
+        case DocumentLoad::SeveralRoots:
+            return NfceRefusal::SeveralRoots;
     }
-    const tinyxml2::XMLElement* root = document->FirstChildElement();
-    if (!root) return NfceRefusal::NotNfe;
-    if (root->NextSiblingElement()) return NfceRefusal::SeveralRoots;
+    const tinyxml2::XMLElement* root = document->RootElement();
     const tinyxml2::XMLElement* proc = nullptr;
     if (std::strcmp(root->Name(), "nfeProc") == 0) {
         proc = root;
@@ -69,16 +61,16 @@ NfceRefusal TXML2DanfeNFCe::load(const char* xmlPath) {
     const char* space = nfe->Attribute("xmlns");
     if (!space && proc) space = proc->Attribute("xmlns");
     if (!space || std::strcmp(space, kNfeNamespace) != 0) return NfceRefusal::NotNfe;
-    infNFe = nfe->FirstChildElement("infNFe");
-    if (!infNFe) return NfceRefusal::NoInfNFe;
-    if (text("ide/mod") != kNfceModel) return NfceRefusal::AnotherModel;
+    base = nfe->FirstChildElement("infNFe");
+    if (!base) return NfceRefusal::NoInfNFe;
+    if (elementText("ide/mod") != kNfceModel) return NfceRefusal::AnotherModel;
     supplement = nfe->FirstChildElement("infNFeSupl");
-    protocol = proc ? find(proc, "protNFe/infProt") : nullptr;
+    protocol = proc ? findBelow(proc, "protNFe/infProt") : nullptr;
     return NfceRefusal::None;
 }
 
 void TXML2DanfeNFCe::build() {
-    output.clear();
+    output.bytes.clear();
     printHeader();
     printTitle();
     if (receiptType == 1) printItems();
@@ -92,40 +84,18 @@ void TXML2DanfeNFCe::build() {
     printTaxesAndMessage();
 }
 
-const tinyxml2::XMLElement* TXML2DanfeNFCe::find(const tinyxml2::XMLElement* from,
-                                                 const char* path) {
-    return TXML2DanfeSAT::findBelow(from, path);
-}
-
-std::string TXML2DanfeNFCe::textOf(const tinyxml2::XMLElement* element) {
-    return printable(element ? element->GetText() : nullptr);
-}
-
-std::string TXML2DanfeNFCe::printable(const char* raw) {
-    if (!raw) return "";
-    std::string value = raw;
-    std::size_t first = 0, last = value.size();
-    while (first < last && isBlank(static_cast<unsigned char>(value[first]))) ++first;
-    while (last > first && isBlank(static_cast<unsigned char>(value[last - 1]))) --last;
-    // Control bytes would be printer commands: only the line ends stay.
-    return blankControlBytes(value.substr(first, last - first));
-}
-
 int TXML2DanfeNFCe::columns(unsigned attributes) {
     int width = std::clamp(libraryState().lineColumns, 1, 199);
     return attributes & attribute::kDoubleWidth ? std::max(width / 2, 1) : width;
 }
 
 void TXML2DanfeNFCe::writeLine(const std::string& text, unsigned attributes) {
-    output += attributeCommands(attributes);
     // One printed line: a line end inside a value would start another.
     std::string fitted = fitText(text, columns(attributes));
     for (char& c : fitted) {
         if (c == '\r' || c == '\n') c = ' ';
     }
-    output += toCodePage(fitted, receiptCodePage(), TXML2DanfeSAT::kLineBufferSize - 1);
-    output += "\r\n";
-    output += attributeCommands(attribute::kRestore);
+    ReceiptWriter::writeLine(fitted, attributes);
 }
 
 void TXML2DanfeNFCe::writeWrapped(const std::string& text, unsigned attributes) {
@@ -151,14 +121,7 @@ void TXML2DanfeNFCe::writeSeparator() {
 void TXML2DanfeNFCe::writeQrCode(const std::string& content) {
     QrCodeImage image;
     if (!content.empty()) drawQrCode(content.c_str(), kQrLayout, image);
-    output += attributeCommands(attribute::kCentred);
-    if (image.side > 0) {
-        MemorySink bands;
-        RasterImage raster(bands);
-        raster.printPixels(image.grey.data(), image.side, image.side);
-        output += bands.bytes;
-    }
-    output += attributeCommands(attribute::kLeft);
+    writeQrRaster(image);
 }
 
 std::string fitText(const std::string& text, int width) {

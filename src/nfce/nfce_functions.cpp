@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The DANFE NFC-e, full or summary, from the NFC-e XML file.
-#include <climits>
-
 #include "device/report.h"
+#include "frame/byte_sink.h"
 #include "frame/call_frame.h"
 #include "nfce/danfe_nfce.h"
 #include "receipt/receipt_closing.h"
@@ -23,9 +22,8 @@ QUILVANE_EXPORT(ImprimeNFCe, (const char* xmlPath, int receiptType), (xmlPath, r
             receipt.build();
             // The whole receipt in one VEK_ComandoTX call, then the closing
             // of every receipt, as after the CF-e sale.
-            const std::string& bytes = receipt.output;
-            bool sent = bytes.size() <= static_cast<std::size_t>(INT_MAX) &&
-                        VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
+            const std::string& bytes = receipt.output.bytes;
+            bool sent = printerSink().write(bytes.data(), bytes.size());
             return closeReceipt(sent, CutFeed::Receipt);
         },
         "%s, %c", xmlPath, receiptType);

@@ -5,7 +5,7 @@
 
 #include "frame/library_state.h"
 #include "quilvane.h"
-#include "sat/printer_charset.h"
+#include "receipt/printer_charset.h"
 
 namespace quilvane::testing {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "sat/printer_charset.h"
+#include "receipt/printer_charset.h"
 
 #include "device/report.h"
 #include "frame/code_pages.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // UTF-8 texts of the XML to code page 850 bytes for the printer.
-#include "sat/printer_charset.h"
+#include "receipt/printer_charset.h"
 
 #include <gtest/gtest.h>
 
