@@ -2,8 +2,6 @@
 // Network printers by host name, port and IPv6 address, and the open bounded
 // by TempoConexao. Addresses of their own: 127.0.7.x, and ports other than
 // 9100 on 127.0.0.1 and ::1.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,10 +9,10 @@
 
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "library_fixture.h"
 #include "quilvane.h"
+#include "silent_listener.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
@@ -100,42 +98,8 @@ TEST_F(TcpNamesLinuxTest, AnIPv6AddressInBracketsWithAPort) {
                             TestPrinter::dateRequest() + "over IPv6");
 }
 
-// A listener that never accepts, its backlog filled: further connects get no
-// answer at all, as with a printer switched off behind a router.
-class FullListener {
-  public:
-    explicit FullListener(const char* address) {
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = htons(9100);
-        ::inet_pton(AF_INET, address, &target.sin_addr);
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 ||
-            ::listen(listener_, 0) != 0)
-            return;
-        // Two connects fill a backlog of 0 (one waits to be accepted, one
-        // is left hanging).
-        for (int i = 0; i < 2; ++i) {
-            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
-            fillers_.push_back(fd);
-        }
-        ready_ = true;
-    }
-    ~FullListener() {
-        for (int fd : fillers_) ::close(fd);
-        ::close(listener_);
-    }
-    bool ready() const { return ready_; }
-
-  private:
-    int listener_ = -1;
-    std::vector<int> fillers_;
-    bool ready_ = false;
-};
-
 TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
-    FullListener listener("127.0.7.3");
+    SilentListener listener("127.0.7.3");
     ASSERT_TRUE(listener.ready());
     ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
     for (const char* name : {"127.0.7.3", "127.0.7.3:9100"}) {
