@@ -40,10 +40,17 @@ class ConnectBudget {
     std::chrono::steady_clock::time_point start_;
 };
 
-// A network printer that takes raw print data on a TCP port. All clients
-// share the one process-wide socket: only one connection exists at a time.
+// A network printer that takes raw print data on a TCP port. The device owns
+// its connection and its start of the socket library, and gives both up when
+// it closes or is destroyed; the library keeps one device at a time, so one
+// connection exists at a time.
 class DeviceTCPClient : public DeviceInterfaceCOM {
   public:
+    DeviceTCPClient() = default;
+    ~DeviceTCPClient() override;
+    DeviceTCPClient(const DeviceTCPClient&) = delete;
+    DeviceTCPClient& operator=(const DeviceTCPClient&) = delete;
+
     int configure(const char* settings) override;
     int open(const char* name) override;
     int writeByte(int b) override;
@@ -55,16 +62,27 @@ class DeviceTCPClient : public DeviceInterfaceCOM {
     bool waitForInput(int timeoutMs) override;
 
     const TcpSettings& settings() const { return settings_; }
+    // The connection, kNoSocket when none is held.
+    platform::SocketHandle socket() const { return socket_; }
 
   private:
     int connect();
     int connectByName(const std::string& host, std::uint16_t port, const ConnectBudget& budget);
+    // Ends an open that made its IPv4 socket and got no connection with it.
+    int failWithSocket(platform::SocketHandle socket);
+    void releaseSocketLibrary();
+    void drop();
     int send(const unsigned char* bytes, int count);
-    TcpSettings settings_;
-};
 
-// The process-wide socket, kNoSocket when none is held.
-platform::SocketHandle tcpSocket();
+    TcpSettings settings_;
+    platform::SocketHandle socket_ = platform::kNoSocket;
+    bool libraryStarted_ = false;
+    // After an open that failed with its IPv4 socket made (a dotted address
+    // that did not connect, a name of no known form) writes report "Send
+    // failed", as they always have; after a host name that gave no
+    // connection, "Unable to connect to server!".
+    bool failedWithSocket_ = false;
+};
 
 // How long a write waits for the printer to take more data before it fails.
 inline constexpr int kDefaultTcpSendTimeoutMs = 10000;
