@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "device/network_name.h"
 #include "device/reply_wait.h"
@@ -11,6 +12,18 @@
 #include "frame/library_state.h"
 
 namespace quilvane {
+namespace {
+
+HostLookup& hostLookup() {
+    static HostLookup lookup;
+    return lookup;
+}
+
+}  // namespace
+
+void replaceHostLookup(HostLookup lookup) {
+    hostLookup() = std::move(lookup);
+}
 
 DeviceTCPClient::~DeviceTCPClient() {
     drop();
@@ -97,13 +110,16 @@ int DeviceTCPClient::connect() {
     return connectByName(name.host, port, budget);
 }
 
-// A host name or an IPv6 address: every address the resolver gives, in its
-// order, until one connects; the lookup and the connects share the budget.
+// A host name or an IPv6 address; the lookup and the connects share the
+// budget. One address is connected as a dotted one is; several are tried
+// staggered, so that one that never answers cannot use up the open's time.
 int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
                                    const ConnectBudget& budget) {
     std::vector<platform::SocketAddress> addresses;
+    const HostLookup& lookup = hostLookup();
     platform::ResolveStatus found =
-        platform::resolveHost(host.c_str(), port, budget.left(), addresses);
+        lookup ? lookup(host.c_str(), port, budget.left(), addresses)
+               : platform::resolveHost(host.c_str(), port, budget.left(), addresses);
     if (found != platform::ResolveStatus::Resolved || budget.spent()) {
         if (found == platform::ResolveStatus::NotFound)
             report("unable to resolve host name \"%s\"\n", host.c_str());
@@ -113,16 +129,20 @@ int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
         releaseSocketLibrary();
         return 1;
     }
-    for (const platform::SocketAddress& address : addresses) {
-        if (budget.spent()) break;
-        platform::SocketHandle socket = platform::socketOpenStream(address.family);
-        if (socket == platform::kNoSocket) continue;
-        if (platform::socketConnectWithin(socket, address, budget.left())) {
-            socket_ = socket;
-            platform::socketSetNonBlocking(socket_);
-            return 0;
+    if (addresses.size() == 1) {
+        platform::SocketHandle socket = platform::socketOpenStream(addresses[0].family);
+        if (socket != platform::kNoSocket) {
+            if (platform::socketConnectWithin(socket, addresses[0], budget.left()))
+                socket_ = socket;
+            else
+                platform::socketClose(socket);
         }
-        platform::socketClose(socket);
+    } else {
+        socket_ = connectStaggered(addresses, budget);
+    }
+    if (socket_ != platform::kNoSocket) {
+        platform::socketSetNonBlocking(socket_);
+        return 0;
     }
     report("Failed to establish connection with server\r\n");
     releaseSocketLibrary();
