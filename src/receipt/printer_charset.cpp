@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "receipt/printer_charset.h"
 
-#include "frame/report.h"
 #include "frame/code_pages.h"
 #include "frame/library_state.h"
+#include "frame/report.h"
 
 namespace quilvane {
 
