@@ -169,12 +169,48 @@ class RunningProgram {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Sends SIGTERM and returns its exit code once it has exited; -1 when it
+    // did not exit normally or not within 20 seconds.
+    int terminate() {
+        if (::kill(child_, SIGTERM) != 0) return -1;
+        int status = 0;
+        for (int waited = 0; waited < 20000; waited += 10) {
+            pid_t done = ::waitpid(child_, &status, WNOHANG);
+            if (done == child_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (done < 0) return -1;
+            ::usleep(10000);
+        }
+        return -1;
+    }
+
   private:
     pid_t child_ = -1;
     bool ended_ = false;
     int input_ = -1, output_ = -1;
     std::string said_;
 };
+
+// State changes still arriving on standard input while the program stops
+// on SIGTERM: the input thread, which nothing can interrupt, must leave the
+// printer alone once the program ends and destroys it, so the program exits
+// cleanly every time.
+TEST(Program, StopsCleanlyWhileStateChangesArrive) {
+    ScratchDirectory directory;
+    std::string changes;
+    for (int i = 0; i < 1000; ++i) changes += "paper-end on\npaper-end off\n";
+    changes.pop_back();  // write adds the last line end
+    for (int round = 0; round < 5; ++round) {
+        const std::string link = directory.file("ttyVPRINTER" + std::to_string(round));
+        RunningProgram program({"pty", "--link", link});
+        ASSERT_TRUE(program.started());
+        ASSERT_EQ(program.readLine(), "ready " + link);
+        ASSERT_TRUE(program.write(changes));
+        EXPECT_EQ(program.terminate(), 0) << "round " << round;
+    }
+}
 
 // The TCP printer as a process: it answers status requests, a line on its
 // standard input changes its state while it runs, and the record file
