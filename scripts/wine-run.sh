@@ -95,8 +95,10 @@ if [ "$arch" = win64 ]; then
 else
   WINE=${QUILVANE_WINE:-wine}
 fi
-# $QUILVANE_WINESERVER replaces wineserver (the script's own test does).
+# $QUILVANE_WINESERVER and $QUILVANE_WINEBOOT replace wineserver and
+# wineboot (the script's own test does).
 wineserver() { "${QUILVANE_WINESERVER:-command}" wineserver "$@"; }
+wineboot() { "${QUILVANE_WINEBOOT:-command}" wineboot "$@"; }
 stamp=$WINEPREFIX/.quilvane-prefix-ready
 persist=${QUILVANE_WINESERVER_PERSIST:-10}
 
@@ -128,16 +130,30 @@ flock -s 8
 # Serialise prefix creation and wineserver start-up between parallel jobs.
 exec 9>"$WINEPREFIX.lock"
 flock 9
-if [ ! -f "$stamp" ]; then
+# Makes the prefix afresh; false when wineboot failed (its messages in the
+# init log).
+make_prefix() {
   rm -rf "$WINEPREFIX"               # remove a half-initialised prefix
+  local t0 t1
   t0=$(date +%s.%N)
-  if ! wineboot -i </dev/null >"$WINEPREFIX.init.log" 2>&1 8>&- 9>&-; then
-    echo "wine-run.sh: wineboot -i failed for $WINEPREFIX (see $WINEPREFIX.init.log)" >&2
-    exit 125
-  fi
+  wineboot -i </dev/null >"$WINEPREFIX.init.log" 2>&1 8>&- 9>&- || return 1
   wineserver -w 8>&- 9>&-            # wait until registry etc. is flushed
   t1=$(date +%s.%N)
   echo "prefix created in $(echo "$t1 - $t0" | bc) s" >>"$WINEPREFIX.init.log"
+}
+# A prefix that Wine failed to make (seen on a loaded machine: "could not
+# load kernel32.dll") is a launch that never reached the program: it is made
+# once more, with a line saying so.
+if [ ! -f "$stamp" ]; then
+  if ! make_prefix; then
+    echo "wine-run.sh: wineboot -i failed for $WINEPREFIX; making the prefix once more. Its messages:" >&2
+    sed 's/^/  /' "$WINEPREFIX.init.log" >&2
+    if ! make_prefix; then
+      echo "wine-run.sh: wineboot -i failed again for $WINEPREFIX:" >&2
+      sed 's/^/  /' "$WINEPREFIX.init.log" >&2
+      exit 125
+    fi
+  fi
   touch "$stamp"
 fi
 # Start wineserver (and, via a dummy process, services.exe/winedevice/plugplay/

@@ -14,7 +14,6 @@
 #include "images/decoder_budget.h"
 #include "images/grey_scaling.h"
 #include "images/jpeg_tables.h"
-#include "quilvane.h"
 
 namespace quilvane {
 namespace {
@@ -209,15 +208,9 @@ int RasterImage::sendBand(const unsigned char* bits, int packedWidth, int packed
         static_cast<unsigned char>(packedRows & 0xFF), static_cast<unsigned char>(packedRows >> 8)};
     const std::size_t dataBytes =
         static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(packedRows);
-    if (toFile && file) {
-        std::fwrite(kRasterCommand, 1, sizeof kRasterCommand, file);
-        std::fwrite(size, 1, sizeof size, file);
-        return std::fwrite(bits, 1, dataBytes, file) == dataBytes ? 0 : 1;
-    }
-    VEK_ComandoTX(reinterpret_cast<const char*>(kRasterCommand), sizeof kRasterCommand);
-    VEK_ComandoTX(reinterpret_cast<const char*>(size), sizeof size);
-    int sent = VEK_ComandoTX(reinterpret_cast<const char*>(bits), static_cast<int>(dataBytes));
-    return sent == 1 ? 0 : 1;
+    sink_->write(kRasterCommand, sizeof kRasterCommand);
+    sink_->write(size, sizeof size);
+    return sink_->write(bits, dataBytes) ? 0 : 1;
 }
 
 int RasterImage::printPixels(const unsigned char* grey, int imageWidth, int imageHeight) {

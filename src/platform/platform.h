@@ -127,6 +127,18 @@ SocketHandle socketOpenStream(int family);
 bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
                          int timeoutMilliseconds);
 
+enum class ConnectStart { Connected, Pending, Failed };
+// Begins a connect to the address without waiting for it; the socket is
+// non-blocking afterwards. Pending: socketWaitConnects tells how it ends.
+ConnectStart socketConnectStart(SocketHandle socket, const SocketAddress& address);
+
+// Waits at most timeoutMilliseconds (-1: without end) until one of the
+// pending connects of sockets (at most 64) has ended. Ready: ended is its
+// index and connected whether it succeeded. TimedOut also when a signal cut
+// the wait short; Failed when the system could not wait at all.
+WaitStatus socketWaitConnects(const std::vector<SocketHandle>& sockets, int timeoutMilliseconds,
+                              std::size_t& ended, bool& connected);
+
 // ---- Device files ------------------------------------------------------------
 
 // An open device or file; kNoDeviceFile when none.

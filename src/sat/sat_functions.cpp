@@ -5,14 +5,12 @@
 #include "device/report.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
+#include "receipt/receipt_closing.h"
 #include "sat/danfe_sat.h"
 
 using namespace quilvane;
 
 namespace {
-
-// ESC ! 0: the default print mode, after the receipt's own attributes.
-constexpr char kDefaultPrintMode[] = {0x1B, 0x21, 0x00};
 
 // A path that is no regular file, said why; nothing is opened, written or
 // sent for it.
@@ -44,11 +42,7 @@ QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, re
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             JobOutcome outcome = receipt.printSale(xmlPath);
             if (nothingSent(outcome, receipt)) return 0;
-            VEK_ComandoTX(kDefaultPrintMode, 3);
-            // The receipt's feed before the cut stays for every later cut.
-            VEK_LinhasGuilhotina("3");
-            VEK_AcionaGuilhotina(1);
-            return outcome == JobOutcome::Sent ? 1 : 0;
+            return closeReceipt(outcome == JobOutcome::Sent, CutFeed::Receipt);
         },
         "%s, %c", xmlPath, receiptType);
 }
@@ -65,9 +59,7 @@ QUILVANE_EXPORT(ImprimeSAT_Cancelamento,
             receipt.testMark = testDocument && std::strcmp(testDocument, "N") == 0;
             JobOutcome outcome = receipt.printCancellation(xmlPath);
             if (nothingSent(outcome, receipt)) return 0;
-            VEK_ComandoTX(kDefaultPrintMode, 3);
-            VEK_AcionaGuilhotina(1);
-            return outcome == JobOutcome::Sent ? 1 : 0;
+            return closeReceipt(outcome == JobOutcome::Sent, CutFeed::Kept);
         },
         "%s, %s, %s", xmlPath, note, testDocument);
 }

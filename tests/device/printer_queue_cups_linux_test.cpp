@@ -21,8 +21,9 @@
 #include "device/device_printer_queue.h"
 #include "library_fixture.h"
 #include "quilvane.h"
-#include "silent_listeners_posix.h"
+#include "silent_listener.h"
 #include "test_printer.h"
+#include "unanswering_listener_posix.h"
 
 extern char** environ;
 
@@ -330,13 +331,13 @@ class PrinterQueueSilentServerTest : public LibraryTest,
 
 TEST_P(PrinterQueueSilentServerTest, TheOpenFailsInTime) {
     const SilentServerCase& server = GetParam();
-    std::unique_ptr<SilentListener> silent;
-    std::unique_ptr<FullListener> full;
+    std::unique_ptr<UnansweringListener> silent;
+    std::unique_ptr<SilentListener> full;
     if (server.acceptsConnections) {
-        silent = std::make_unique<SilentListener>(server.address, 631);
+        silent = std::make_unique<UnansweringListener>(server.address, 631);
         ASSERT_TRUE(silent->ready());
     } else {
-        full = std::make_unique<FullListener>(server.address, 631);
+        full = std::make_unique<SilentListener>(server.address, 631);
         ASSERT_TRUE(full->ready());
     }
     ::setenv("CUPS_SERVER", (std::string(server.address) + ":631").c_str(), 1);

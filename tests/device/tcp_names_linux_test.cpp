@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Network printers by host name, port and IPv6 address, and the open bounded
-// by TempoConexao. Addresses of their own: 127.0.7.x, and ports other than
-// 9100 on 127.0.0.1 and ::1.
-#include <arpa/inet.h>
-#include <fcntl.h>
+// by TempoConexao. Addresses of their own: 127.0.7.x, 127.0.12.20 and up, and
+// ports other than 9100 on 127.0.0.1 and ::1.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,11 +9,10 @@
 
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "library_fixture.h"
 #include "quilvane.h"
-#include "silent_listeners_posix.h"
+#include "silent_listener.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
@@ -102,7 +99,7 @@ TEST_F(TcpNamesLinuxTest, AnIPv6AddressInBracketsWithAPort) {
 }
 
 TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
-    FullListener listener("127.0.7.3");
+    SilentListener listener("127.0.7.3");
     ASSERT_TRUE(listener.ready());
     ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
     for (const char* name : {"127.0.7.3", "127.0.7.3:9100"}) {
@@ -116,6 +113,21 @@ TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
         EXPECT_GE(took, 350) << name;         // it did wait for an answer
         EXPECT_LT(took, 400 + 3000) << name;  // and not for the system's time-out
     }
+}
+
+TEST_F(TcpNamesLinuxTest, AnOpenThatTimedOutLeavesNoConnectBehind) {
+    SilentListener listener("127.0.12.20");
+    ASSERT_TRUE(listener.ready());
+    ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
+    {
+        StdoutCapture out;
+        ASSERT_EQ(VEK_IniciaPorta("127.0.12.20"), 0);
+    }
+    // The printer comes back. A connect the failed open left going would
+    // reach it at its next SYN, a second or three after it began, and the
+    // host's next writes would print there.
+    listener.makeRoom();
+    EXPECT_FALSE(listener.connectionWithin(4000));
 }
 
 TEST_F(TcpNamesLinuxTest, WithTempoConexaoANameThatIsAnsweredStillConnects) {

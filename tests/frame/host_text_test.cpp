@@ -10,6 +10,7 @@
 #include <iconv.h>
 #endif
 
+#include "broken_utf8.h"
 #include "frame/code_pages.h"
 #include "library_fixture.h"
 #include "quilvane.h"
@@ -93,6 +94,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "?????"},
         ConversionCase{"Unchanged", TextEncoding::Unchanged, 860, kCafeUtf8, kCafeUtf8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class BrokenUtf8Test : public ::testing::TestWithParam<BrokenUtf8Case> {};
+
+// Each "?" is told to the hook first, with the bytes it stands for.
+TEST_P(BrokenUtf8Test, EachMaximalPartIsOneQuestionMark) {
+    const BrokenUtf8Case& c = GetParam();
+    HostTextConverter converter(TextEncoding::Utf8, 850);
+    std::string out;
+    std::vector<std::string> parts;
+    converter.onMissing([&](const unsigned char* bytes, std::size_t count, bool whole) {
+        parts.emplace_back(reinterpret_cast<const char*>(bytes), count);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(out.size(), c.printed.find('?', out.size()));
+    });
+    for (char byte : c.text) converter.put(static_cast<unsigned char>(byte), out);
+    converter.finish(out);
+    EXPECT_EQ(out, c.printed);
+    EXPECT_EQ(parts, c.parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, BrokenUtf8Test, ::testing::ValuesIn(brokenUtf8Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePageTest, EveryPrintableByteOfEachPageComesBackFromItsCharacter) {
     for (int page : kPages) {

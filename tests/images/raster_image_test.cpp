@@ -650,9 +650,8 @@ TEST_F(RasterImageTest, FileModeAppendsCommandSizeAndDataOfEachBandAndSendsNothi
     std::FILE* file = std::fopen("commands.bin", "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("before", file);
-    RasterImage job;
-    job.toFile = true;
-    job.file = file;
+    FileSink sink(file);
+    RasterImage job(sink);
     job.loadFile("tall.pgm");
     EXPECT_EQ(job.printPixels(job.pixels.get(), job.width, job.height), 0);
     std::fclose(file);
@@ -674,9 +673,8 @@ TEST_F(RasterImageTest, FileModeReportsAFailedDataWriteAndStops) {
     directory_->write("read-only.bin", "");
     std::FILE* file = std::fopen("read-only.bin", "rb");
     ASSERT_NE(file, nullptr);
-    RasterImage job;
-    job.toFile = true;
-    job.file = file;
+    FileSink sink(file);
+    RasterImage job(sink);
     StdoutCapture capture;
     job.loadFile("tall.pgm");
     EXPECT_EQ(job.printPixels(job.pixels.get(), job.width, job.height), 1);

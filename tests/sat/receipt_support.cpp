@@ -59,7 +59,7 @@ bool has(const std::string& b, std::size_t at, const char* bytes, std::size_t co
     return at + count <= b.size() && b.compare(at, count, bytes, count) == 0;
 }
 
-// One writeAttributes group: the commands before bold, bold itself (always
+// One ReceiptWriter::writeAttributes group: the commands before bold, bold itself (always
 // there), the commands after it.
 bool parseGroup(const std::string& b, std::size_t& at, unsigned& bits) {
     std::size_t i = at;
@@ -206,10 +206,6 @@ void ReceiptTest::SetUp() {
 }
 
 void ReceiptTest::TearDown() {
-    if (receipt_ && receipt_->outputFile) {
-        std::fclose(receipt_->outputFile);
-        receipt_->outputFile = nullptr;
-    }
     receipt_.reset();
     temp_.reset();
     LibraryTest::TearDown();
@@ -253,10 +249,7 @@ TXML2DanfeSAT& ReceiptTest::receiptFor(const std::string& xml) {
 }
 
 std::string ReceiptTest::closeAndRead() {
-    if (receipt_ && receipt_->outputFile) {
-        std::fclose(receipt_->outputFile);
-        receipt_->outputFile = nullptr;
-    }
+    if (receipt_) receipt_->closeOutput();
     return readFile(commandFilePath());
 }
 

@@ -65,7 +65,7 @@ std::vector<std::string> describe(const std::vector<ListingEntry>& entries);
 // With QUILVANE_UPDATE_GOLDEN=1 the file is written anew and the test skipped.
 void expectGoldenReceipt(const std::string& sent, const std::string& path);
 
-// The bytes that writeAttributes writes for these bits.
+// The bytes that ReceiptWriter::writeAttributes writes for these bits.
 std::string attributeBytes(unsigned attributes);
 // The bytes of one receipt line.
 std::string lineBytes(const std::string& text, unsigned attributes);

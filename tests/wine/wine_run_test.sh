@@ -32,7 +32,16 @@ case $step in
     exit "${step#starts:}" ;;
 esac
 STANDIN
-chmod +x "$work/wineserver" "$work/wine"
+# The stand-in wineboot: fails as many times as $BOOT_FAILURES says.
+cat >"$work/wineboot" <<'STANDIN'
+#!/bin/bash
+echo boot >>"$WORK/boots"
+if (($(wc -l <"$WORK/boots") <= BOOT_FAILURES)); then
+  echo "wine: could not load kernel32.dll, status c0000135 (stand-in)" >&2
+  exit 1
+fi
+STANDIN
+chmod +x "$work/wineserver" "$work/wine" "$work/wineboot"
 # Two programs: a test program with the marker, and one without it.
 printf 'MZ...QUILVANE_STARTED_MARKER...' >"$work/marked.exe"
 printf 'MZ...' >"$work/plain.exe"
@@ -74,5 +83,22 @@ if grep -q "launching it once more" "$work/out"; then
   echo "FAILED: a program without the marker was said to be launched again"
   failures=$((failures + 1))
 fi
+# A prefix Wine failed to make is made once more; twice failed fails the run.
+boot() {  # name failures expected-status expected-boots expected-text
+  rm -rf "$work/newprefix" "$work/boots" "$work/launches"
+  local got=0
+  WORK=$work PLAN="starts:0" BOOT_FAILURES=$2 QUILVANE_WINEPREFIX=$work/newprefix \
+    QUILVANE_WINEARCH=win32 QUILVANE_WINE=$work/wine QUILVANE_WINESERVER=$work/wineserver \
+    QUILVANE_WINEBOOT=$work/wineboot "$wine_run" "$work/marked.exe" >"$work/out" 2>&1 || got=$?
+  if [ "$got" = "$3" ] && [ "$(wc -l <"$work/boots")" = "$4" ] && grep -qF -- "$5" "$work/out"; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1 (status $got, wanted $3)"
+    sed 's/^/  | /' "$work/out"
+    failures=$((failures + 1))
+  fi
+}
+boot "a prefix Wine failed to make is made once more" 1 0 2 "making the prefix once more"
+boot "a prefix Wine failed to make twice fails the run" 2 125 2 "wineboot -i failed again"
 ((failures == 0)) || exit 1
 echo "every case passed"
