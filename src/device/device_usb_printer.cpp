@@ -24,8 +24,9 @@ std::string usbPrinterPath(const char* name) {
     // A number: the printer of that place in the list, counted from 1.
     if (digits > 9) return {};
     unsigned long number = std::strtoul(name, nullptr, 10);
+    if (number == 0) return {};
     std::vector<std::string> devices = platform::usbPrinterDevices();
-    if (number == 0 || number > devices.size()) return {};
+    if (number > devices.size()) return {};
     return devices[number - 1];
 }
 
