@@ -11,6 +11,7 @@
 #include <string>
 
 #include "output.h"
+#include "port_list.h"
 
 namespace quilvane::cli {
 namespace {
@@ -692,6 +693,11 @@ void addLibraryCommands(Registry& registry) {
     addIdentification(registry, "firmware-date",
                       "Print the date of the printer's firmware (VEK_LeDataVersaoFirmware)",
                       "LeDataVersaoFirmware");
+
+    registry.add("ports", kLibrary,
+                 "Print the ports this machine offers, one per line, each as --port takes it: "
+                 "USB printers, serial and parallel ports, printer queues (VEK_ListaPortas)",
+                 false, false, listPorts);
 
     registry.add("version", kLibrary, "Print the library's version (VEK_VersaoLib)", false, false,
                  [](Session& session) {
