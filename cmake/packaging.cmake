@@ -232,9 +232,11 @@ else()
   set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
 "driver library for ESC/POS thermal receipt printers
 quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100: text, formatting, cutter,
-cash drawer, status, barcodes, PDF417 and QR codes, images and the CF-e SAT
-receipt extract, through 74 exported C functions (VEK_ and ZAL_ families).
+retail market on serial ports, USB, printer queues and TCP port 9100: text,
+formatting, cutter, cash drawer, status, barcodes, PDF417 and QR codes,
+images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists the
+ports a machine offers, through 80 exported C functions (VEK_ and ZAL_
+families).
 .
 This package holds the shared library libquilvane.so.1.")
 
@@ -286,9 +288,11 @@ set(CPACK_PACKAGE_CONTACT "${QUILVANE_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Driver library for ESC/POS thermal receipt printers")
 set(CPACK_PACKAGE_DESCRIPTION
 "quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100: text, formatting, cutter,
-cash drawer, status, barcodes, PDF417 and QR codes, images and the CF-e SAT
-receipt extract, through 74 exported C functions (VEK_ and ZAL_ families).")
+retail market on serial ports, USB, printer queues and TCP port 9100: text,
+formatting, cutter, cash drawer, status, barcodes, PDF417 and QR codes,
+images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists the
+ports a machine offers, through 80 exported C functions (VEK_ and ZAL_
+families).")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_VERBATIM_VARIABLES ON)
