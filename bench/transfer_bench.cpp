@@ -17,6 +17,7 @@
 #include "byte_sink.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
+#include "frame/library_state.h"
 #include "inputs.h"
 #include "platform/platform.h"
 #include "quilvane.h"
@@ -101,7 +102,9 @@ double median(std::vector<double> values) {
 void BM_TcpPair(benchmark::State& state) {
     if (!useLoopbackPrinter()) return state.SkipWithError("no loopback printer");
     // The same connection the library made: its own socket, non-blocking.
-    const int fd = static_cast<int>(tcpSocket());
+    const auto* device = dynamic_cast<DeviceTCPClient*>(libraryState().currentDevice.get());
+    if (!device) return state.SkipWithError("the port is not a network printer");
+    const int fd = static_cast<int>(device->socket());
     const std::vector<char>& bytes = tcpBytes();
     ByteCounter& received = loopbackPrinter().received();
     const std::function<bool()> library = [&] {

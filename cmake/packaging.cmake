@@ -16,6 +16,19 @@
 set(QUILVANE_PACKAGE_CONTACT "quilvane developers <quilvane@quilvane.invalid>" CACHE STRING
     "Maintainer named in the packages and their changelog")
 
+# What every package says of the library: the printers and the ways to them,
+# then (for the library and the packages' common description) what it does.
+set(QUILVANE_DESCRIPTION_PRINTERS
+"quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
+retail market on serial ports, on the network (TCP port 9100 or another),
+on USB, through device files such as /dev/usb/lp0 and through printer queues")
+set(QUILVANE_DESCRIPTION
+"${QUILVANE_DESCRIPTION_PRINTERS}:
+text, formatting, cutter, cash drawer, status, barcodes, PDF417 and QR
+codes, images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists
+the ports a machine offers, through 80 exported C functions (VEK_ and ZAL_
+families).")
+
 if(WIN32)
   # The zip, as integrators copy a driver next to their program: both builds
   # of the DLL, each in the folder of its processor (x86\, x64\) with its
@@ -171,12 +184,41 @@ else()
   set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
                  ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+  # The manual pages of the two programs, made by help2man from their own
+  # --help when they are built, so that a page says what its program does:
+  # packaging/debian/manual_help.py lays the help out (with each subcommand's
+  # options), PROGRAM.h2m adds the name and the pages to see. The date is the
+  # changelog's, so that the same sources make the same pages.
+  find_program(QUILVANE_HELP2MAN help2man DOC "help2man, which makes the manual pages")
+  if(NOT QUILVANE_HELP2MAN)
+    message(FATAL_ERROR "help2man is missing (it makes the manual pages): scripts/setup.sh installs it")
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in release REGEX "^ -- ")
+  list(GET release 0 release)
+  string(REGEX REPLACE "^ -- .*  " "" release "${release}")
+  execute_process(COMMAND date -u -d "${release}" +%s OUTPUT_VARIABLE release_epoch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(manuals "")
-  foreach(page quilvane.1 quilvane-vprinter.1)
-    list(APPEND manuals ${PROJECT_BINARY_DIR}/packaging/${page}.gz)
-    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${page}.gz
-      COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/${page} > ${PROJECT_BINARY_DIR}/packaging/${page}.gz
-      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/${page}
+  foreach(target_and_page quilvane_cli:quilvane quilvane-vprinter:quilvane-vprinter)
+    string(REPLACE ":" ";" target_and_page ${target_and_page})
+    list(GET target_and_page 0 target)
+    list(GET target_and_page 1 page)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    set(manual ${PROJECT_BINARY_DIR}/packaging/${page}.1)
+    list(APPEND manuals ${manual}.gz)
+    add_custom_command(OUTPUT ${manual} ${manual}.gz
+      COMMAND ${CMAKE_COMMAND} -E env QUILVANE_MANUAL_PROGRAM=$<TARGET_FILE:${target}>
+              SOURCE_DATE_EPOCH=${release_epoch}
+              ${QUILVANE_HELP2MAN} --no-info --section=1 "--source=quilvane ${PROJECT_VERSION}"
+              "--version-string=${page} ${PROJECT_VERSION}"
+              --include=${PROJECT_SOURCE_DIR}/packaging/debian/${page}.h2m --output=${manual}
+              ${PROJECT_SOURCE_DIR}/packaging/debian/manual_help.py
+      COMMAND gzip -9nc ${manual} > ${manual}.gz
+      DEPENDS ${target} ${PROJECT_SOURCE_DIR}/packaging/debian/manual_help.py
+              ${PROJECT_SOURCE_DIR}/packaging/debian/${page}.h2m
+      COMMENT "Manual page ${page}(1) from ${page} --help"
       VERBATIM)
   endforeach()
   add_custom_command(OUTPUT ${changelog}
@@ -231,12 +273,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
 "driver library for ESC/POS thermal receipt printers
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports, USB, printer queues and TCP port 9100: text,
-formatting, cutter, cash drawer, status, barcodes, PDF417 and QR codes,
-images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists the
-ports a machine offers, through 80 exported C functions (VEK_ and ZAL_
-families).
+${QUILVANE_DESCRIPTION}
 .
 This package holds the shared library libquilvane.so.1.")
 
@@ -245,8 +282,7 @@ This package holds the shared library libquilvane.so.1.")
   set(CPACK_COMPONENT_DEV_DEPENDS library)
   set(CPACK_COMPONENT_DEV_DESCRIPTION
 "driver library for ESC/POS receipt printers - development files
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100.
+${QUILVANE_DESCRIPTION_PRINTERS}.
 .
 This package holds the header quilvane.h, the link libquilvane.so, the
 pkg-config file quilvane.pc, the CMake package (quilvane::quilvane), the C#
@@ -259,8 +295,7 @@ and Free Pascal declarations, the reference documentation and the examples.")
   set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "fonts-dejavu-core")
   set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 "ESC/POS printer library's command-line host and virtual printer
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100.
+${QUILVANE_DESCRIPTION_PRINTERS}.
 .
 This package holds quilvane, a command-line host that calls every function
 of the library, and quilvane-vprinter, a virtual ESC/POS printer on a
@@ -274,8 +309,7 @@ pseudo-terminal or a TCP port that renders what it receives as text and PNG.")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION
 "Python module for quilvane, the ESC/POS receipt printer library
-quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports and TCP port 9100.
+${QUILVANE_DESCRIPTION_PRINTERS}.
 .
 This package holds the module quilvane, which loads libquilvane.so.1 with
 ctypes and gives every exported function a Python name.")
@@ -286,13 +320,7 @@ set(CPACK_PACKAGE_VENDOR quilvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${QUILVANE_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Driver library for ESC/POS thermal receipt printers")
-set(CPACK_PACKAGE_DESCRIPTION
-"quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
-retail market on serial ports, USB, printer queues and TCP port 9100: text,
-formatting, cutter, cash drawer, status, barcodes, PDF417 and QR codes,
-images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists the
-ports a machine offers, through 80 exported C functions (VEK_ and ZAL_
-families).")
+set(CPACK_PACKAGE_DESCRIPTION "${QUILVANE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -83,14 +83,15 @@ file(WRITE ${sources}/README.txt.tmp
 "Sources for the GNU Lesser General Public License
 =================================================
 
-quilvane.dll links libqrencode (LGPL-2.1-or-later) statically. As the
-licence asks, this folder holds the complete source of the libqrencode that
-was built, and the complete source of quilvane (also LGPL-2.1-or-later), so
-that you can change libqrencode, rebuild quilvane.dll and relink it with the
-changed library.
+quilvane.dll and quilvane.exe link libqrencode (LGPL-2.1-or-later)
+statically. As the licence asks, this folder holds the complete source of the
+libqrencode that was built, and the complete source of quilvane (also
+LGPL-2.1-or-later), so that you can change libqrencode, rebuild quilvane.dll
+and quilvane.exe and relink them with the changed library.
 
   lib${qrencode_tree}.tar.gz
-      the libqrencode source tree built into both DLLs, from Debian 12's
+      the libqrencode source tree built into both DLLs and both
+      quilvane.exe, from Debian 12's
       source package qrencode. ${orig_only}
       It was built with CMake as a static library:
         -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DWITH_TOOLS=OFF

@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         printed.printPixels(printed.pixels.get(), printed.width, printed.height);
 
     if (std::FILE* out = std::fopen("bands.bin", "wb")) {
-        quilvane::RasterImage appended;
-        appended.toFile = true;
-        appended.file = out;
+        quilvane::FileSink sink(out);
+        quilvane::RasterImage appended(sink);
         appended.loadFile("image.bin");
         if (appended.width > 0 && appended.height > 0)
             appended.printPixels(appended.pixels.get(), appended.width, appended.height);

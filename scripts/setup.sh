@@ -18,7 +18,7 @@ packages=(
   libzint-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcli11-dev zbar-tools
   libcpp-httplib-dev chromium python3
   clang libclang-rt-14-dev clang-format
-  dpkg-dev python3 mono-mcs mono-runtime fp-compiler lintian
+  dpkg-dev python3 mono-mcs mono-runtime fp-compiler lintian help2man
 )
 if [[ $targets != linux ]]; then
   packages+=(

@@ -31,6 +31,7 @@ if(QUILVANE_PYTHON)
     QUILVANE_LIBRARY=$<TARGET_FILE:quilvane>
     QUILVANE_VPRINTER=$<TARGET_FILE:quilvane-vprinter>
     QUILVANE_HEADER=${PROJECT_SOURCE_DIR}/include/quilvane.h
+    QUILVANE_BINDINGS_PAGE=${PROJECT_SOURCE_DIR}/docs/bindings.md
     PYTHONPATH=${PROJECT_SOURCE_DIR}/bindings/python
     # No __pycache__ in the source tree.
     PYTHONDONTWRITEBYTECODE=1

@@ -23,8 +23,8 @@ target_include_directories(quilvane_partial PRIVATE ${PROJECT_SOURCE_DIR}/includ
 target_compile_definitions(quilvane_partial PRIVATE QUILVANE_BUILDING)
 quilvane_warnings(quilvane_partial)
 
-add_executable(cli_tests cli/cli_linux_test.cpp cli/cli_printer.cpp cli/examples_linux_test.cpp
-  cli/run_cli_linux.cpp vprinter/vprinter_support.cpp)
+add_executable(cli_tests cli/cli_linux_test.cpp cli/cli_checks_linux_test.cpp cli/cli_printer.cpp
+  cli/examples_linux_test.cpp cli/run_cli_linux.cpp vprinter/vprinter_support.cpp)
 find_package(tinyxml2 CONFIG REQUIRED)
 target_link_libraries(cli_tests PRIVATE vprinter tinyxml2::tinyxml2 GTest::gtest_main ${CMAKE_DL_LIBS})
 target_include_directories(cli_tests PRIVATE support vprinter)

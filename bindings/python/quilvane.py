@@ -289,7 +289,10 @@ class Quilvane:
                         emphasized=False, reserved=0):
         """VEK_FormataTX: font, underline, width and bold, then the text.
 
-        The formatting stays in force after the text.
+        The formatting stays in force after the text, for print_text and
+        everything else printed later. Every call sends all four settings, so
+        print_formatted(text) with the defaults (font A, no underline, normal
+        width, not bold) prints plain again.
         """
         return self._done("FormataTX", self._text(text), int(font), int(reserved),
                           1 if underline else 0, 1 if expanded else 0, 1 if emphasized else 0)

@@ -17,7 +17,11 @@ QUILVANE_EXPORT(AcionaGuilhotina, (int cutMode), (cutMode)) {
         "ZAL_AcionaGuilhotina", Gate::Port,
         [&] {
             LibraryState& state = libraryState();
-            if (!state.cutterEnabled) return 1;
+            if (!state.cutterEnabled) {
+                // Nothing is cut, but the receipt is over all the same.
+                state.currentDevice->receiptEnded();
+                return 1;
+            }
             // Feed the last printed line past the blade: cutFeedLines + 1 line
             // ends, none when the setting is negative. A setting past
             // kMaxCutFeedLines feeds as that many; a printer that stopped taking

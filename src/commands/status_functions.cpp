@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer, drawer and cutter status. The printer answers DLE EOT requests
-// with one byte whose bits carry the state; replies are awaited with fixed
-// waits, or with the short ones, which take only a byte of a status reply's
-// form.
+// with one byte whose bits carry the state; each reply is awaited for a fixed
+// time, or, when the option EsperaResposta is "curta", until a byte of a
+// status reply's form arrives (the fixed time staying the bound).
 #include "commands/printer_command.h"
 #include "device/reply_wait.h"
 #include "frame/call_frame.h"
@@ -23,7 +23,8 @@ bool request(DeviceInterfaceCOM& device, const PrinterCommand& command) {
     return device.write(command.bytes, command.count) == 0;
 }
 
-// Waits, then reads up to count reply bytes into reply (cleared first).
+// Awaits the reply and reads up to count bytes of it into reply (cleared
+// first).
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* reply, int count, int waitMs) {
     for (int i = 0; i < count; ++i) reply[i] = 0;
     return awaitReply(device, reply, count, waitMs, ReplyForm::StatusByte);

@@ -6,7 +6,8 @@ namespace quilvane {
 
 // One printer connection. write and writeByte report 0 for success; read
 // returns at once with the bytes that have already arrived and adds no
-// terminating zero. Diagnostics go to standard output, never to the call log.
+// terminating zero. Diagnostics go through report(): to the host's standard
+// output unless the option Diagnosticos sends them to the call log or nowhere.
 class DeviceInterfaceCOM {
   public:
     // The settings text: the framing ("8N1") for a serial port, the port
@@ -61,6 +62,10 @@ class DeviceInterfaceCOM {
     // Called when the outermost exported call returns; a device that gathers
     // the call's writes hands them on here. 0 done, 1 failed.
     virtual int callEnded() { return 0; }
+    // Called where a receipt ends without a cut reaching the printer (the
+    // cutter turned off); a device that hands a receipt on as one job ends
+    // the job there.
+    virtual void receiptEnded() {}
     // Whether the printer can answer through this device at all; the
     // identification queries are not sent to one that cannot.
     virtual bool canReply() { return true; }

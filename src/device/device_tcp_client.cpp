@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "device/network_name.h"
 #include "device/reply_wait.h"
@@ -13,31 +14,45 @@
 namespace quilvane {
 namespace {
 
-platform::SocketHandle gSocket = platform::kNoSocket;
-// Successful starts of the socket library not yet released; each one is
-// released exactly once.
-int gLibraryStarts = 0;
-
-void releaseSocketLibrary() {
-    if (gLibraryStarts > 0) {
-        --gLibraryStarts;
-        platform::socketLibraryRelease();
-    }
-}
-
-void dropSocket() {
-    if (gSocket != platform::kNoSocket) {
-        platform::socketShutdownSend(gSocket);
-        platform::socketClose(gSocket);
-    }
-    releaseSocketLibrary();
-    gSocket = platform::kNoSocket;
+HostLookup& hostLookup() {
+    static HostLookup lookup;
+    return lookup;
 }
 
 }  // namespace
 
-platform::SocketHandle tcpSocket() {
-    return gSocket;
+void replaceHostLookup(HostLookup lookup) {
+    hostLookup() = std::move(lookup);
+}
+
+DeviceTCPClient::~DeviceTCPClient() {
+    drop();
+}
+
+void DeviceTCPClient::releaseSocketLibrary() {
+    // Each successful start is released exactly once, after the device's
+    // socket is closed.
+    if (libraryStarted_) {
+        libraryStarted_ = false;
+        platform::socketLibraryRelease();
+    }
+}
+
+void DeviceTCPClient::drop() {
+    if (socket_ != platform::kNoSocket) {
+        platform::socketShutdownSend(socket_);
+        platform::socketClose(socket_);
+        socket_ = platform::kNoSocket;
+    }
+    releaseSocketLibrary();
+    failedWithSocket_ = false;
+}
+
+int DeviceTCPClient::failWithSocket(platform::SocketHandle socket) {
+    platform::socketClose(socket);
+    releaseSocketLibrary();
+    failedWithSocket_ = true;
+    return 1;
 }
 
 int DeviceTCPClient::configure(const char* settings) {
@@ -54,16 +69,16 @@ int DeviceTCPClient::open(const char* name) {
 }
 
 int DeviceTCPClient::connect() {
-    if (gSocket != platform::kNoSocket) dropSocket();
+    drop();
 
     if (!platform::socketLibraryStart()) {
         report("Winsock error - Winsock initialization failed\r\n");
         return 1;
     }
-    ++gLibraryStarts;
+    libraryStarted_ = true;
 
-    gSocket = platform::socketOpenTcp();
-    if (gSocket == platform::kNoSocket) {
+    platform::SocketHandle socket = platform::socketOpenTcp();
+    if (socket == platform::kNoSocket) {
         report("Winsock error - Socket creation Failed!\r\n");
         releaseSocketLibrary();
         return 1;
@@ -73,7 +88,7 @@ int DeviceTCPClient::connect() {
     if (!splitNetworkName(settings_.address, name)) {
         // An empty name fails quietly, as it always has.
         if (settings_.address[0] != '\0') reportUnknownPortName(settings_.address);
-        return 1;
+        return failWithSocket(socket);
     }
     // A port in the name wins over the configured one.
     std::uint16_t port =
@@ -82,28 +97,29 @@ int DeviceTCPClient::connect() {
 
     std::uint32_t address = 0;
     if (platform::parseIPv4Address(name.host.c_str(), address)) {
-        if (!platform::socketConnectWithin(gSocket, platform::ipv4SocketAddress(address, port),
+        if (!platform::socketConnectWithin(socket, platform::ipv4SocketAddress(address, port),
                                            budget.left())) {
             report("Failed to establish connection with server\r\n");
-            releaseSocketLibrary();
-            return 1;
+            return failWithSocket(socket);
         }
-        platform::socketSetNonBlocking(gSocket);
+        socket_ = socket;
+        platform::socketSetNonBlocking(socket_);
         return 0;
     }
+    platform::socketClose(socket);
     return connectByName(name.host, port, budget);
 }
 
-// A host name or an IPv6 address: every address the resolver gives, in its
-// order, until one connects; the lookup and the connects share the budget.
+// A host name or an IPv6 address; the lookup and the connects share the
+// budget. One address is connected as a dotted one is; several are tried
+// staggered, so that one that never answers cannot use up the open's time.
 int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
                                    const ConnectBudget& budget) {
-    platform::socketClose(gSocket);
-    gSocket = platform::kNoSocket;
-
     std::vector<platform::SocketAddress> addresses;
+    const HostLookup& lookup = hostLookup();
     platform::ResolveStatus found =
-        platform::resolveHost(host.c_str(), port, budget.left(), addresses);
+        lookup ? lookup(host.c_str(), port, budget.left(), addresses)
+               : platform::resolveHost(host.c_str(), port, budget.left(), addresses);
     if (found != platform::ResolveStatus::Resolved || budget.spent()) {
         if (found == platform::ResolveStatus::NotFound)
             report("unable to resolve host name \"%s\"\n", host.c_str());
@@ -113,16 +129,20 @@ int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
         releaseSocketLibrary();
         return 1;
     }
-    for (const platform::SocketAddress& address : addresses) {
-        if (budget.spent()) break;
-        platform::SocketHandle socket = platform::socketOpenStream(address.family);
-        if (socket == platform::kNoSocket) continue;
-        if (platform::socketConnectWithin(socket, address, budget.left())) {
-            gSocket = socket;
-            platform::socketSetNonBlocking(gSocket);
-            return 0;
+    if (addresses.size() == 1) {
+        platform::SocketHandle socket = platform::socketOpenStream(addresses[0].family);
+        if (socket != platform::kNoSocket) {
+            if (platform::socketConnectWithin(socket, addresses[0], budget.left()))
+                socket_ = socket;
+            else
+                platform::socketClose(socket);
         }
-        platform::socketClose(socket);
+    } else {
+        socket_ = connectStaggered(addresses, budget);
+    }
+    if (socket_ != platform::kNoSocket) {
+        platform::socketSetNonBlocking(socket_);
+        return 0;
     }
     report("Failed to establish connection with server\r\n");
     releaseSocketLibrary();
@@ -133,21 +153,21 @@ int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
 // buffer goes out in several sends, waiting for the printer to take more in
 // between; no progress within the send time-out is a failure.
 int DeviceTCPClient::send(const unsigned char* bytes, int count) {
-    if (gSocket == platform::kNoSocket) {
-        report("Unable to connect to server!\n");
+    if (socket_ == platform::kNoSocket) {
+        report(failedWithSocket_ ? "Send failed\n" : "Unable to connect to server!\n");
         return 1;
     }
     std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0;
     do {  // at least one send, also of nothing
         std::size_t sent = 0;
-        platform::SendStatus status = platform::socketSend(gSocket, bytes, left, sent);
+        platform::SendStatus status = platform::socketSend(socket_, bytes, left, sent);
         if (status == platform::SendStatus::Sent && (sent > 0 || left == 0)) {
             bytes += sent;
             left -= sent;
             continue;
         }
         if (status != platform::SendStatus::Failed &&
-            platform::socketWaitWritable(gSocket, libraryState().tcpSendTimeoutMs) ==
+            platform::socketWaitWritable(socket_, libraryState().tcpSendTimeoutMs) ==
                 platform::WaitStatus::Ready)
             continue;
         report("Send failed\n");
@@ -166,17 +186,17 @@ int DeviceTCPClient::write(const unsigned char* bytes, int count) {
 }
 
 int DeviceTCPClient::close() {
-    dropSocket();
+    drop();
     return 1;
 }
 
 bool DeviceTCPClient::waitForInput(int timeoutMs) {
-    if (gSocket == platform::kNoSocket) return DeviceInterfaceCOM::waitForInput(timeoutMs);
-    return inputWaited(*this, platform::socketWaitReadable(gSocket, timeoutMs), timeoutMs);
+    if (socket_ == platform::kNoSocket) return DeviceInterfaceCOM::waitForInput(timeoutMs);
+    return inputWaited(*this, platform::socketWaitReadable(socket_, timeoutMs), timeoutMs);
 }
 
 int DeviceTCPClient::read(unsigned char* buffer, int count) {
-    int n = gSocket == platform::kNoSocket ? -1 : platform::socketReceive(gSocket, buffer, count);
+    int n = socket_ == platform::kNoSocket ? -1 : platform::socketReceive(socket_, buffer, count);
     if (n < 0) {
         report("recv failed\n");
         return 0;
@@ -186,7 +206,7 @@ int DeviceTCPClient::read(unsigned char* buffer, int count) {
 
 void DeviceTCPClient::discardInput() {
     // As much as the earlier bounded reads took away: 64 reads of 64 bytes.
-    if (gSocket != platform::kNoSocket) platform::socketDiscardInput(gSocket, 64 * 64);
+    if (socket_ != platform::kNoSocket) platform::socketDiscardInput(socket_, 64 * 64);
 }
 
 }  // namespace quilvane

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "device/device_interface.h"
+#include "device/tcp_connect.h"
 #include "platform/platform.h"
 
 namespace quilvane {
@@ -15,35 +17,17 @@ struct TcpSettings {
     char address[50] = {};
 };
 
-// The time an open may take ("TempoConexao"): 0 for no limit of the
-// library's own.
-class ConnectBudget {
-  public:
-    explicit ConnectBudget(int limitMs)
-        : limit_(limitMs > 0 ? limitMs : 0), start_(std::chrono::steady_clock::now()) {}
-    int limit() const { return limit_; }
-    // Milliseconds left, at least 1 while any remain; 0 when unlimited.
-    int left() const {
-        if (limit_ == 0) return 0;
-        long long rest = limit_ - used();
-        return rest < 1 ? 1 : static_cast<int>(rest);
-    }
-    bool spent() const { return limit_ != 0 && used() >= limit_; }
-
-  private:
-    long long used() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - start_)
-            .count();
-    }
-    int limit_;
-    std::chrono::steady_clock::time_point start_;
-};
-
-// A network printer that takes raw print data on a TCP port. All clients
-// share the one process-wide socket: only one connection exists at a time.
+// A network printer that takes raw print data on a TCP port. The device owns
+// its connection and its start of the socket library, and gives both up when
+// it closes or is destroyed; the library keeps one device at a time, so one
+// connection exists at a time.
 class DeviceTCPClient : public DeviceInterfaceCOM {
   public:
+    DeviceTCPClient() = default;
+    ~DeviceTCPClient() override;
+    DeviceTCPClient(const DeviceTCPClient&) = delete;
+    DeviceTCPClient& operator=(const DeviceTCPClient&) = delete;
+
     int configure(const char* settings) override;
     int open(const char* name) override;
     int writeByte(int b) override;
@@ -55,16 +39,36 @@ class DeviceTCPClient : public DeviceInterfaceCOM {
     bool waitForInput(int timeoutMs) override;
 
     const TcpSettings& settings() const { return settings_; }
+    // The connection, kNoSocket when none is held.
+    platform::SocketHandle socket() const { return socket_; }
 
   private:
     int connect();
     int connectByName(const std::string& host, std::uint16_t port, const ConnectBudget& budget);
+    // Ends an open that made its IPv4 socket and got no connection with it.
+    int failWithSocket(platform::SocketHandle socket);
+    void releaseSocketLibrary();
+    void drop();
     int send(const unsigned char* bytes, int count);
+
     TcpSettings settings_;
+    platform::SocketHandle socket_ = platform::kNoSocket;
+    bool libraryStarted_ = false;
+    // After an open that failed with its IPv4 socket made (a dotted address
+    // that did not connect, a name of no known form) writes report "Send
+    // failed", as they always have; after a host name that gave no
+    // connection, "Unable to connect to server!".
+    bool failedWithSocket_ = false;
 };
 
-// The process-wide socket, kNoSocket when none is held.
-platform::SocketHandle tcpSocket();
+// How a host name's addresses are found: the system's resolver unless a test
+// put a resolver of its own in its place. Nothing outside the library reaches
+// this (only the VEK_/ZAL_ functions leave it).
+using HostLookup = std::function<platform::ResolveStatus(
+    const char* host, std::uint16_t port, int timeoutMilliseconds,
+    std::vector<platform::SocketAddress>& addresses)>;
+// Replaces the lookup for later opens; an empty one puts the system's back.
+void replaceHostLookup(HostLookup lookup);
 
 // How long a write waits for the printer to take more data before it fails.
 inline constexpr int kDefaultTcpSendTimeoutMs = 10000;

@@ -149,9 +149,26 @@ int codePageTableNumber(int page) {
     return entry ? entry->tableNumber : -1;
 }
 
-void HostTextConverter::putCharacter(std::uint32_t codePoint, std::string& out) const {
+bool selectCodePage(DeviceInterfaceCOM& device, int page) {
+    int table = codePageTableNumber(page);
+    if (table < 0) return false;
+    const unsigned char select[3] = {0x1B, 0x74, static_cast<unsigned char>(table)};
+    return device.write(select, 3) == 0;
+}
+
+void HostTextConverter::putMissing(const unsigned char* bytes, std::size_t count, bool whole,
+                                   std::string& out) const {
+    if (missing_) missing_(bytes, count, whole);
+    out += static_cast<char>(kMissing);
+}
+
+void HostTextConverter::putCharacter(std::uint32_t codePoint, const unsigned char* bytes,
+                                     std::size_t count, std::string& out) const {
     unsigned char byte = codePageByte(page_, codePoint);
-    out += static_cast<char>(byte != 0 || codePoint == 0 ? byte : kMissing);
+    if (byte != 0 || codePoint == 0)
+        out += static_cast<char>(byte);
+    else
+        putMissing(bytes, count, true, out);
 }
 
 void HostTextConverter::put(unsigned char byte, std::string& out) {
@@ -162,9 +179,9 @@ void HostTextConverter::put(unsigned char byte, std::string& out) {
         case TextEncoding::Cp1252: {
             std::uint32_t codePoint = byte < 0x80 ? byte : kCodePage1252[byte - 0x80];
             if (byte >= 0x80 && codePoint == 0)
-                out += static_cast<char>(kMissing);
+                putMissing(&byte, 1, false, out);
             else
-                putCharacter(codePoint, out);
+                putCharacter(codePoint, &byte, 1, out);
             return;
         }
         case TextEncoding::Utf8:
@@ -173,14 +190,16 @@ void HostTextConverter::put(unsigned char byte, std::string& out) {
     if (pending_ > 0) {
         if (byte >= lower_ && byte <= upper_) {
             codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+            taken_[takenCount_++] = byte;
             lower_ = 0x80;
             upper_ = 0xBF;
-            if (--pending_ == 0) putCharacter(codePoint_, out);
+            if (--pending_ == 0) putCharacter(codePoint_, taken_, takenCount_, out);
             return;
         }
-        // The sequence breaks off: one "?" for it, then this byte anew.
+        // The sequence breaks off: one "?" for what it took, then this byte
+        // anew.
         pending_ = 0;
-        out += static_cast<char>(kMissing);
+        putMissing(taken_, takenCount_, false, out);
     }
     if (byte < 0x80) {
         out += static_cast<char>(byte);
@@ -190,6 +209,8 @@ void HostTextConverter::put(unsigned char byte, std::string& out) {
     // above U+10FFFF.
     lower_ = 0x80;
     upper_ = 0xBF;
+    taken_[0] = byte;
+    takenCount_ = 1;
     if (byte >= 0xC2 && byte <= 0xDF) {
         pending_ = 1;
         codePoint_ = byte & 0x1F;
@@ -204,12 +225,13 @@ void HostTextConverter::put(unsigned char byte, std::string& out) {
         if (byte == 0xF0) lower_ = 0x90;
         if (byte == 0xF4) upper_ = 0x8F;
     } else {
-        out += static_cast<char>(kMissing);  // a stray continuation or a byte UTF-8 never uses
+        // A stray continuation or a byte UTF-8 never uses.
+        putMissing(&byte, 1, false, out);
     }
 }
 
 void HostTextConverter::finish(std::string& out) {
-    if (pending_ > 0) out += static_cast<char>(kMissing);
+    if (pending_ > 0) putMissing(taken_, takenCount_, false, out);
     pending_ = 0;
 }
 

@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quilvane {
+
+class DeviceInterfaceCOM;
 
 // The encoding of the text a host hands to the printing functions.
 enum class TextEncoding {
@@ -33,13 +36,30 @@ unsigned char codePageByte(int page, std::uint32_t codePoint);
 // numbering), -1 for an unknown page.
 int codePageTableNumber(int page);
 
+// Selects a known page on the printer: ESC t and its table number, the one
+// command that both the port's open and VEK_DefineOpcao send. False when the
+// write failed or the page has no table number.
+bool selectCodePage(DeviceInterfaceCOM& device, int page);
+
 // Turns host text into printer bytes as it arrives, byte by byte, so that a
-// text sent in pieces (the tagged text between its tags) converts alike. A
-// character the page lacks becomes "?", and so does every malformed UTF-8
-// sequence: no byte of a broken sequence reaches the printer.
+// text sent in pieces (the tagged text between its tags) converts alike. It
+// is the library's one UTF-8 decoder: the receipts' XML texts go through it
+// too. A character the page lacks becomes "?". So does a broken UTF-8
+// sequence, one "?" for each maximal part of it (the longest start of a
+// well-formed sequence, or else a single byte), as the Unicode standard
+// recommends: E2 82 41 is "?A", the surrogate ED A0 80 is "???". No byte of a
+// broken sequence reaches the printer.
 class HostTextConverter {
   public:
+    // Told of each "?" just before it is put: the bytes it stands for, and
+    // whether they are a whole character (one the page lacks) rather than a
+    // broken sequence or a byte that is no character.
+    using MissingHook =
+        std::function<void(const unsigned char* bytes, std::size_t count, bool whole)>;
+
     HostTextConverter(TextEncoding encoding, int page) : encoding_(encoding), page_(page) {}
+
+    void onMissing(MissingHook hook) { missing_ = std::move(hook); }
 
     // Appends to out the printer bytes that this host byte completes: none
     // while a UTF-8 sequence is under way, otherwise one, or two when the
@@ -50,16 +70,22 @@ class HostTextConverter {
     void finish(std::string& out);
 
   private:
-    void putCharacter(std::uint32_t codePoint, std::string& out) const;
+    void putCharacter(std::uint32_t codePoint, const unsigned char* bytes, std::size_t count,
+                      std::string& out) const;
+    void putMissing(const unsigned char* bytes, std::size_t count, bool whole,
+                    std::string& out) const;
 
     TextEncoding encoding_;
     int page_;
+    MissingHook missing_;
     // The UTF-8 sequence under way: bytes still to come, the character so
-    // far, and the range the next byte must fall in.
+    // far, the range the next byte must fall in, and the bytes taken.
     int pending_ = 0;
     std::uint32_t codePoint_ = 0;
     unsigned char lower_ = 0x80;
     unsigned char upper_ = 0xBF;
+    unsigned char taken_[4] = {};
+    std::size_t takenCount_ = 0;
 };
 
 // Host text to printer bytes with the library's options (CodificacaoTexto,

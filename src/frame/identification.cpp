@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The three identification queries: a GS I request, a fixed wait, one read of
-// the printer's reply into the caller's buffer, then a rewrite of the reply.
-// With the short waits the reply is read as it comes, from its "_" to its
-// zero byte.
+// The three identification queries: a GS I request, the wait for the reply
+// (a fixed time, or with EsperaResposta "curta" until the reply, from its "_"
+// to its zero byte, has come), the read of the printer's reply into the
+// caller's buffer, then a rewrite of the reply.
 #include <cstring>
 
 #include "commands/printer_command.h"

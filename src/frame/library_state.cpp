@@ -32,7 +32,9 @@ void libraryLoad() {
 }
 
 void libraryUnload() {
-    VEK_FechaPorta();
+    libraryState().unloading = true;
+    // A port the host has closed is not closed (nor logged) a second time.
+    if (libraryState().portOpen) VEK_FechaPorta();
     libraryState().currentDevice.reset();
     destroyBarcodeBuilder();
     delete gState;

@@ -19,6 +19,11 @@ struct LibraryState {
     // Never null between load and unload; replaced only by selectPort.
     std::unique_ptr<DeviceInterfaceCOM> currentDevice;
     unsigned char portClosed = 1;
+    // Whether a printer is there to take a setting now: set by a successful
+    // VEK_IniciaPorta, cleared by VEK_FechaPorta and by every open until it
+    // succeeds. (portClosed stays 0 after VEK_FechaPorta, so that printing
+    // calls reach the closed device and report its failure.)
+    bool portOpen = false;
     int lineColumns = 48;
     int itemLineColumns = 48;
     char firmwareVersion[255] = {};
@@ -33,14 +38,16 @@ struct LibraryState {
     // more data before it fails.
     int tcpSendTimeoutMs = 10000;
     // The option "TempoConexao": how long opening a network printer may take,
-    // 0 for the operating system's own connect time-out.
+    // 0 for the operating system's own connect time-out; also how long each
+    // wait on a printer queue's CUPS server may last.
     int connectTimeoutMs = 0;
     // The option "CodificacaoTexto": the encoding of the host's text, which
     // the text functions convert to codePage; Unchanged sends it as it is.
     TextEncoding hostTextEncoding = TextEncoding::Unchanged;
     // The option "PaginaCodigo": the printer's code page for that
     // conversion and for the receipt. codePageSelected tells that a host
-    // named one, which the open then selects on the printer.
+    // named one, which the open then selects on the printer (and
+    // VEK_DefineOpcao at once, while a port is open).
     int codePage = 850;
     bool codePageSelected = false;
     // The option "EsperaResposta": false waits the full fixed time for a
@@ -49,6 +56,9 @@ struct LibraryState {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+    // Set while the library unloads, for the devices that may not do then
+    // what a host's own close does.
+    bool unloading = false;
 };
 
 LibraryState& libraryState();

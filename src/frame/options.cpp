@@ -55,12 +55,25 @@ bool readTextEncoding(LibraryState& state, const char* value) {
     return true;
 }
 
+bool parseCodePage(const char* value, int& page) {
+    return parseMilliseconds(value, page) && isKnownCodePage(page);
+}
+
 bool readCodePage(LibraryState& state, const char* value) {
     int page = 0;
-    if (!parseMilliseconds(value, page) || !isKnownCodePage(page)) return false;
+    if (!parseCodePage(value, page)) return false;
     state.codePage = page;
     state.codePageSelected = true;
     return true;
+}
+
+// The printer takes the new page at once, so that the text the host sends
+// next prints in it; a page the printer did not take is not stored, and the
+// text goes on converting to the page the printer still has.
+bool readCodePageOnOpenPort(LibraryState& state, const char* value) {
+    int page = 0;
+    if (!parseCodePage(value, page) || !selectCodePage(*state.currentDevice, page)) return false;
+    return readCodePage(state, value);
 }
 
 bool readReplyWait(LibraryState& state, const char* value) {
@@ -90,15 +103,18 @@ bool readDiagnostics(LibraryState& state, const char* value) {
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
-    {"TempoConexao", OptionType::Milliseconds, "0", "TempoConexao", readConnectTimeout},
+    // It also bounds each wait on the CUPS server of a printer queue, where
+    // 0 is the queue's own default.
+    {"TempoConexao", OptionType::Milliseconds, "0", "TempoConexao", readConnectTimeout, nullptr},
     // The encoding of the host's text: empty sends it unchanged.
-    {"CodificacaoTexto", OptionType::Choice, "", "CodificacaoTexto", readTextEncoding},
+    {"CodificacaoTexto", OptionType::Choice, "", "CodificacaoTexto", readTextEncoding, nullptr},
     // The printer's code page for the conversion and the receipt.
-    {"PaginaCodigo", OptionType::Choice, "850", "PaginaCodigo", readCodePage},
+    {"PaginaCodigo", OptionType::Choice, "850", "PaginaCodigo", readCodePage,
+     readCodePageOnOpenPort},
     // Fixed waits for printer replies, or waits that end with the reply.
-    {"EsperaResposta", OptionType::Choice, "fixa", "EsperaResposta", readReplyWait},
+    {"EsperaResposta", OptionType::Choice, "fixa", "EsperaResposta", readReplyWait, nullptr},
     // Where diagnostics go: standard output, the call log, nowhere.
-    {"Diagnosticos", OptionType::Choice, "saida", "Diagnosticos", readDiagnostics},
+    {"Diagnosticos", OptionType::Choice, "saida", "Diagnosticos", readDiagnostics, nullptr},
 };
 
 // The value without the blanks around it.
@@ -127,7 +143,11 @@ const OptionDefinition* findOption(const char* name) {
 bool defineOption(const char* name, const char* value) {
     const OptionDefinition* option = findOption(name);
     if (!option || !value) return false;
-    return option->read(libraryState(), trimmed(value).c_str());
+    LibraryState& state = libraryState();
+    std::string text = trimmed(value);
+    if (state.portOpen && option->readOnOpenPort)
+        return option->readOnOpenPort(state, text.c_str());
+    return option->read(state, text.c_str());
 }
 
 void resetOptions(LibraryState& state) {

@@ -25,6 +25,11 @@ struct OptionDefinition {
     // The one place that parses a value and stores it in the library state;
     // false, and nothing stored, for a value the option does not take.
     bool (*read)(LibraryState& state, const char* value);
+    // For an option that changes the printer itself: what VEK_DefineOpcao
+    // does instead of read while a port is open, sending the new setting at
+    // once; false, and nothing stored, when the value is not valid or the
+    // write failed. Null for options that apply from the next operation.
+    bool (*readOnOpenPort)(LibraryState& state, const char* value);
 };
 
 // The table, in the order the docs list it.
@@ -34,7 +39,8 @@ const OptionDefinition* optionTable(std::size_t& count);
 const OptionDefinition* findOption(const char* name);
 
 // Sets an option; false when no option has that name or the value is not
-// valid for it, and then nothing changes.
+// valid for it, and then nothing changes. While a port is open an option
+// that changes the printer sends its new setting at once (readOnOpenPort).
 bool defineOption(const char* name, const char* value);
 
 // Every option back to its default.

@@ -18,13 +18,9 @@ bool isWideModel(const char* model) {
 // The page a host named with PaginaCodigo, selected with ESC t; without one
 // the printer keeps its own page and nothing is sent. The open stands
 // whatever the printer makes of it, as with the identification.
-void selectCodePage() {
+void selectNamedCodePage() {
     const LibraryState& state = libraryState();
-    if (!state.codePageSelected) return;
-    int table = codePageTableNumber(state.codePage);
-    if (table < 0) return;
-    const unsigned char select[3] = {0x1B, 0x74, static_cast<unsigned char>(table)};
-    state.currentDevice->write(select, 3);
+    if (state.codePageSelected) selectCodePage(*state.currentDevice, state.codePage);
 }
 
 void setColumns(int columns) {
@@ -33,8 +29,9 @@ void setColumns(int columns) {
 }
 
 int openAndIdentify(const char* port) {
-    if (selectPort(port) != 0) return 0;
     LibraryState& state = libraryState();
+    state.portOpen = false;
+    if (selectPort(port) != 0) return 0;
     state.portClosed = 1;
     setColumns(48);
 
@@ -48,8 +45,9 @@ int openAndIdentify(const char* port) {
         trimSpaces(model);
         if (isWideModel(model)) setColumns(64);
     }
-    selectCodePage();
+    selectNamedCodePage();
     state.portClosed = 0;
+    state.portOpen = true;
     return 1;
 }
 
@@ -78,6 +76,7 @@ QUILVANE_EXPORT(FechaPorta, (void), ()) {
     // The gate stays open: later printing calls reach the closed device and
     // report its failure.
     return callFrame("ZAL_FechaPorta", Gate::None, [] {
+        libraryState().portOpen = false;
         if (DeviceInterfaceCOM* device = libraryState().currentDevice.get()) device->close();
         return 1;
     });

@@ -1,11 +1,30 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Plain text, the library version and the logging switch.
+#include <climits>
 #include <cstring>
 
 #include "frame/call_frame.h"
 #include "frame/code_pages.h"
 
 using namespace quilvane;
+
+namespace {
+
+// A device write takes at most INT_MAX bytes: a longer text goes out in
+// pieces of that size, in order, the first failed piece ending it. Any text
+// up to INT_MAX bytes is one write, as it always was.
+int sendText(const char* text, std::size_t length) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    do {  // at least one write, also of nothing
+        int piece = length > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
+        if (libraryState().currentDevice->write(bytes, piece) != 0) return 0;
+        bytes += piece;
+        length -= static_cast<std::size_t>(piece);
+    } while (length > 0);
+    return 1;
+}
+
+}  // namespace
 
 QUILVANE_EXPORT(ImprimeTexto, (const char* text), (text)) {
     return callFrame(
@@ -16,15 +35,9 @@ QUILVANE_EXPORT(ImprimeTexto, (const char* text), (text)) {
             std::size_t length = text ? std::strlen(text) : 0;
             if (convertsHostText()) {
                 std::string converted = hostTextToPrinter(text, length);
-                const auto* bytes = reinterpret_cast<const unsigned char*>(converted.data());
-                return libraryState().currentDevice->write(bytes,
-                                                           static_cast<int>(converted.size())) == 0
-                           ? 1
-                           : 0;
+                return sendText(converted.data(), converted.size());
             }
-            const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
-            return libraryState().currentDevice->write(bytes, static_cast<int>(length)) == 0 ? 1
-                                                                                             : 0;
+            return sendText(text ? text : "", length);
         },
         "%s", text);
 }

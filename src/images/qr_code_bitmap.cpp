@@ -3,6 +3,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,7 +19,6 @@
 namespace quilvane {
 namespace {
 
-constexpr int kPixelsPerModule = 5;
 constexpr std::uint32_t kHeadersSize = 14 + 40;
 
 void put16(unsigned char* at, std::uint32_t value) {
@@ -99,37 +99,69 @@ bool saveQrCodeImage(const QrCodeImage& image, const char* path, bool userOnly) 
     return false;
 }
 
-bool makeQrCodeImage(const char* text, QrCodeImage& image) {
+QrCodeOutcome drawQrCode(const char* text, const QrCodeLayout& layout, QrCodeImage& image) {
     image = QrCodeImage();
     // Case-sensitive: the text is encoded as it is. The case-insensitive mode
     // turns a to z into capitals, which breaks any content where case
     // matters, such as the Base64 signature of the receipt's QR code.
+    const QRecLevel level =
+        layout.level == QrCodeLayout::Level::Medium ? QR_ECLEVEL_M : QR_ECLEVEL_L;
     std::unique_ptr<QRcode, SymbolRelease> symbol(
-        text ? QRcode_encodeString(text, 0, QR_ECLEVEL_L, QR_MODE_8, 1) : nullptr);
-    if (!symbol) {
-        report("NULL returned");
-        return false;
+        text ? QRcode_encodeString(text, 0, level, QR_MODE_8, 1) : nullptr);
+    if (!symbol || symbol->width <= 0) return QrCodeOutcome::NotEncoded;
+    const int modules = symbol->width;
+    int scale = std::max(layout.moduleDots, 1);
+    if (layout.smallestDots > 0)
+        scale = std::max(scale, (layout.smallestDots + modules - 1) / modules);
+    if (layout.widestDots > 0) {
+        while (scale > 1 && modules * scale > layout.widestDots) --scale;
+        if (modules * scale > layout.widestDots) return QrCodeOutcome::TooWide;
     }
-    const std::uint32_t modules = static_cast<std::uint32_t>(symbol->width);
-    const std::uint32_t side = modules * kPixelsPerModule;
-    // Rows of 3 bytes per pixel, padded to a multiple of 4.
-    const std::uint32_t rowBytes = (3 * side + 3) / 4 * 4;
-    const std::size_t pixelBytes = static_cast<std::size_t>(rowBytes) * side;
+    const int side = modules * scale;
     try {
-        image.bitmap.assign(kHeadersSize + pixelBytes, 0xFF);
-        image.grey.assign(static_cast<std::size_t>(side) * side, 0xFF);
+        image.grey.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0xFF);
     } catch (const std::bad_alloc&) {
         image = QrCodeImage();
-        report("Out of memory");
-        return false;
+        return QrCodeOutcome::OutOfMemory;
     }
-    image.side = static_cast<int>(side);
+    image.side = side;
+    for (int y = 0; y < side; ++y) {
+        unsigned char* row = image.grey.data() + static_cast<std::size_t>(y) * side;
+        const unsigned char* moduleRow = symbol->data + (y / scale) * modules;
+        for (int x = 0; x < side; ++x) {
+            // libqrencode: the lowest bit of a module's byte is black.
+            if (moduleRow[x / scale] & 1) row[x] = 0x00;
+        }
+    }
+    return QrCodeOutcome::Made;
+}
 
-    unsigned char* headers = image.bitmap.data();
-    for (std::uint32_t i = 2; i < kHeadersSize; ++i) headers[i] = 0;
+bool makeQrCodeImage(const char* text, QrCodeImage& image) {
+    switch (drawQrCode(text, QrCodeLayout(), image)) {
+        case QrCodeOutcome::Made:
+            return true;
+        case QrCodeOutcome::OutOfMemory:
+            report("Out of memory");
+            return false;
+        case QrCodeOutcome::NotEncoded:
+        case QrCodeOutcome::TooWide:
+            break;
+    }
+    report("NULL returned");
+    return false;
+}
+
+bool writeQrCodeImage(const QrCodeImage& image, std::FILE* stream) {
+    if (!stream || image.side <= 0) return false;
+    const std::uint32_t side = static_cast<std::uint32_t>(image.side);
+    // Rows of 3 bytes per pixel, padded to a multiple of 4 with white.
+    const std::uint32_t rowBytes = (3 * side + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = rowBytes * side;
+
+    unsigned char headers[kHeadersSize] = {};
     headers[0] = 'B';
     headers[1] = 'M';
-    put32(headers + 2, kHeadersSize + static_cast<std::uint32_t>(pixelBytes));
+    put32(headers + 2, kHeadersSize + pixelBytes);
     put32(headers + 10, kHeadersSize);
     put32(headers + 14, 40);
     put32(headers + 18, side);
@@ -137,30 +169,17 @@ bool makeQrCodeImage(const char* text, QrCodeImage& image) {
     put32(headers + 22, static_cast<std::uint32_t>(-static_cast<std::int32_t>(side)));
     put16(headers + 26, 1);
     put16(headers + 28, 24);
+    bool written = std::fwrite(headers, 1, sizeof headers, stream) == sizeof headers;
 
-    unsigned char* pixels = headers + kHeadersSize;
-    for (std::uint32_t y = 0; y < modules; ++y) {
-        for (std::uint32_t x = 0; x < modules; ++x) {
-            if (!(symbol->data[y * modules + x] & 1)) continue;
-            for (std::uint32_t row = y * kPixelsPerModule; row < (y + 1) * kPixelsPerModule;
-                 ++row) {
-                unsigned char* at =
-                    pixels + static_cast<std::size_t>(row) * rowBytes + 3 * kPixelsPerModule * x;
-                for (int i = 0; i < 3 * kPixelsPerModule; ++i) at[i] = 0x00;
-                unsigned char* grey =
-                    image.grey.data() + static_cast<std::size_t>(row) * side + kPixelsPerModule * x;
-                for (int i = 0; i < kPixelsPerModule; ++i) grey[i] = 0x00;
-            }
+    std::vector<unsigned char> row(rowBytes, 0xFF);
+    for (std::uint32_t y = 0; y < side && written; ++y) {
+        const unsigned char* grey = image.grey.data() + static_cast<std::size_t>(y) * side;
+        for (std::uint32_t x = 0; x < side; ++x) {
+            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = grey[x];
         }
+        written = std::fwrite(row.data(), 1, row.size(), stream) == row.size();
     }
-    return true;
-}
-
-bool writeQrCodeImage(const QrCodeImage& image, std::FILE* stream) {
-    if (!stream || image.bitmap.empty()) return false;
-    return std::fwrite(image.bitmap.data(), 1, image.bitmap.size(), stream) ==
-               image.bitmap.size() &&
-           std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    return written && std::fflush(stream) == 0 && std::ferror(stream) == 0;
 }
 
 int writeQrCodeBitmap(const char* text, const char* path) {

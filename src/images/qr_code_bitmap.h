@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// A text as a QR code symbol in a 24-bit BMP file.
+// A text as a QR code symbol: grey pixels for the raster, or a 24-bit BMP
+// file.
 #pragma once
 
 #include <cstdio>
@@ -7,21 +8,47 @@
 
 namespace quilvane {
 
-// One encoded QR code: the whole BMP file and the same image as grey pixels,
-// side by side pixels, rows from the top, 0 for black and 255 for white.
+// One encoded QR code as grey pixels, side by side pixels, rows from the top,
+// 0 for black and 255 for white.
 struct QrCodeImage {
     int side = 0;
-    std::vector<unsigned char> bitmap;
     std::vector<unsigned char> grey;
 };
 
-// Encodes text as it is (case kept) and draws it five pixels per module, no
-// quiet zone. False when the text cannot be encoded ("NULL returned") or the
-// image does not fit in memory ("Out of memory"), both on standard output.
+// How a symbol is drawn: its error correction level and the dots of a
+// module, never a quiet zone.
+struct QrCodeLayout {
+    enum class Level { Low, Medium };
+    Level level = Level::Low;
+    // Dots a module; more when the symbol would be narrower than
+    // smallestDots, fewer (one at the least) when it would be wider than
+    // widestDots, which 0 leaves unbounded.
+    int moduleDots = 5;
+    int smallestDots = 0;
+    int widestDots = 0;
+};
+
+enum class QrCodeOutcome {
+    Made,
+    NotEncoded,   // no symbol holds the text
+    TooWide,      // wider than widestDots even at one dot a module
+    OutOfMemory,  // the image does not fit in memory
+};
+
+// Encodes text as it is (case kept, byte for byte) and draws its symbol
+// into image, which is left empty (side 0) unless the outcome is Made.
+// Nothing is reported.
+QrCodeOutcome drawQrCode(const char* text, const QrCodeLayout& layout, QrCodeImage& image);
+
+// drawQrCode with the default layout (level L, five dots a module). False
+// when the text cannot be encoded ("NULL returned") or the image does not
+// fit in memory ("Out of memory"), both reported as diagnostics (report(),
+// where the option Diagnosticos sends them).
 bool makeQrCodeImage(const char* text, QrCodeImage& image);
 
-// Writes the BMP file of image through an open stream and flushes it; false
-// when a byte could not be stored.
+// Writes the BMP file of image (top-down rows of 24-bit pixels) through an
+// open stream and flushes it; false for an empty image or when a byte could
+// not be stored.
 bool writeQrCodeImage(const QrCodeImage& image, std::FILE* stream);
 
 // Writes the BMP file of image at path: under a new name in the same folder

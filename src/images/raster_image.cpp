@@ -14,7 +14,6 @@
 #include "images/decoder_budget.h"
 #include "images/grey_scaling.h"
 #include "images/jpeg_tables.h"
-#include "quilvane.h"
 
 namespace quilvane {
 namespace {
@@ -29,6 +28,14 @@ std::int64_t roundUp32(std::int64_t value) {
     return (value + 31) / 32 * 32;
 }
 
+// A channel's value laid over white paper by its alpha, rounded to the
+// nearest: a transparent pixel is the paper's white, whatever colour it
+// keeps (a logo on a transparent background is no black rectangle), an
+// opaque one its own value exactly.
+unsigned overWhite(unsigned value, unsigned alpha) {
+    return (value * alpha + 255 * (255 - alpha) + 127) / 255;
+}
+
 // Grey bytes, one per pixel, from a decoded image of channels bytes per
 // pixel; null for a channel count that holds no image.
 std::unique_ptr<unsigned char[]> greyPixels(const unsigned char* decoded, std::size_t count,
@@ -39,10 +46,26 @@ std::unique_ptr<unsigned char[]> greyPixels(const unsigned char* decoded, std::s
     const std::size_t step = static_cast<std::size_t>(channels);
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* pixel = decoded + i * step;
-        // Grey and alpha: the alpha is not looked at. Colour: the plain mean
-        // of red, green and blue, a fourth channel (alpha) ignored.
-        grey[i] = channels < 3 ? pixel[0]
-                               : static_cast<unsigned char>((pixel[0] + pixel[1] + pixel[2]) / 3);
+        // Grey, then grey and alpha; colour: the plain mean of red, green and
+        // blue, each first laid over white by the fourth channel, the alpha.
+        unsigned value = 0;
+        switch (channels) {
+            case 1:
+                value = pixel[0];
+                break;
+            case 2:
+                value = overWhite(pixel[0], pixel[1]);
+                break;
+            case 3:
+                value = (pixel[0] + pixel[1] + pixel[2]) / 3u;
+                break;
+            default:
+                value = (overWhite(pixel[0], pixel[3]) + overWhite(pixel[1], pixel[3]) +
+                         overWhite(pixel[2], pixel[3])) /
+                        3;
+                break;
+        }
+        grey[i] = static_cast<unsigned char>(value);
     }
     return grey;
 }
@@ -185,15 +208,9 @@ int RasterImage::sendBand(const unsigned char* bits, int packedWidth, int packed
         static_cast<unsigned char>(packedRows & 0xFF), static_cast<unsigned char>(packedRows >> 8)};
     const std::size_t dataBytes =
         static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(packedRows);
-    if (toFile && file) {
-        std::fwrite(kRasterCommand, 1, sizeof kRasterCommand, file);
-        std::fwrite(size, 1, sizeof size, file);
-        return std::fwrite(bits, 1, dataBytes, file) == dataBytes ? 0 : 1;
-    }
-    VEK_ComandoTX(reinterpret_cast<const char*>(kRasterCommand), sizeof kRasterCommand);
-    VEK_ComandoTX(reinterpret_cast<const char*>(size), sizeof size);
-    int sent = VEK_ComandoTX(reinterpret_cast<const char*>(bits), static_cast<int>(dataBytes));
-    return sent == 1 ? 0 : 1;
+    sink_->write(kRasterCommand, sizeof kRasterCommand);
+    sink_->write(size, sizeof size);
+    return sink_->write(bits, dataBytes) ? 0 : 1;
 }
 
 int RasterImage::printPixels(const unsigned char* grey, int imageWidth, int imageHeight) {

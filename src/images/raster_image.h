@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// An image printed as GS v 0 raster bands: to the printer through the raw
-// command function, or appended to an open file (the receipt command file).
+// An image printed as GS v 0 raster bands, written to a byte sink: the
+// printer through the raw command function (three logged calls a band), or
+// a receipt being built.
 #pragma once
 
-#include <cstdio>
 #include <memory>
+
+#include "frame/byte_sink.h"
 
 namespace quilvane {
 
 class RasterImage {
   public:
+    // Bands go to sink, the printer unless another is named; the sink must
+    // outlive the image.
+    explicit RasterImage(ByteSink& sink = printerSink()) : sink_(&sink) {}
+
     // The most pixels (width x height) an image file may declare: what its
     // decoding costs grows with it, and this is far more than a receipt
     // needs (576 dots by 34,722 rows, or a 5,000 x 4,000 photograph).
     static constexpr long long kMostPixels = 20000000;
 
-    // Decodes the file into grey pixels and prints "Largura: %d\n" and
+    // Decodes the file into grey pixels, the transparent pixels of an image
+    // with an alpha channel laid over white, and prints "Largura: %d\n" and
     // "Altura: %d\n"; a file that cannot be opened or decoded, that declares
     // more than kMostPixels pixels, or whose pixel data ends before the
     // image does, leaves the image empty (0 by 0).
@@ -35,8 +42,8 @@ class RasterImage {
     // packedRows bytes.
     static void packBand(const unsigned char* band, int width, int rows, unsigned char* bits,
                          int& packedWidth, int& packedRows);
-    // The raster command, its size and the band's data: 0 when the data was
-    // written, 1 otherwise.
+    // The raster command, its size and the band's data, each a write of its
+    // own: 0 when the data was written, 1 otherwise.
     int sendBand(const unsigned char* bits, int packedWidth, int packedRows);
 
     std::unique_ptr<unsigned char[]> pixels;
@@ -44,9 +51,9 @@ class RasterImage {
     int height = 0;
     int maxWidth = 576;
     int bandRows = 512;
-    // File mode: bands are appended to file, which the caller owns.
-    bool toFile = false;
-    std::FILE* file = nullptr;
+
+  private:
+    ByteSink* sink_;
 };
 
 }  // namespace quilvane

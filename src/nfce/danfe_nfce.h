@@ -2,17 +2,19 @@
 // The DANFE NFC-e: the consumer receipt of an NFC-e (model 65 of the NF-e)
 // printed from its XML file. The whole receipt is built in memory as printer
 // commands, in the divisions of the taxpayer manual, and handed to the
-// printer in one call; nothing is written to disk.
+// printer in one call; nothing is written to disk. The lines, the lookup and
+// the text rules are the receipt layer's (receipt/), shared with the CF-e.
 #pragma once
 
 #include <tinyxml2.h>
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "sat/text_utilities.h"
+#include "frame/byte_sink.h"
+#include "receipt/line_writer.h"
+#include "receipt/receipt_document.h"
+#include "receipt/text_utilities.h"
 
 namespace quilvane {
 
@@ -29,35 +31,29 @@ enum class NfceRefusal {
     AnotherModel,  // ide/mod is not 65
 };
 
-// The description of a refusal, as reported on standard output.
+// The description of a refusal, as the diagnostic (report()) gives it.
 const char* refusalText(NfceRefusal refusal);
 
-// One receipt: created for one export call and destroyed with it.
-class TXML2DanfeNFCe {
+// One receipt: created for one export call and destroyed with it. Its texts
+// are trimmed of white space at both ends; its lines go to output.
+class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
   public:
+    TXML2DanfeNFCe() : ReceiptDocument(Blanks::Trimmed), ReceiptWriter(output) {}
+    TXML2DanfeNFCe(const TXML2DanfeNFCe&) = delete;
+    TXML2DanfeNFCe& operator=(const TXML2DanfeNFCe&) = delete;
+
     // Loads and checks the document; None when it is an NFC-e to print.
+    // base is then its infNFe element.
     NfceRefusal load(const char* xmlPath);
     // Every division in order, into output; needs a loaded document.
     void build();
 
-    // ---- Element lookup --------------------------------------------------------
-    // The element at a slash-separated path below from; null when any step is
-    // missing (or from is null).
-    static const tinyxml2::XMLElement* find(const tinyxml2::XMLElement* from, const char* path);
-    // The element's text made printable: trimmed of white space at both ends,
-    // every other control character and DEL a blank. Empty when missing.
-    static std::string textOf(const tinyxml2::XMLElement* element);
-    // raw trimmed and with its control characters replaced, as textOf.
-    static std::string printable(const char* raw);
-    std::string text(const char* path) const { return textOf(find(infNFe, path)); }
-
-    // ---- Line writer -----------------------------------------------------------
+    // ---- Lines -----------------------------------------------------------------
     // Columns of a line with these attributes: lineColumns, half for double
     // width.
     static int columns(unsigned attributes);
-    // The attributes, the text in the printer's code page, CR LF, the restore
-    // attributes; the text is cut at the line's width, never inside a
-    // character.
+    // One printed line (ReceiptWriter::writeLine): the text cut at the line's
+    // width, never inside a character, its line ends blanks.
     void writeLine(const std::string& text, unsigned attributes);
     // The text broken into lines of the width at blanks (inside a word only
     // when the word is wider than the line) and at its own line ends.
@@ -67,7 +63,9 @@ class TXML2DanfeNFCe {
     void writeLabelled(const std::string& label, const std::string& value, unsigned attributes);
     // lineColumns dashes.
     void writeSeparator();
-    // The QR code of content as GS v 0 raster bands, centred.
+    // The QR code of content (level M, at least 200 dots wide, at most the
+    // paper's 576) as GS v 0 raster bands, centred; nothing but the
+    // alignment for an empty content or one no symbol holds.
     void writeQrCode(const std::string& content);
 
     // ---- Divisions -------------------------------------------------------------
@@ -83,17 +81,15 @@ class TXML2DanfeNFCe {
     void printQrCode();
     void printTaxesAndMessage();
 
+    // The receipt's bytes as the printer receives them.
+    MemorySink output;
     TUtilitariosStrings utilities;
     // 1 full DANFE (with the item detail), 0 summary.
     int receiptType = 1;
-    std::unique_ptr<tinyxml2::XMLDocument> document;
     const tinyxml2::XMLElement* nfe = nullptr;
-    const tinyxml2::XMLElement* infNFe = nullptr;
     // infNFeSupl and protNFe/infProt, null when the document has none.
     const tinyxml2::XMLElement* supplement = nullptr;
     const tinyxml2::XMLElement* protocol = nullptr;
-    // The receipt's bytes as the printer receives them.
-    std::string output;
 };
 
 // The amount of an element text with two decimals and a decimal comma.
@@ -110,8 +106,5 @@ const char* paymentLabel(const std::string& code);
 std::vector<std::string> wrapText(const std::string& text, int width);
 // text cut to width printed characters, never inside a character.
 std::string fitText(const std::string& text, int width);
-// The grey pixels of a QR code of content, module scale dots a module, no
-// quiet zone; empty when the text cannot be encoded.
-std::vector<unsigned char> qrCodePixels(const std::string& content, int& size);
 
 }  // namespace quilvane

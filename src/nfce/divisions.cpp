@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "nfce/danfe_nfce.h"
-#include "sat/danfe_sat.h"
 
 namespace quilvane {
 namespace {
@@ -115,23 +114,24 @@ const char* paymentLabel(const std::string& code) {
 }
 
 void TXML2DanfeNFCe::printHeader() {
-    std::string company = text("emit/xNome");
-    std::string trade = text("emit/xFant");
+    std::string company = elementText("emit/xNome");
+    std::string trade = elementText("emit/xFant");
     writeLine("", kLeft);
     writeWrapped(trade.empty() ? company : trade, kLarge);
     if (!company.empty()) writeWrapped(company, kCentredText);
     std::string address;
     for (const char* part : {"xLgr", "nro", "xCpl", "xBairro", "xMun"}) {
-        std::string value = text((std::string("emit/enderEmit/") + part).c_str());
+        std::string value = elementText((std::string("emit/enderEmit/") + part).c_str());
         if (value.empty()) continue;
         if (!address.empty()) address += ", ";
         address += value;
     }
-    std::string state = text("emit/enderEmit/UF");
+    std::string state = elementText("emit/enderEmit/UF");
     if (!state.empty()) address += (address.empty() ? "" : " - ") + state;
     if (!address.empty()) writeWrapped(address, kCentredText);
-    std::string numbers = registration(utilities, text("emit/CNPJ"), text("emit/CPF"));
-    std::string ie = text("emit/IE");
+    std::string numbers =
+        registration(utilities, elementText("emit/CNPJ"), elementText("emit/CPF"));
+    std::string ie = elementText("emit/IE");
     if (!ie.empty()) numbers += (numbers.empty() ? "IE " : " IE ") + ie;
     if (!numbers.empty()) writeWrapped(numbers, kCentredText);
     writeSeparator();
@@ -152,10 +152,10 @@ void TXML2DanfeNFCe::printItems() {
         writeLine(utilities.padLabelValue("", heading.substr(at + 3), columns(kBoldText)),
                   kBoldText);
     }
-    for (const tinyxml2::XMLElement* det = infNFe->FirstChildElement("det"); det;
+    for (const tinyxml2::XMLElement* det = base->FirstChildElement("det"); det;
          det = det->NextSiblingElement("det")) {
         const tinyxml2::XMLElement* product = det->FirstChildElement("prod");
-        auto field = [&](const char* name) { return textOf(find(product, name)); };
+        auto field = [&](const char* name) { return textOf(findBelow(product, name)); };
         std::string code = field("cProd");
         std::string description = field("xProd");
         writeLine(code.empty() ? description : code + " " + description, kText);
@@ -173,38 +173,39 @@ void TXML2DanfeNFCe::printItems() {
 
 void TXML2DanfeNFCe::printTotals() {
     int items = 0;
-    for (const tinyxml2::XMLElement* det = infNFe->FirstChildElement("det"); det;
+    for (const tinyxml2::XMLElement* det = base->FirstChildElement("det"); det;
          det = det->NextSiblingElement("det"))
         ++items;
     writeLabelled("Qtde. total de itens", std::to_string(items), kText);
-    writeLabelled("Valor total R$", nfceMoney(text("total/ICMSTot/vProd")), kText);
-    double discount = amountOf(text("total/ICMSTot/vDesc"));
+    writeLabelled("Valor total R$", nfceMoney(elementText("total/ICMSTot/vProd")), kText);
+    double discount = amountOf(elementText("total/ICMSTot/vDesc"));
     if (discount != 0) writeLabelled("Desconto R$", formatFixedComma(discount, 2), kText);
-    double charges = amountOf(text("total/ICMSTot/vFrete")) + amountOf(text("total/ICMSTot/vSeg")) +
-                     amountOf(text("total/ICMSTot/vOutro"));
+    double charges = amountOf(elementText("total/ICMSTot/vFrete")) +
+                     amountOf(elementText("total/ICMSTot/vSeg")) +
+                     amountOf(elementText("total/ICMSTot/vOutro"));
     if (charges != 0) writeLabelled("Acréscimos R$", formatFixedComma(charges, 2), kText);
-    writeLabelled("Valor a Pagar R$", nfceMoney(text("total/ICMSTot/vNF")), kBoldText);
+    writeLabelled("Valor a Pagar R$", nfceMoney(elementText("total/ICMSTot/vNF")), kBoldText);
 }
 
 void TXML2DanfeNFCe::printPayments() {
     writeLabelled("FORMA DE PAGAMENTO", "VALOR PAGO R$", kBoldText);
     std::string change;
     bool haveChange = false;
-    for (const tinyxml2::XMLElement* pag = infNFe->FirstChildElement("pag"); pag;
+    for (const tinyxml2::XMLElement* pag = base->FirstChildElement("pag"); pag;
          pag = pag->NextSiblingElement("pag")) {
         const tinyxml2::XMLElement* detail = pag->FirstChildElement("detPag");
         if (detail) {
             for (; detail; detail = detail->NextSiblingElement("detPag"))
-                writeLabelled(paymentLabel(textOf(find(detail, "tPag"))),
-                              nfceMoney(textOf(find(detail, "vPag"))), kText);
-        } else if (find(pag, "tPag")) {
+                writeLabelled(paymentLabel(textOf(findBelow(detail, "tPag"))),
+                              nfceMoney(textOf(findBelow(detail, "vPag"))), kText);
+        } else if (findBelow(pag, "tPag")) {
             // Before detPag, each pag held one payment of its own.
-            writeLabelled(paymentLabel(textOf(find(pag, "tPag"))),
-                          nfceMoney(textOf(find(pag, "vPag"))), kText);
+            writeLabelled(paymentLabel(textOf(findBelow(pag, "tPag"))),
+                          nfceMoney(textOf(findBelow(pag, "vPag"))), kText);
         }
-        if (!haveChange && find(pag, "vTroco")) {
+        if (!haveChange && findBelow(pag, "vTroco")) {
             haveChange = true;
-            change = textOf(find(pag, "vTroco"));
+            change = textOf(findBelow(pag, "vTroco"));
         }
     }
     if (haveChange) writeLabelled("Troco R$", nfceMoney(change), kText);
@@ -212,8 +213,8 @@ void TXML2DanfeNFCe::printPayments() {
 }
 
 void TXML2DanfeNFCe::printFiscalMessage() {
-    bool homologation = text("ide/tpAmb") == "2";
-    bool contingency = text("ide/tpEmis") != "1";
+    bool homologation = elementText("ide/tpAmb") == "2";
+    bool contingency = elementText("ide/tpEmis") != "1";
     if (homologation)
         writeWrapped("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", kBoldCentred);
     if (contingency) {
@@ -225,10 +226,9 @@ void TXML2DanfeNFCe::printFiscalMessage() {
 
 void TXML2DanfeNFCe::printAccessKey() {
     writeLine("Consulte pela Chave de Acesso em", kBoldCentred);
-    std::string url = textOf(find(supplement, "urlChave"));
+    std::string url = textOf(findBelow(supplement, "urlChave"));
     if (!url.empty()) writeWrapped(url, kCentredText);
-    const char* id = infNFe->Attribute("Id");
-    std::string key = printable(id);
+    std::string key = attributeOf(base, "Id");
     if (key.compare(0, 3, "NFe") == 0) key.erase(0, 3);
     std::string grouped = groupAccessKey(key);
     if (printedWidth(grouped) <= static_cast<std::size_t>(columns(kCentredText))) {
@@ -243,12 +243,12 @@ void TXML2DanfeNFCe::printAccessKey() {
 }
 
 void TXML2DanfeNFCe::printConsumer() {
-    const tinyxml2::XMLElement* dest = find(infNFe, "dest");
+    const tinyxml2::XMLElement* dest = findElement("dest");
     std::string number =
-        registration(utilities, textOf(find(dest, "CNPJ")), textOf(find(dest, "CPF")));
-    std::string foreign = textOf(find(dest, "idEstrangeiro"));
+        registration(utilities, textOf(findBelow(dest, "CNPJ")), textOf(findBelow(dest, "CPF")));
+    std::string foreign = textOf(findBelow(dest, "idEstrangeiro"));
     if (number.empty() && !foreign.empty()) number = "Id. Estrangeiro " + foreign;
-    std::string name = textOf(find(dest, "xNome"));
+    std::string name = textOf(findBelow(dest, "xNome"));
     if (number.empty() && name.empty()) {
         writeLine("CONSUMIDOR NÃO IDENTIFICADO", kBoldCentred);
     } else {
@@ -259,12 +259,12 @@ void TXML2DanfeNFCe::printConsumer() {
 }
 
 void TXML2DanfeNFCe::printIdentification() {
-    std::string line = "NFC-e nº " + text("ide/nNF") + " Série " + text("ide/serie") + " " +
-                       nfceDateTime(text("ide/dhEmi"));
+    std::string line = "NFC-e nº " + elementText("ide/nNF") + " Série " + elementText("ide/serie") +
+                       " " + nfceDateTime(elementText("ide/dhEmi"));
     writeWrapped(line, kBoldCentred);
     if (protocol) {
-        std::string number = textOf(find(protocol, "nProt"));
-        std::string received = textOf(find(protocol, "dhRecbto"));
+        std::string number = textOf(findBelow(protocol, "nProt"));
+        std::string received = textOf(findBelow(protocol, "dhRecbto"));
         writeWrapped("Protocolo de Autorização: " + number, kCentredText);
         writeWrapped("Data de Autorização: " + nfceDateTime(received), kCentredText);
     }
@@ -272,16 +272,16 @@ void TXML2DanfeNFCe::printIdentification() {
 
 void TXML2DanfeNFCe::printQrCode() {
     writeLine("", kCentred);
-    writeQrCode(textOf(find(supplement, "qrCode")));
+    writeQrCode(textOf(findBelow(supplement, "qrCode")));
     writeLine("", kNormalSize);
 }
 
 void TXML2DanfeNFCe::printTaxesAndMessage() {
-    if (find(infNFe, "total/ICMSTot/vTotTrib")) {
+    if (findElement("total/ICMSTot/vTotTrib")) {
         writeLabelled("Tributos Totais Incidentes (Lei Federal 12.741/2012)",
-                      nfceMoney(text("total/ICMSTot/vTotTrib")), kText);
+                      nfceMoney(elementText("total/ICMSTot/vTotTrib")), kText);
     }
-    std::string message = text("infAdic/infCpl");
+    std::string message = elementText("infAdic/infCpl");
     if (!message.empty()) writeWrapped(message, kText);
 }
 

@@ -127,6 +127,18 @@ SocketHandle socketOpenStream(int family);
 bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
                          int timeoutMilliseconds);
 
+enum class ConnectStart { Connected, Pending, Failed };
+// Begins a connect to the address without waiting for it; the socket is
+// non-blocking afterwards. Pending: socketWaitConnects tells how it ends.
+ConnectStart socketConnectStart(SocketHandle socket, const SocketAddress& address);
+
+// Waits at most timeoutMilliseconds (-1: without end) until one of the
+// pending connects of sockets (at most 64) has ended. Ready: ended is its
+// index and connected whether it succeeded. TimedOut also when a signal cut
+// the wait short; Failed when the system could not wait at all.
+WaitStatus socketWaitConnects(const std::vector<SocketHandle>& sockets, int timeoutMilliseconds,
+                              std::size_t& ended, bool& connected);
+
 // ---- Device files ------------------------------------------------------------
 
 // An open device or file; kNoDeviceFile when none.
@@ -162,15 +174,26 @@ void deviceFileClose(DeviceFileHandle handle);
 
 // ---- Printer queues ------------------------------------------------------------
 
+enum class QueueLookup { Found, Missing, NoServer };
 // Whether the system has a printer queue of that name (the Windows spooler;
-// CUPS on Linux).
-bool printerQueueExists(const char* queue);
+// CUPS on Linux). On CUPS, NoServer when the server could not be reached or
+// gave no answer within timeoutMilliseconds: the lookup of its name, the
+// connection and its answer together. The Windows spooler is local: Found or
+// Missing, the time not used.
+QueueLookup printerQueueFind(const char* queue, int timeoutMilliseconds);
 
 // Submits the bytes as one raw job to the queue: a document of datatype
 // "RAW" on Windows, of format application/vnd.cups-raw on CUPS. False when
-// the queue refused it.
+// the queue refused it. On CUPS each wait on the server lasts at most
+// timeoutMilliseconds: the lookup of its name and the connection, each
+// answer, each 64 KB of the job it takes in; a job it refused or stopped
+// taking is cancelled. The Windows spooler does not use the time.
 bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned char* bytes,
-                        std::size_t count);
+                        std::size_t count, int timeoutMilliseconds);
+
+// Whether jobs may still be submitted while the library unloads: not on
+// Windows, where the loader lock is held then.
+bool printerQueueUsableWhileUnloading();
 
 // ---- Time, environment, files ------------------------------------------------
 
@@ -230,6 +253,20 @@ bool isPathSeparator(char c);
 // path (a FIFO, a device such as /dev/zero, a folder) gives null, at once:
 // the open never waits for a writer.
 std::FILE* openRegularFile(const char* path);
+
+// What stands at a path, links followed.
+enum class FileKind {
+    Missing,  // nothing, or nothing this process may look at
+    Regular,  // a file on a disk
+    Directory,
+    Pipe,    // a FIFO; on Windows a named pipe (\\.\pipe\name)
+    Device,  // a character or block device: /dev/zero, a terminal, NUL, COM1
+    Other,   // a socket
+};
+// Tells what stands at path without reading from it, at once: a FIFO without
+// a writer, a device that never ends or a pipe that never answers is named,
+// not waited on.
+FileKind fileKind(const char* path);
 
 // The run time's number for the file under an open stream.
 int fileNumber(std::FILE* file);

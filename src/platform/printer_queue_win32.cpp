@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Printer queues on Windows: the spooler. A job is one document of the
 // datatype "RAW", which the spooler passes to the printer's port unchanged
-// (USB001, a network port, a share), whatever driver the queue has.
+// (USB001, a network port, a share), whatever driver the queue has. The
+// spooler is a service of this machine and its calls are local, so the
+// library adds no time bound of its own (a queue set to print directly to
+// the printer rather than spool waits as its port does).
 #include <windows.h>
 #include <winspool.h>
 
@@ -9,15 +12,17 @@
 
 namespace quilvane::platform {
 
-bool printerQueueExists(const char* queue) {
+QueueLookup printerQueueFind(const char* queue, int timeoutMilliseconds) {
+    (void)timeoutMilliseconds;
     HANDLE printer = nullptr;
-    if (!::OpenPrinterA(const_cast<LPSTR>(queue), &printer, nullptr)) return false;
+    if (!::OpenPrinterA(const_cast<LPSTR>(queue), &printer, nullptr)) return QueueLookup::Missing;
     ::ClosePrinter(printer);
-    return true;
+    return QueueLookup::Found;
 }
 
 bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned char* bytes,
-                        std::size_t count) {
+                        std::size_t count, int timeoutMilliseconds) {
+    (void)timeoutMilliseconds;
     HANDLE printer = nullptr;
     if (!::OpenPrinterA(const_cast<LPSTR>(queue), &printer, nullptr)) return false;
     DOC_INFO_1A document{};
@@ -41,6 +46,12 @@ bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned c
     }
     ::ClosePrinter(printer);
     return done;
+}
+
+// The library unloads under the loader lock, where the spooler, which
+// loads libraries and talks to its service, must not be called.
+bool printerQueueUsableWhileUnloading() {
+    return false;
 }
 
 }  // namespace quilvane::platform

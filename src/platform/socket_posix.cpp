@@ -284,6 +284,34 @@ bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
     }
 }
 
+ConnectStart socketConnectStart(SocketHandle socket, const SocketAddress& address) {
+    socketSetNonBlocking(socket);
+    if (::connect(static_cast<int>(socket), reinterpret_cast<const sockaddr*>(address.bytes),
+                  static_cast<socklen_t>(address.length)) == 0)
+        return ConnectStart::Connected;
+    // An interrupted connect goes on in the background, as one in progress.
+    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::Pending : ConnectStart::Failed;
+}
+
+WaitStatus socketWaitConnects(const std::vector<SocketHandle>& sockets, int timeoutMilliseconds,
+                              std::size_t& ended, bool& connected) {
+    std::vector<pollfd> fds;
+    for (SocketHandle socket : sockets) fds.push_back(pollfd{static_cast<int>(socket), POLLOUT, 0});
+    int n = ::poll(fds.data(), fds.size(), timeoutMilliseconds < 0 ? -1 : timeoutMilliseconds);
+    if (n == 0 || (n < 0 && errno == EINTR)) return WaitStatus::TimedOut;
+    if (n < 0) return WaitStatus::Failed;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        int error = 0;
+        socklen_t size = sizeof error;
+        ended = i;
+        connected = (fds[i].revents & POLLNVAL) == 0 &&
+                    ::getsockopt(fds[i].fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        return WaitStatus::Ready;
+    }
+    return WaitStatus::TimedOut;
+}
+
 void socketShutdownSend(SocketHandle socket) {
     ::shutdown(static_cast<int>(socket), SHUT_WR);
 }

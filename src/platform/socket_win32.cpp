@@ -266,6 +266,40 @@ bool socketConnectWithin(SocketHandle socket, const SocketAddress& address,
     return n > 0 && FD_ISSET(toSocket(socket), &writable) && !FD_ISSET(toSocket(socket), &failed);
 }
 
+ConnectStart socketConnectStart(SocketHandle socket, const SocketAddress& address) {
+    socketSetNonBlocking(socket);
+    if (::connect(toSocket(socket), reinterpret_cast<const sockaddr*>(address.bytes),
+                  address.length) == 0)
+        return ConnectStart::Connected;
+    return ::WSAGetLastError() == WSAEWOULDBLOCK ? ConnectStart::Pending : ConnectStart::Failed;
+}
+
+WaitStatus socketWaitConnects(const std::vector<SocketHandle>& sockets, int timeoutMilliseconds,
+                              std::size_t& ended, bool& connected) {
+    // A connect that succeeds makes its socket writable; one that fails
+    // reports it among the exceptions.
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    for (SocketHandle socket : sockets) {
+        FD_SET(toSocket(socket), &writable);
+        FD_SET(toSocket(socket), &failed);
+    }
+    timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+    int n = ::select(0, nullptr, &writable, &failed, timeoutMilliseconds < 0 ? nullptr : &limit);
+    if (n == 0) return WaitStatus::TimedOut;
+    if (n < 0) return WaitStatus::Failed;
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        bool refused = FD_ISSET(toSocket(sockets[i]), &failed);
+        if (!refused && !FD_ISSET(toSocket(sockets[i]), &writable)) continue;
+        ended = i;
+        connected = !refused;
+        return WaitStatus::Ready;
+    }
+    return WaitStatus::TimedOut;
+}
+
 void socketShutdownSend(SocketHandle socket) {
     ::shutdown(toSocket(socket), SD_SEND);
 }

@@ -127,6 +127,16 @@ std::FILE* openRegularFile(const char* path) {
     return file;
 }
 
+FileKind fileKind(const char* path) {
+    struct stat status {};
+    if (!path || ::stat(path, &status) != 0) return FileKind::Missing;
+    if (S_ISREG(status.st_mode)) return FileKind::Regular;
+    if (S_ISDIR(status.st_mode)) return FileKind::Directory;
+    if (S_ISFIFO(status.st_mode)) return FileKind::Pipe;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return FileKind::Device;
+    return FileKind::Other;
+}
+
 int fileNumber(std::FILE* file) {
     return ::fileno(file);
 }

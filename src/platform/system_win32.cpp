@@ -116,6 +116,32 @@ std::FILE* openRegularFile(const char* path) {
     return file;
 }
 
+FileKind fileKind(const char* path) {
+    if (!path) return FileKind::Missing;
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FileKind::Directory;
+    // No access asked for: the handle only tells the kind, so a device is not
+    // taken and nothing is read. A named pipe is connected to and let go at
+    // once; a pipe with no free instance cannot be opened at all.
+    HANDLE handle = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_PIPE_BUSY ? FileKind::Pipe : FileKind::Missing;
+    DWORD type = ::GetFileType(handle);
+    ::CloseHandle(handle);
+    switch (type) {
+        case FILE_TYPE_DISK:
+            return FileKind::Regular;
+        case FILE_TYPE_PIPE:
+            return FileKind::Pipe;
+        case FILE_TYPE_CHAR:
+            return FileKind::Device;
+        default:
+            return FileKind::Other;
+    }
+}
+
 int fileNumber(std::FILE* file) {
     return ::_fileno(file);
 }

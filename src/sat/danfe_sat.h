@@ -2,32 +2,19 @@
 // The receipt extract of a CF-e SAT document: the XML file is loaded, the
 // whole receipt is written as printer commands into one command file in the
 // temporary directory, and the file is sent to the printer in one call.
+// The lines, the lookup and the text rules are the receipt layer's
+// (receipt/), shared with the NFC-e.
 #pragma once
 
-#include <tinyxml2.h>
-
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <string>
 
-#include "sat/text_utilities.h"
+#include "frame/byte_sink.h"
+#include "receipt/line_writer.h"
+#include "receipt/receipt_document.h"
+#include "receipt/text_utilities.h"
 
 namespace quilvane {
-
-// Line attributes: each bit names one printer command (see writeAttributes).
-namespace attribute {
-inline constexpr unsigned kNormalSize = 0x01;
-inline constexpr unsigned kFontB = 0x02;
-inline constexpr unsigned kBold = 0x04;
-inline constexpr unsigned kDoubleWidth = 0x08;
-inline constexpr unsigned kUnderline = 0x10;
-inline constexpr unsigned kLeft = 0x40;
-inline constexpr unsigned kRight = 0x80;
-inline constexpr unsigned kCentred = 0x100;
-// What every line ends with: normal size, bold off, left-aligned.
-inline constexpr unsigned kRestore = kNormalSize | kLeft;
-}  // namespace attribute
 
 inline constexpr const char* kSaleKind = "VENDA";
 inline constexpr const char* kCancellationKind = "CANCELAMENTO";
@@ -35,18 +22,20 @@ inline constexpr const char* kCancellationKind = "CANCELAMENTO";
 // How far a receipt job got.
 enum class JobOutcome {
     NotLoaded,  // the XML could not be loaded: nothing was written or sent
+    Refused,    // the XML is not the job's document (refusal says why): nothing
+                // was written or sent
     NotSent,    // the receipt was built, but its bytes did not reach the printer
     Sent,       // the whole command file went to the printer
 };
 
-// One receipt job: created for one export call and destroyed with it.
-class TXML2DanfeSAT {
+// One receipt job: created for one export call and destroyed with it. Its
+// lines go to the command file.
+class TXML2DanfeSAT : public ReceiptDocument, public ReceiptWriter {
   public:
-    static constexpr std::size_t kLineBufferSize = 1024;
     // Longer values do not fit the fields and are refused.
     static constexpr std::size_t kPathCapacity = 511;
 
-    // Reads the temporary directory and reports it on standard output.
+    // Reads the temporary directory and reports it as a diagnostic (report()).
     TXML2DanfeSAT();
     // Destroys the document. The command file is left on disk.
     virtual ~TXML2DanfeSAT();
@@ -60,32 +49,17 @@ class TXML2DanfeSAT {
     // The cancellation receipt: the cancellation header and footer only.
     JobOutcome printCancellation(const char* xmlPath);
 
-    // Loads the XML file into document; false (and no document) when the
-    // file is missing, unreadable or not well-formed, a document of several
-    // root elements or of none included.
+    // Why the loaded document is not one the job of this kind prints, null
+    // when it is: a sale's root has an infCFe child and is not a
+    // cancellation's CFeCanc; a cancellation's infCFe names the cancelled
+    // sale in its chCanc attribute.
+    const char* documentRefusal(const char* kind) const;
+
+    // Loads the XML file into document (one root element, see
+    // ReceiptDocument); base is its root's infCFe element. False (and no
+    // document) when the file cannot be loaded.
     bool loadDocument(const char* xmlPath);
 
-    // ---- Element lookup --------------------------------------------------------
-    // The element at a slash-separated path below the document's infCFe
-    // element ("infCFe" itself for that path); null when any step is missing.
-    tinyxml2::XMLElement* findElement(const char* path) const;
-    // The element at a slash-separated path below from; null when from is
-    // null or any step is missing (a name longer than 99 bytes matches none).
-    static const tinyxml2::XMLElement* findBelow(const tinyxml2::XMLElement* from,
-                                                 const char* path);
-    // The text of findElement(path), at most capacity bytes (never cutting a
-    // character); empty for a missing element or one without text.
-    std::string elementText(const char* path, std::size_t capacity = std::string::npos) const;
-    // An attribute of the infCFe element, empty when it is missing.
-    std::string baseAttribute(const char* name, std::size_t capacity) const;
-    // The one way a text leaves the document: the element's text (its first
-    // child, when that is a text node), control bytes blanked, at most
-    // capacity bytes; empty for a null element or one without text.
-    static std::string textOf(const tinyxml2::XMLElement* element,
-                              std::size_t capacity = std::string::npos);
-    // An attribute of element the same way; empty when it is missing.
-    static std::string attributeOf(const tinyxml2::XMLElement* element, const char* name,
-                                   std::size_t capacity = std::string::npos);
     // The amount an element text holds, as the receipt shows amounts.
     std::string moneyOf(const std::string& text) const;
 
@@ -95,6 +69,8 @@ class TXML2DanfeSAT {
     std::string outputPath() const;
     // A path in the temporary directory, empty when it would not fit.
     std::string temporaryPath(const char* name) const;
+    // Closes the command file, which stays on disk.
+    void closeOutput();
     // Closes the command file and deletes it.
     void removeOutput();
     // Creates the command file afresh; true when it is open.
@@ -103,17 +79,9 @@ class TXML2DanfeSAT {
     // and closes it; the result of that call, 0 when nothing was sent.
     int sendOutput();
 
-    // ---- Line writer -----------------------------------------------------------
-    // The attribute commands, in their fixed order; bold on or off always.
-    void writeAttributes(unsigned attributes);
-    // text in the printer's character set into lineBuffer; its byte count.
-    std::size_t toPrinterCharset(const std::string& text);
-    // The attributes, the text, CR LF, then the restore attributes.
-    void writeLine(const std::string& text, unsigned attributes);
+    // ---- Lines -----------------------------------------------------------------
     // lineColumns dashes with normal size.
     void writeSeparator();
-    // Appends bytes to the command file; a closed file is reported instead.
-    void writeBytes(const void* bytes, std::size_t count);
 
     // ---- Sections --------------------------------------------------------------
     void printHeader(const char* kind);
@@ -134,16 +102,17 @@ class TXML2DanfeSAT {
     TUtilitariosStrings utilities;
     // 1 full receipt (items and payments), 0 summary.
     int receiptType = 1;
-    std::unique_ptr<tinyxml2::XMLDocument> document;
-    std::FILE* outputFile = nullptr;
-    // Set when the command file lacks part of the receipt (a write failed,
-    // the QR code could not be made): it is not sent.
+    // The command file's stream, which the lines are written to.
+    FileSink commandFile;
+    // Set when the command file lacks part of the receipt (the QR code
+    // could not be made; a failed write marks commandFile): it is not sent.
     bool outputFailed = false;
     std::string fileName = "impressao_danfe_sat.bin";
-    unsigned char lineBuffer[kLineBufferSize] = {};
     std::string tempDir;
     // Set by the cancellation entry: print the test document marker.
     bool testMark = false;
+    // Why the last job was Refused, null when it was not.
+    const char* refusal = nullptr;
 };
 
 // Footer text helpers, each bounded by its capacity.

@@ -9,7 +9,6 @@
 #include "device/report.h"
 #include "frame/library_state.h"
 #include "images/qr_code_bitmap.h"
-#include "images/raster_image.h"
 #include "sat/danfe_sat.h"
 
 namespace quilvane {
@@ -126,14 +125,9 @@ void TXML2DanfeSAT::printQrCode(const std::string& content) {
         report("Largura: %d\n", image.side);
         report("Altura: %d\n", image.side);
     }
-    writeAttributes(attribute::kCentred);
-    if (made && outputFile) {
-        RasterImage raster;
-        raster.toFile = true;
-        raster.file = outputFile;
-        if (raster.printPixels(image.grey.data(), image.side, image.side) != 0) made = false;
-    }
-    writeAttributes(attribute::kLeft);
+    // Nothing is drawn into a command file that could not be made.
+    if (!made || !commandFile.stream()) image = QrCodeImage();
+    if (!writeQrRaster(image)) made = false;
     // A receipt without its QR code is not the receipt: it is not sent.
     if (!made) outputFailed = true;
 }
@@ -151,7 +145,7 @@ void TXML2DanfeSAT::printFooter(const char* kind) {
             std::clamp(libraryState().lineColumns, 0, static_cast<int>(kDashedLineCapacity));
         std::string dashes(static_cast<std::size_t>(columns), '-');
         std::string dateTime = elementText("dEmi") + elementText("hEmi");
-        std::string key = baseAttribute("chCanc", std::string::npos);
+        std::string key = attributeOf(base, "chCanc");
         writeLine(dashes, attribute::kNormalSize);
         writeLine(serial, kKeyAttributes);
         writeLine(formatDateTime(dateTime), attribute::kCentred);
@@ -164,7 +158,7 @@ void TXML2DanfeSAT::printFooter(const char* kind) {
     }
 
     std::string dateTime = elementText("ide/dEmi") + elementText("ide/hEmi");
-    std::string key = baseAttribute("Id", std::string::npos);
+    std::string key = attributeOf(base, "Id");
     writeLine(serial, kKeyAttributes);
     writeLine(formatDateTime(dateTime), attribute::kCentred);
     writeLine("", attribute::kNormalSize);

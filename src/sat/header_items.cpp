@@ -92,7 +92,7 @@ void TXML2DanfeSAT::printItems() {
         const char* number = item->Attribute("nItem");
         if (!number || !*number) break;
         const tinyxml2::XMLElement* product = item->FirstChildElement();
-        auto text = [product](const char* name, std::size_t capacity) {
+        auto text = [this, product](const char* name, std::size_t capacity) {
             return textOf(product ? product->FirstChildElement(name) : nullptr, capacity);
         };
 

@@ -4,14 +4,28 @@
 
 #include "device/report.h"
 #include "frame/call_frame.h"
+#include "frame/receipt_input.h"
+#include "receipt/receipt_closing.h"
 #include "sat/danfe_sat.h"
 
 using namespace quilvane;
 
 namespace {
 
-// ESC ! 0: the default print mode, after the receipt's own attributes.
-constexpr char kDefaultPrintMode[] = {0x1B, 0x21, 0x00};
+// A path that is no regular file, said why; nothing is opened, written or
+// sent for it.
+bool refusedInput(const char* xmlPath) {
+    const char* refusal = receiptInputRefusal(xmlPath);
+    if (refusal) report("CF-e nao impresso: %s\n", refusal);
+    return refusal != nullptr;
+}
+
+// A job that sent nothing: a document that could not be loaded, or one that
+// is not the job's (said why).
+bool nothingSent(JobOutcome outcome, const TXML2DanfeSAT& receipt) {
+    if (outcome == JobOutcome::Refused) report("CF-e nao impresso: %s\n", receipt.refusal);
+    return outcome == JobOutcome::NotLoaded || outcome == JobOutcome::Refused;
+}
 
 }  // namespace
 
@@ -23,16 +37,12 @@ QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, re
             report("DLL VEK->Recebido %s\n para imprimir S@T tipo %d \n", xmlPath ? xmlPath : "",
                    receiptType);
             report("DLL VEK valor block: %d\n", state.portClosed);
-            if (state.portClosed) return 0;
+            if (state.portClosed || refusedInput(xmlPath)) return 0;
             TXML2DanfeSAT receipt;
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             JobOutcome outcome = receipt.printSale(xmlPath);
-            if (outcome == JobOutcome::NotLoaded) return 0;
-            VEK_ComandoTX(kDefaultPrintMode, 3);
-            // The receipt's feed before the cut stays for every later cut.
-            VEK_LinhasGuilhotina("3");
-            VEK_AcionaGuilhotina(1);
-            return outcome == JobOutcome::Sent ? 1 : 0;
+            if (nothingSent(outcome, receipt)) return 0;
+            return closeReceipt(outcome == JobOutcome::Sent, CutFeed::Receipt);
         },
         "%s, %c", xmlPath, receiptType);
 }
@@ -44,13 +54,12 @@ QUILVANE_EXPORT(ImprimeSAT_Cancelamento,
     return callFrame(
         "ZAL_ImprimeSAT_Cancelamento", Gate::Port,
         [&] {
+            if (refusedInput(xmlPath)) return 0;
             TXML2DanfeSAT receipt;
             receipt.testMark = testDocument && std::strcmp(testDocument, "N") == 0;
             JobOutcome outcome = receipt.printCancellation(xmlPath);
-            if (outcome == JobOutcome::NotLoaded) return 0;
-            VEK_ComandoTX(kDefaultPrintMode, 3);
-            VEK_AcionaGuilhotina(1);
-            return outcome == JobOutcome::Sent ? 1 : 0;
+            if (nothingSent(outcome, receipt)) return 0;
+            return closeReceipt(outcome == JobOutcome::Sent, CutFeed::Kept);
         },
         "%s, %s, %s", xmlPath, note, testDocument);
 }

@@ -4,41 +4,24 @@
 // has a printer of its own on a loopback address.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_fixture_linux.h"
 #include "cli_printer.h"
-#include "run_cli_linux.h"
 
 namespace quilvane::testing {
 namespace {
-
-// "1B 4D 00" as bytes.
-std::string hex(const std::string& text) {
-    std::string bytes;
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word)
-        for (std::size_t i = 0; i + 1 < word.size(); i += 2)
-            bytes += static_cast<char>(std::stoi(word.substr(i, 2), nullptr, 16));
-    return bytes;
-}
 
 std::string repeat(const std::string& text, int count) {
     std::string all;
     for (int i = 0; i < count; ++i) all += text;
     return all;
 }
-
-// The barcode settings of the library at load: text none, font A, height
-// 162, module width 2 dots.
-const std::string kBarcodeSettings = hex("1D4800 1D6600 1D68A2 1D7702");
 
 std::string symbol(const std::string& kind, const std::string& options, const std::string& data) {
     std::size_t count = data.size() + 3;
@@ -47,36 +30,6 @@ std::string symbol(const std::string& kind, const std::string& options, const st
     return hex("1B6101") + hex(options) + hex("1D286B0300" + kind + "5230") + store +
            hex("1D286B0300" + kind + "5130") + hex("1B6100");
 }
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-class CliLinuxTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quilvane-cli-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
-    CliRun run(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {},
-               const std::string& input = "/dev/null") {
-        return runProgram(QUILVANE_CLI, arguments, directory_, environment, input);
-    }
-    std::filesystem::path file(const std::string& name, const std::string& content) {
-        std::filesystem::path path = directory_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-    std::filesystem::path directory_;
-};
 
 // ---- One row per subcommand family ------------------------------------------
 
@@ -148,8 +101,9 @@ const Row kRows[] = {
      {"barcode-config", "--height", "80", "--width", "1", "--hri", "below", "--hri-font", "B",
       "barcode", "CODE39", "ABC"},
      0, hex("1D4802 1D6601 1D6850 1D7704 1D6B04") + "ABC" + std::string(1, '\0'), ""},
+    // Refused before the port opens.
     {"barcode_refused", {"barcode", "ean13", "123"}, 1, "", "", PrinterState::Ready, true,
-     "ean13 takes 12 or 13 digits"},
+     "ean13 takes 12 or 13 digits", false},
     {"barcode_config_refused", {"barcode-config", "--height", "0"}, 1, "", "",
      PrinterState::Ready, true, "the settings were refused"},
     {"pdf417", {"pdf417", "X"}, 0,
@@ -239,6 +193,7 @@ const UsageRow kUsageRows[] = {
     {"image_fifo", {"image", "queue"}, "queue is not a regular file"},
     {"sat_fifo", {"sat", "queue"}, "queue is not a regular file"},
     {"sat_cancel_fifo", {"sat-cancel", "queue"}, "queue is not a regular file"},
+    {"nfce_fifo", {"nfce", "queue"}, "queue is not a regular file"},
 };
 // clang-format on
 
@@ -301,8 +256,11 @@ const PortRow kPortRows[] = {
     {"com_name", "COM250", "could not open the serial port COM250"},
     {"network_port", "127.0.6.250:9101",
      "could not open the network printer at 127.0.6.250 (TCP port 9101)"},
+    // The name that did not resolve, which the library says only with
+    // --verbose.
     {"host_name", "printer.invalid:9101",
-     "could not open the network printer at printer.invalid (TCP port 9101): check the address"},
+     "could not open the network printer at printer.invalid (TCP port 9101): the host name "
+     "printer.invalid does not resolve to an address"},
     {"queue", "RAW:quilvane-no-such-queue",
      "could not open the printer queue quilvane-no-such-queue: check the queue's name"},
     {"device", "/nonexistent/usb/lp0", "could not open the device /nonexistent/usb/lp0"},
@@ -454,6 +412,11 @@ TEST_F(CliLinuxTest, TheCallLogRecordsTheCallsAfterLogOn) {
     EXPECT_NE(log.find("Funcao: ZAL_IniciaPorta, Parametro(s) 127.0.6.201"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Funcao: ZAL_ImprimeTexto, Parametro(s) Logged"), std::string::npos) << log;
+    // The port is closed once, as the library unloads, with its result.
+    std::size_t close = log.find("Funcao: ZAL_FechaPorta\r\n");
+    ASSERT_NE(close, std::string::npos) << log;
+    EXPECT_EQ(log.find("Funcao: ZAL_FechaPorta\r\n", close + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("Funcao: ZAL_FechaPorta, Retorno: 1", close), std::string::npos) << log;
 }
 
 // Without --encoding the texts convert from the locale's character set.
@@ -531,7 +494,8 @@ TEST_F(CliLinuxTest, AFileLargerThanTheBoundIsRefusedWithItsReason) {
     CliRun result = run({"--port", printer.port(), "raw", "--file", data.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("holds more than 64 MiB"), std::string::npos) << result.err;
-    EXPECT_EQ(printer.printed(), "");
+    // Read before the port opens.
+    EXPECT_FALSE(printer.wasOpened());
 }
 
 TEST_F(CliLinuxTest, TheTaggedTextExamplePrintsEveryTagAndBarcode) {

@@ -35,7 +35,7 @@ void CliPrinter::setDrawerSensorRaised(bool raised) {
     applyReplies();
 }
 
-// The printer's paper state; a silent printer answers no status request.
+// The printer's paper state, and the requests it leaves unanswered.
 void CliPrinter::applyReplies() {
     PaperStatus status;
     status.coverOpen = state_ == PrinterState::CoverOpen;
@@ -43,11 +43,19 @@ void CliPrinter::applyReplies() {
     status.paperEnd = state_ == PrinterState::PaperEnd;
     status.drawerHigh = drawerRaised_;
     printer_->setStatus(status);
+    bool mute = state_ == PrinterState::Mute;
     for (int n : {1, 2, 4}) {
-        if (state_ == PrinterState::Silent)
+        if (state_ == PrinterState::Silent || mute)
             printer_->setReply(TestPrinter::statusRequest(n), "");
         else
             printer_->clearReply(TestPrinter::statusRequest(n));
+    }
+    for (const std::string& request : {TestPrinter::modelRequest(), TestPrinter::firmwareRequest(),
+                                       TestPrinter::dateRequest()}) {
+        if (mute)
+            printer_->setReply(request, "");
+        else
+            printer_->clearReply(request);
     }
 }
 

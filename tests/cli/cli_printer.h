@@ -15,7 +15,9 @@ namespace quilvane::testing {
 
 class TestPrinter;
 
-enum class PrinterState { Ready, CoverOpen, PaperNearEnd, PaperEnd, Silent };
+// Silent answers no status request; Mute answers nothing at all, not even
+// the identification requests.
+enum class PrinterState { Ready, CoverOpen, PaperNearEnd, PaperEnd, Silent, Mute };
 
 class CliPrinter {
   public:

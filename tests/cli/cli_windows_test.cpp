@@ -55,5 +55,83 @@ TEST(CliWindowsTest, PrintsTheSaleExample) {
     EXPECT_EQ(printed.substr(printed.size() - 3), std::string("\x1D\x56\x00", 3));
 }
 
+// The whole chain is checked first: a refused barcode leaves nothing on the
+// paper, and the next run's bytes are all the printer ever got.
+TEST(CliWindowsTest, AChainWithARefusedBarcodeSendsNothing) {
+    CliPrinter printer("127.0.14.10");
+    ASSERT_TRUE(printer.listening());
+    CliRun refused = runProgram(
+        QUILVANE_CLI, {"--port", printer.port(), "text", "A", "barcode", "itf", "12345", "cut"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("quilvane barcode: the data was refused: itf takes an even number "
+                               "of digits"),
+              std::string::npos)
+        << refused.err;
+    CliRun after = runProgram(QUILVANE_CLI, {"--port", printer.port(), "text", "after"});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(printer.printed(), "after\n");
+}
+
+TEST(CliWindowsTest, AModelRequestThatGetsNoAnswerFails) {
+    CliPrinter printer("127.0.14.11");
+    ASSERT_TRUE(printer.listening());
+    printer.setState(PrinterState::Mute);
+    CliRun run = runProgram(QUILVANE_CLI, {"--port", printer.port(), "model"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("quilvane model: VEK_LeModelo got no answer from the printer"),
+              std::string::npos)
+        << run.err;
+}
+
+// Standard input in binary mode, bounded, and no zero byte in a text: both
+// refused before the port opens, so no printer is needed.
+TEST(CliWindowsTest, StandardInputIsBoundedAndHoldsNoZeroByte) {
+    char folder[MAX_PATH];
+    ASSERT_NE(::GetTempPathA(MAX_PATH, folder), 0u);
+    std::string zero = std::string(folder) + "quilvane-cli-zero.bin";
+    std::string large = std::string(folder) + "quilvane-cli-large.bin";
+    HANDLE file = ::CreateFileA(zero.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, "abc\0def", 7, &written, nullptr);
+    ::CloseHandle(file);
+    // 64 MiB and one byte, of zeros.
+    file = ::CreateFileA(large.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 64LL * 1024 * 1024 + 1;
+    ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    ::SetEndOfFile(file);
+    ::CloseHandle(file);
+
+    CliRun zeroByte = runProgram(QUILVANE_CLI, {"--port", "127.0.14.12", "text", "-"}, zero);
+    EXPECT_EQ(zeroByte.status, 1);
+    EXPECT_NE(zeroByte.err.find("quilvane text: standard input holds a zero byte (at byte 4)"),
+              std::string::npos)
+        << zeroByte.err;
+    CliRun tooLarge = runProgram(QUILVANE_CLI, {"--port", "127.0.14.12", "text", "-"}, large);
+    EXPECT_EQ(tooLarge.status, 1);
+    EXPECT_NE(tooLarge.err.find("quilvane text: standard input holds more than 64 MiB"),
+              std::string::npos)
+        << tooLarge.err;
+    ::DeleteFileA(zero.c_str());
+    ::DeleteFileA(large.c_str());
+}
+
+// The library's diagnostics are kept apart by the host, which names the
+// cause of a failed open from them without --verbose.
+TEST(CliWindowsTest, AHostNameThatDoesNotResolveIsNamed) {
+    CliRun run = runProgram(QUILVANE_CLI, {"--port", "printer.invalid:9101", "text", "x"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("could not open the network printer at printer.invalid (TCP port "
+                           "9101): the host name printer.invalid"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
 }  // namespace quilvane::testing

@@ -11,6 +11,7 @@ struct CliRun {
     int status = -1;  // the exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
+    long maxResidentKiB = 0;  // the most memory the program held at once
 };
 
 // Runs program with arguments in directory, with the environment of the test

@@ -38,14 +38,25 @@ void drain(HANDLE pipe, std::string& sink) {
 
 }  // namespace
 
-CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& input) {
     CliRun run;
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE source = INVALID_HANDLE_VALUE;
+    if (!input.empty()) {
+        source = ::CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (source == INVALID_HANDLE_VALUE) return run;
+    }
     HANDLE outRead, outWrite, errRead, errWrite;
-    if (!::CreatePipe(&outRead, &outWrite, &inherit, 0)) return run;
+    if (!::CreatePipe(&outRead, &outWrite, &inherit, 0)) {
+        if (source != INVALID_HANDLE_VALUE) ::CloseHandle(source);
+        return run;
+    }
     if (!::CreatePipe(&errRead, &errWrite, &inherit, 0)) {
         ::CloseHandle(outRead);
         ::CloseHandle(outWrite);
+        if (source != INVALID_HANDLE_VALUE) ::CloseHandle(source);
         return run;
     }
     // Only the child's ends are inherited.
@@ -57,7 +68,7 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = source != INVALID_HANDLE_VALUE ? source : ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
@@ -65,6 +76,7 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
                                     nullptr, nullptr, &startup, &process);
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
+    if (source != INVALID_HANDLE_VALUE) ::CloseHandle(source);
     if (started) {
         // Both pipes are read as they fill, so a talkative child never blocks.
         std::thread errors(drain, errRead, std::ref(run.err));

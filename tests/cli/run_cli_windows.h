@@ -13,6 +13,9 @@ struct CliRun {
     std::string err;
 };
 
-CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Runs program with arguments; standard input is the file input, or the
+// test's own when it is empty.
+CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& input = "");
 
 }  // namespace quilvane::testing

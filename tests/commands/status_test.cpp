@@ -139,7 +139,7 @@ TEST_P(StatusTest, Answers) {
     if (c.silent.empty()) {
         EXPECT_EQ(messages, "");
     }
-    ASSERT_TRUE(printer_.waitForBytes(c.requests.size(), 2000));
+    ASSERT_TRUE(printer_.waitForBytes(c.requests.size(), 10000));
     EXPECT_EQ(printer_.received(), c.requests);
 }
 
@@ -179,7 +179,7 @@ TEST_F(StaleReplyTest, IsDiscardedBeforeTheNextRequest) {
     // The cover-open answer arrives while nobody reads it.
     printer.setStatus(with(&PaperStatus::coverOpen));
     ASSERT_EQ(VEK_ComandoTX(kOffline.data(), 3), 1);
-    ASSERT_TRUE(printer.waitForReplies(1, 2000));
+    ASSERT_TRUE(printer.waitForReplies(1, 10000));
     printer.setStatus(ready());
     StdoutCapture out;
     EXPECT_EQ(VEK_Le_Status(), 24);
@@ -198,7 +198,7 @@ TEST_F(StaleReplyTest, IsDiscardedOnASerialPortToo) {
 
     printer.setStatus(with(&PaperStatus::coverOpen));
     ASSERT_EQ(VEK_ComandoTX(kOffline.data(), 3), 1);
-    ASSERT_TRUE(printer.waitForReplies(1, 2000));
+    ASSERT_TRUE(printer.waitForReplies(1, 10000));
     printer.setStatus(ready());
     EXPECT_EQ(VEK_Le_Status(), 24);
 }

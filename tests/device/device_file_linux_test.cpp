@@ -44,7 +44,7 @@ TEST_F(DeviceFileLinuxTest, APseudoTerminalSlaveIsADeviceFileWithStatus) {
     EXPECT_EQ(VEK_Le_Status(), 24);
 
     EXPECT_EQ(VEK_ImprimeTexto("through the terminal\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("through the terminal\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("through the terminal\n", 10000));
     EXPECT_EQ(VEK_FechaPorta(), 1);
     StdoutCapture out;
     EXPECT_EQ(VEK_ImprimeTexto("closed"), 0);

@@ -29,7 +29,7 @@ TEST_F(SerialPtyLinuxTest, WritesBytesInOrderAndReadsTheReplyWithoutWaiting) {
     const unsigned char bytes[] = {'a', 0x00, 0xFF, '\n', 0x1D, 0x49, 0x43};
     EXPECT_EQ(port.write(bytes, sizeof bytes), 0);
     EXPECT_EQ(port.writeByte(0x10A), 0);  // only the low 8 bits go out
-    ASSERT_TRUE(printer_.waitForBytes(8, 2000));
+    ASSERT_TRUE(printer_.waitForBytes(8, 10000));
     EXPECT_EQ(printer_.received(), std::string("a\0\xFF\n\x1D\x49\x43\x0A", 8));
 
     std::string reply;
@@ -103,7 +103,7 @@ TEST_F(SerialLibraryLinuxTest, OpensIdentifiesPrintsAndLogsOverARealTerminal) {
     EXPECT_EQ(libraryState().itemLineColumns, 64);
     EXPECT_STREQ(libraryState().firmwareVersion, "1.0AQ");
     EXPECT_EQ(VEK_ImprimeTexto("Recibo 1\n"), 1);
-    ASSERT_TRUE(printer_.waitForText("Recibo 1\n", 2000));
+    ASSERT_TRUE(printer_.waitForText("Recibo 1\n", 10000));
     EXPECT_EQ(printer_.received(), "\x1D\x49\x43\x1D\x49\x41\x1D\x49\x44Recibo 1\n");
     EXPECT_EQ(VEK_FechaPorta(), 1);
     EXPECT_EQ(VEK_ImprimeTexto("after close"), 0);

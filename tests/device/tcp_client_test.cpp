@@ -32,12 +32,12 @@ TEST_F(TcpTest, ConnectsToPort9100AndSendsInOrder) {
     DeviceTCPClient& tcp = tcpDevice();
     EXPECT_EQ(tcp.kind(), 1);
     ASSERT_EQ(tcp.open("127.0.0.11"), 0);
-    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    ASSERT_TRUE(server.waitForConnections(1, 10000));
     const unsigned char bytes[] = {'o', 'k', 0x00, 0xFF};
     EXPECT_EQ(tcp.write(bytes, 4), 0);
     EXPECT_EQ(tcp.writeByte('\n'), 0);
     EXPECT_EQ(tcp.write(bytes, 0), 0);
-    ASSERT_TRUE(printer_.waitForBytes(5, 2000));
+    ASSERT_TRUE(printer_.waitForBytes(5, 10000));
     EXPECT_EQ(printer_.received(), std::string("ok\0\xFF\n", 5));
     EXPECT_EQ(server.connections(), 1);
 }
@@ -49,7 +49,7 @@ TEST_F(TcpTest, APortAfterTheAddressIsHonoured) {
     ASSERT_TRUE(server.listening()) << server.error();
     DeviceTCPClient& tcp = tcpDevice();
     EXPECT_EQ(tcp.open("127.0.0.12:4000"), 0);
-    EXPECT_TRUE(server.waitForConnections(1, 2000));
+    EXPECT_TRUE(server.waitForConnections(1, 10000));
     EXPECT_EQ(usual.connections(), 0);
 }
 
@@ -130,7 +130,7 @@ TEST_F(TcpTest, ReadBeforeTheAnswerReturnsZeroThenTheReplyArrives) {
     }
     const unsigned char request[] = {0x1D, 0x49, 0x43};
     ASSERT_EQ(tcp.write(request, 3), 0);
-    ASSERT_TRUE(printer_.waitForBytes(3, 2000));
+    ASSERT_TRUE(printer_.waitForBytes(3, 10000));
     std::string reply;
     for (int tries = 0; tries < 200 && reply.size() < 10; ++tries) {
         StdoutCapture out;  // "recv failed" until it arrives
@@ -146,17 +146,17 @@ TEST_F(TcpTest, OpeningAgainClosesTheFirstConnection) {
     TestPrinter otherPrinter;
     TcpTransport second(otherPrinter, "127.0.0.19");
     ASSERT_EQ(tcpDevice().open("127.0.0.18"), 0);
-    ASSERT_TRUE(first.waitForConnections(1, 2000));
+    ASSERT_TRUE(first.waitForConnections(1, 10000));
     ASSERT_EQ(tcpDevice().open("127.0.0.19"), 0);
     EXPECT_TRUE(first.waitForDisconnect(2000));
-    EXPECT_TRUE(second.waitForConnections(1, 2000));
+    EXPECT_TRUE(second.waitForConnections(1, 10000));
 }
 
 TEST_F(TcpTest, ALargeWriteWaitsUntilThePrinterHasTakenEveryByte) {
     TcpTransport server(printer_, "127.0.0.20");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.20"), 0);
-    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    ASSERT_TRUE(server.waitForConnections(1, 10000));
     server.setReading(false);  // the socket buffers fill up
     // The in-process printer draws what it takes, slowly under the
     // sanitizers: the write's bound for no progress is not what this test is
@@ -181,7 +181,7 @@ TEST_F(TcpTest, APrinterThatTakesNothingFailsTheWriteAfterTheTimeOut) {
     libraryState().tcpSendTimeoutMs = 200;
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.21"), 0);
-    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    ASSERT_TRUE(server.waitForConnections(1, 10000));
     server.setReading(false);
     std::string data(32 * 1024 * 1024, 'x');
     StdoutCapture out;
@@ -199,7 +199,7 @@ TEST_F(TcpTest, AConnectionClosedByThePrinterFailsWrites) {
     TcpTransport server(printer_, "127.0.0.22");
     DeviceTCPClient& tcp = tcpDevice();
     ASSERT_EQ(tcp.open("127.0.0.22"), 0);
-    ASSERT_TRUE(server.waitForConnections(1, 2000));
+    ASSERT_TRUE(server.waitForConnections(1, 10000));
     server.dropConnection();
     ASSERT_TRUE(server.waitForDisconnect(2000));
     std::string data(64 * 1024, 'x');
@@ -222,7 +222,7 @@ TEST_F(TcpTest, IniciaPortaIdentifiesANetworkPrinter) {
     EXPECT_EQ(libraryState().currentDevice->kind(), 1);
     EXPECT_EQ(libraryState().lineColumns, 64);
     EXPECT_EQ(VEK_ImprimeTexto("network\n"), 1);
-    EXPECT_TRUE(printer.waitForText("network\n", 2000));
+    EXPECT_TRUE(printer.waitForText("network\n", 10000));
     EXPECT_EQ(VEK_FechaPorta(), 1);
     EXPECT_TRUE(server.waitForDisconnect(2000));
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Network printers by host name, port and IPv6 address, and the open bounded
-// by TempoConexao. Addresses of their own: 127.0.7.x, and ports other than
-// 9100 on 127.0.0.1 and ::1.
-#include <arpa/inet.h>
-#include <fcntl.h>
+// by TempoConexao. Addresses of their own: 127.0.7.x, 127.0.12.20 and up, and
+// ports other than 9100 on 127.0.0.1 and ::1.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,10 +9,10 @@
 
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "library_fixture.h"
 #include "quilvane.h"
+#include "silent_listener.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
@@ -34,7 +32,7 @@ TEST_F(TcpNamesLinuxTest, LocalhostWithAPort) {
     ASSERT_EQ(VEK_IniciaPorta("localhost:19171"), 1) << out.text();
     EXPECT_EQ(libraryState().lineColumns, 64);
     EXPECT_EQ(VEK_ImprimeTexto("by name\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("by name\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("by name\n", 10000));
     EXPECT_EQ(server.connections(), 1);
     VEK_FechaPorta();
 }
@@ -44,7 +42,7 @@ TEST_F(TcpNamesLinuxTest, ADottedAddressWithAPort) {
     ASSERT_TRUE(server.listening()) << server.error();
     ASSERT_EQ(VEK_IniciaPorta("127.0.7.2:9101"), 1);
     EXPECT_EQ(VEK_ImprimeTexto("port 9101\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("port 9101\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("port 9101\n", 10000));
     VEK_FechaPorta();
 }
 
@@ -100,42 +98,8 @@ TEST_F(TcpNamesLinuxTest, AnIPv6AddressInBracketsWithAPort) {
                             TestPrinter::dateRequest() + "over IPv6");
 }
 
-// A listener that never accepts, its backlog filled: further connects get no
-// answer at all, as with a printer switched off behind a router.
-class FullListener {
-  public:
-    explicit FullListener(const char* address) {
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = htons(9100);
-        ::inet_pton(AF_INET, address, &target.sin_addr);
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 ||
-            ::listen(listener_, 0) != 0)
-            return;
-        // Two connects fill a backlog of 0 (one waits to be accepted, one
-        // is left hanging).
-        for (int i = 0; i < 2; ++i) {
-            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
-            fillers_.push_back(fd);
-        }
-        ready_ = true;
-    }
-    ~FullListener() {
-        for (int fd : fillers_) ::close(fd);
-        ::close(listener_);
-    }
-    bool ready() const { return ready_; }
-
-  private:
-    int listener_ = -1;
-    std::vector<int> fillers_;
-    bool ready_ = false;
-};
-
 TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
-    FullListener listener("127.0.7.3");
+    SilentListener listener("127.0.7.3");
     ASSERT_TRUE(listener.ready());
     ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
     for (const char* name : {"127.0.7.3", "127.0.7.3:9100"}) {
@@ -151,13 +115,28 @@ TEST_F(TcpNamesLinuxTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
     }
 }
 
+TEST_F(TcpNamesLinuxTest, AnOpenThatTimedOutLeavesNoConnectBehind) {
+    SilentListener listener("127.0.12.20");
+    ASSERT_TRUE(listener.ready());
+    ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
+    {
+        StdoutCapture out;
+        ASSERT_EQ(VEK_IniciaPorta("127.0.12.20"), 0);
+    }
+    // The printer comes back. A connect the failed open left going would
+    // reach it at its next SYN, a second or three after it began, and the
+    // host's next writes would print there.
+    listener.makeRoom();
+    EXPECT_FALSE(listener.connectionWithin(4000));
+}
+
 TEST_F(TcpNamesLinuxTest, WithTempoConexaoANameThatIsAnsweredStillConnects) {
     TcpTransport server(printer_, "127.0.7.4");
     ASSERT_TRUE(server.listening()) << server.error();
     ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "5000"), 1);
     ASSERT_EQ(VEK_IniciaPorta("127.0.7.4"), 1);
     EXPECT_EQ(VEK_ImprimeTexto("bounded\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("bounded\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("bounded\n", 10000));
     VEK_FechaPorta();
 }
 

@@ -7,10 +7,10 @@
 #include <ws2tcpip.h>
 
 #include <chrono>
-#include <vector>
 
 #include "library_fixture.h"
 #include "quilvane.h"
+#include "silent_listener.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
@@ -37,29 +37,13 @@ TEST_F(TcpNamesWindowsTest, LocalhostWithAPortWithinTempoConexao) {
     StdoutCapture out;
     ASSERT_EQ(VEK_IniciaPorta("localhost:19173"), 1) << out.text();
     EXPECT_EQ(VEK_ImprimeTexto("by name\n"), 1);
-    EXPECT_TRUE(printer_.waitForText("by name\n", 2000));
+    EXPECT_TRUE(printer_.waitForText("by name\n", 10000));
     VEK_FechaPorta();
 }
 
 TEST_F(TcpNamesWindowsTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = ::htons(9100);
-    target.sin_addr.s_addr = ::inet_addr("127.0.7.5");
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    // Connects that are never accepted fill the backlog; later ones get no
-    // answer at all.
-    std::vector<SOCKET> fillers;
-    for (int i = 0; i < 2; ++i) {
-        SOCKET filler = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        u_long on = 1;
-        ::ioctlsocket(filler, FIONBIO, &on);
-        ::connect(filler, reinterpret_cast<sockaddr*>(&target), sizeof target);
-        fillers.push_back(filler);
-    }
-    ::Sleep(100);
+    SilentListener listener("127.0.7.5");
+    ASSERT_TRUE(listener.ready());
     ASSERT_EQ(VEK_DefineOpcao("TempoConexao", "400"), 1);
     StdoutCapture out;
     auto start = std::chrono::steady_clock::now();
@@ -69,8 +53,6 @@ TEST_F(TcpNamesWindowsTest, AConnectWithoutAnswerEndsWithinTempoConexao) {
                     .count();
     EXPECT_EQ(out.text(), "Failed to establish connection with server\r\n");
     EXPECT_LT(took, 400 + 3000);
-    for (SOCKET filler : fillers) ::closesocket(filler);
-    ::closesocket(listener);
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST_F(SoakLinuxTest, AThousandReceiptsArriveWholeAndTheHostStaysFlat) {
     VEK_FechaPorta();
     // The printer may still be reading when the host has closed.
     const std::size_t total = 9 + 1000 * (receipt.size() + after.size());  // 9: the identification
-    for (int wait = 0; wait < 1000 && fileSize(record) < total; ++wait) ::usleep(10000);
+    // A generous bound: on a loaded machine under the sanitizer the printer
+    // may take far longer than the host to work through a thousand receipts.
+    for (int wait = 0; wait < 5000 && fileSize(record) < total; ++wait) ::usleep(10000);
     EXPECT_EQ(printer.quit(), 0);
     std::printf("resident memory of the host: %ld kB after 100 receipts, %ld kB after 1000\n", warm,
                 done);

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"LowerCaseKey", "geraarqlog=1\n", 0},
                       ConfigCase{"FirstLineWithEqualsDecides", "GeraArqLog=0\nGeraArqLog=1\n", 0},
                       ConfigCase{"KeyWithoutEqualsThenOn", "; GeraArqLog\nGeraArqLog=1\n", 1},
+                      ConfigCase{"AfterAByteOrderMark", "\xEF\xBB\xBFGeraArqLog=1\r\n", 1},
                       ConfigCase{"NoFile", nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -58,9 +59,16 @@ TEST_F(LibraryTest, LoadSetsTheDefaults) {
     EXPECT_EQ(state.currentDevice->kind(), 0);
 }
 
-TEST_F(LibraryTest, AVeryLongLineIsReadInPieces) {
-    reload((std::string(600, 'x') + "GeraArqLog=1\n").c_str());
-    EXPECT_EQ(libraryState().logEnabled, 1);
+// Lines are read whole: the end of a long comment is no setting of its own,
+// and a line longer than 511 bytes is passed over whatever it holds. The
+// line after it is read.
+TEST_F(LibraryTest, ALineLongerThan511BytesIsIgnoredWhole) {
+    reload(("#" + std::string(510, 'x') + "EsperaResposta=curta\n" + std::string(600, 'x') +
+            "GeraArqLog=1\r\nTempoConexao=7\n")
+               .c_str());
+    EXPECT_FALSE(libraryState().shortReplyWaits);
+    EXPECT_EQ(libraryState().logEnabled, 0);
+    EXPECT_EQ(libraryState().connectTimeoutMs, 7);
 }
 
 TEST_F(LibraryTest, OnlyTheFirstMegabyteIsRead) {

@@ -10,6 +10,7 @@
 #include <iconv.h>
 #endif
 
+#include "broken_utf8.h"
 #include "frame/code_pages.h"
 #include "library_fixture.h"
 #include "quilvane.h"
@@ -93,6 +94,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "?????"},
         ConversionCase{"Unchanged", TextEncoding::Unchanged, 860, kCafeUtf8, kCafeUtf8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class BrokenUtf8Test : public ::testing::TestWithParam<BrokenUtf8Case> {};
+
+// Each "?" is told to the hook first, with the bytes it stands for.
+TEST_P(BrokenUtf8Test, EachMaximalPartIsOneQuestionMark) {
+    const BrokenUtf8Case& c = GetParam();
+    HostTextConverter converter(TextEncoding::Utf8, 850);
+    std::string out;
+    std::vector<std::string> parts;
+    converter.onMissing([&](const unsigned char* bytes, std::size_t count, bool whole) {
+        parts.emplace_back(reinterpret_cast<const char*>(bytes), count);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(out.size(), c.printed.find('?', out.size()));
+    });
+    for (char byte : c.text) converter.put(static_cast<unsigned char>(byte), out);
+    converter.finish(out);
+    EXPECT_EQ(out, c.printed);
+    EXPECT_EQ(parts, c.parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, BrokenUtf8Test, ::testing::ValuesIn(brokenUtf8Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePageTest, EveryPrintableByteOfEachPageComesBackFromItsCharacter) {
     for (int page : kPages) {
@@ -229,6 +252,53 @@ TEST_F(HostTextTest, WithoutANamedPageTheOpenSendsOnlyTheQueries) {
     device.writes.clear();
     ASSERT_EQ(VEK_IniciaPorta("COM1"), 1);
     EXPECT_EQ(device.writes.size(), 3u);
+}
+
+// "pão" on a printer opened without a named page, which keeps 850: the new
+// page has to reach the printer with the option, not at the next open.
+TEST_F(HostTextTest, ANewPageIsSelectedAtOnceWhileAPortIsOpen) {
+    const std::vector<std::string> queries = {"\x1D\x49\x43", "\x1D\x49\x41", "\x1D\x49\x44"};
+    ASSERT_EQ(VEK_DefineOpcao("CodificacaoTexto", "utf-8"), 1);
+    RecordingDevice& device = useRecordingDevice();
+    ASSERT_EQ(VEK_IniciaPorta("COM1"), 1);
+    ASSERT_EQ(device.writes, queries);
+    ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", "860"), 1);
+    ASSERT_EQ(VEK_ImprimeTexto("p\xC3\xA3o"), 1);
+    // Naming the same page again selects it again: the printer may have
+    // been reset in between.
+    ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", " 860 "), 1);
+    // A value the option does not take sends nothing.
+    EXPECT_EQ(VEK_DefineOpcao("PaginaCodigo", "852"), 0);
+    std::vector<std::string> expected = queries;
+    for (const std::string& write :
+         {std::string("\x1B\x74\x03"), std::string("p\x84o"), std::string("\x1B\x74\x03")})
+        expected.push_back(write);
+    EXPECT_EQ(device.writes, expected);
+
+    // A page the printer did not take is not stored: the text goes on
+    // converting to the page it has.
+    device.failAllWrites = true;
+    EXPECT_EQ(VEK_DefineOpcao("PaginaCodigo", "1252"), 0);
+    EXPECT_EQ(libraryState().codePage, 860);
+    EXPECT_EQ(device.writes.back(), std::string("\x1B\x74\x10"));
+
+    // Once the port is closed the page waits for the next open.
+    device.failAllWrites = false;
+    ASSERT_EQ(VEK_FechaPorta(), 1);
+    device.writes.clear();
+    ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", "437"), 1);
+    EXPECT_TRUE(device.writes.empty());
+    ASSERT_EQ(VEK_IniciaPorta("COM1"), 1);
+    expected = queries;
+    expected.push_back(std::string("\x1B\x74\x00", 3));
+    EXPECT_EQ(device.writes, expected);
+
+    // So it does after an open that failed.
+    device.openResult = 1;
+    ASSERT_EQ(VEK_IniciaPorta("COM1"), 0);
+    device.writes.clear();
+    ASSERT_EQ(VEK_DefineOpcao("PaginaCodigo", "850"), 1);
+    EXPECT_TRUE(device.writes.empty());
 }
 
 TEST_F(HostTextTest, ConfigIniSetsTheEncodingAndThePage) {

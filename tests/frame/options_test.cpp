@@ -69,6 +69,10 @@ struct ConfigOptionCase {
     int logEnabled;
 };
 
+// A line of 511 bytes before its line end, and one of 512.
+const std::string kLongestLine = "TempoConexao=" + std::string(494, ' ') + "5000\r\n";
+const std::string kLineOneByteTooLong = "TempoConexao=" + std::string(495, ' ') + "5000\n";
+
 class ConfigOptionTest : public LibraryTest,
                          public ::testing::WithParamInterface<ConfigOptionCase> {};
 
@@ -92,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigOptionCase{"KeyMustBeWhole", "XTempoConexao=5\nTempoConexaoX=6\n", 0, 0},
         ConfigOptionCase{"WithoutEquals", "TempoConexao 5\n", 0, 0},
         ConfigOptionCase{"LastLineWithoutLineEnd", "TempoConexao=42", 42, 0},
+        // Notepad's UTF-8 starts the file with a byte order mark; only there
+        // is it skipped.
+        ConfigOptionCase{"AfterAByteOrderMark", "\xEF\xBB\xBFTempoConexao=5000\r\n", 5000, 0},
+        ConfigOptionCase{"ByteOrderMarkOnlyAtTheStart",
+                         "TempoConexao=9\n\xEF\xBB\xBFTempoConexao=5000\n", 9, 0},
+        // 511 bytes before the line end are a line; one more is too long.
+        ConfigOptionCase{"LongestLine", kLongestLine.c_str(), 5000, 0},
+        ConfigOptionCase{"LineOneByteTooLong", kLineOneByteTooLong.c_str(), 0, 0},
         ConfigOptionCase{"NoFile", nullptr, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

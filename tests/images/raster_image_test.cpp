@@ -160,16 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{"Grey255", pngFile(1, 1, 1, {255}), false},
                       DotCase{"PgmGrey127", pgmFile(1, 1, {127}), true},
                       DotCase{"PgmGrey128", pgmFile(1, 1, {128}), false},
-                      DotCase{"GreyAlphaTransparentBlack", pngFile(1, 1, 2, {0, 0}), true},
+                      // With alpha, over white paper: transparent is white.
+                      DotCase{"GreyAlphaTransparentBlack", pngFile(1, 1, 2, {0, 0}), false},
                       DotCase{"GreyAlphaOpaqueLight", pngFile(1, 1, 2, {200, 255}), false},
-                      DotCase{"GreyAlpha127", pngFile(1, 1, 2, {127, 128}), true},
+                      DotCase{"GreyAlphaOpaque127", pngFile(1, 1, 2, {127, 255}), true},
+                      DotCase{"GreyAlphaHalf127", pngFile(1, 1, 2, {127, 128}), false},
                       DotCase{"RgbRedIsGrey85", pngFile(1, 1, 3, {255, 0, 0}), true},
                       DotCase{"RgbMean127Point7RoundsDown", pngFile(1, 1, 3, {128, 128, 127}),
                               true},
                       DotCase{"RgbMean128", pngFile(1, 1, 3, {129, 128, 127}), false},
-                      DotCase{"RgbaTransparentRed", pngFile(1, 1, 4, {255, 0, 0, 0}), true},
+                      DotCase{"RgbaTransparentRed", pngFile(1, 1, 4, {255, 0, 0, 0}), false},
+                      DotCase{"RgbaOpaqueRed", pngFile(1, 1, 4, {255, 0, 0, 255}), true},
                       DotCase{"RgbaOpaqueWhite", pngFile(1, 1, 4, {255, 255, 255, 255}), false},
-                      DotCase{"RgbaAlphaIgnored", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
+                      DotCase{"RgbaTransparentGrey", pngFile(1, 1, 4, {128, 128, 128, 0}), false},
                       DotCase{"BmpRed", bmpFile(1, 1, {255, 0, 0}), true},
                       DotCase{"BmpGrey128", bmpFile(1, 1, {128, 128, 128}), false},
                       // Data past what the rows need is ignored while it stays small.
@@ -189,6 +192,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{"TgaGrey128", tgaFile(1, 1, {128}), false},
                       DotCase{"RleTgaGrey127", rleTga(1, 1, "\x80\x7F"), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A logo's edge: transparent, half-transparent and opaque pixels, in colour
+// and in grey. Each channel is laid over white by its alpha before the grey:
+// black at alpha 128 is grey 127 and prints, at 127 it is 128 and does not.
+TEST_F(RasterImageTest, TransparentPixelsAreLaidOverWhite) {
+    RecordingDevice& device = openRecordingDevice();
+    const std::vector<unsigned char> rgba = {
+        0,   0,   0,   255,  // opaque black: a dot
+        0,   0,   0,   0,    // transparent black: white
+        0,   0,   0,   128,  // black at alpha 128: grey 127, a dot
+        0,   0,   0,   127,  // black at alpha 127: grey 128
+        255, 255, 255, 255,  // opaque white
+        255, 255, 255, 0,    // transparent white
+        255, 0,   0,   255,  // opaque red: grey 85, a dot
+        0,   0,   255, 64,   // a quarter-opaque blue: 191, 191, 255, grey 212
+    };
+    ASSERT_EQ(print(pngFile(8, 1, 4, rgba)), 1);
+    // Grey and alpha: opaque black, transparent black, black at alpha 128,
+    // grey 200 at alpha 64 (241).
+    ASSERT_EQ(print(pngFile(4, 1, 2, {0, 255, 0, 0, 0, 128, 200, 64})), 1);
+    const std::string size("\x04\x00\x20\x00", 4);
+    std::string colourDots(4 * 32, '\0'), greyDots(4 * 32, '\0');
+    colourDots[0] = '\xA2';  // 1010 0010
+    greyDots[0] = '\xA0';    // 1010
+    std::vector<std::string> expected = {kRasterCommand, size, colourDots,
+                                         kRasterCommand, size, greyDots};
+    EXPECT_EQ(device.writes, expected);
+}
 
 struct LayoutCase {
     const char* name;
@@ -619,9 +650,8 @@ TEST_F(RasterImageTest, FileModeAppendsCommandSizeAndDataOfEachBandAndSendsNothi
     std::FILE* file = std::fopen("commands.bin", "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("before", file);
-    RasterImage job;
-    job.toFile = true;
-    job.file = file;
+    FileSink sink(file);
+    RasterImage job(sink);
     job.loadFile("tall.pgm");
     EXPECT_EQ(job.printPixels(job.pixels.get(), job.width, job.height), 0);
     std::fclose(file);
@@ -643,9 +673,8 @@ TEST_F(RasterImageTest, FileModeReportsAFailedDataWriteAndStops) {
     directory_->write("read-only.bin", "");
     std::FILE* file = std::fopen("read-only.bin", "rb");
     ASSERT_NE(file, nullptr);
-    RasterImage job;
-    job.toFile = true;
-    job.file = file;
+    FileSink sink(file);
+    RasterImage job(sink);
     StdoutCapture capture;
     job.loadFile("tall.pgm");
     EXPECT_EQ(job.printPixels(job.pixels.get(), job.width, job.height), 1);

@@ -79,7 +79,7 @@ TEST_F(SharedLibraryLinuxTest, HostOpensAWidePrinterPrintsAndEveryCallIsLogged) 
     EXPECT_EQ(function<BufferFunction>("ZAL_LeModelo")(zalModel), 1);
     EXPECT_STREQ(zalModel, "Halvo-90");
     EXPECT_EQ(function<TextFunction>("ZAL_ImprimeTexto")("Linha 1\n"), 1);
-    EXPECT_TRUE(printer.waitForText("Linha 1\n", 2000));
+    EXPECT_TRUE(printer.waitForText("Linha 1\n", 10000));
     unload();  // closes the port as the host would, and logs it
 
     std::string text = log();

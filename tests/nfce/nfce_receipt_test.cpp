@@ -13,7 +13,6 @@
 #include "nfce/danfe_nfce.h"
 #include "nfce_support.h"
 #include "quilvane.h"
-#include "sat/line_commands.h"
 
 namespace quilvane::testing {
 namespace {
@@ -379,7 +378,7 @@ TEST_F(NfceTest, OneWriteOfTheReceiptThenTheModeResetTheFeedAndTheCut) {
     receipt.receiptType = 0;
     ASSERT_EQ(receipt.load(path.c_str()), NfceRefusal::None);
     receipt.build();
-    EXPECT_TRUE(device_->writes[0] == receipt.output);
+    EXPECT_TRUE(device_->writes[0] == receipt.output.bytes);
     EXPECT_EQ(device_->writes[1], std::string("\x1B\x21\x00", 3));
     std::string rest;
     for (std::size_t i = 2; i < device_->writes.size(); ++i) rest += device_->writes[i];
@@ -406,6 +405,9 @@ const RefusalCase kRefusalCases[] = {
     {"MissingFile", ""},
     {"NotWellFormed", NfceDocument().xml().substr(0, 300)},
     {"MoreThanOneRoot", NfceDocument().xml() + NfceDocument().nfe()},
+    // Text beside the root is not well-formed XML, though tinyxml2 takes it
+    // before the root.
+    {"TextBeforeTheRoot", "lixo " + NfceDocument().xml().substr(NfceDocument().xml().find('<', 1))},
     {"AnotherModel", withIde("<mod>55</mod><nNF>1</nNF><tpEmis>1</tpEmis>").xml()},
     {"NoModel", withIde("<nNF>1</nNF>").xml()},
     {"NoInfNFe",
@@ -457,24 +459,24 @@ TEST_F(NfceTest, AFailedWriteIsReported) {
     EXPECT_EQ(print(NfceDocument()), 1);
 }
 
-// The NFC-e builds its lines in memory with the CF-e receipt's attribute
-// commands: for every combination of the bits, the same bytes as the CF-e
-// writer puts in its command file.
+// The NFC-e builds its lines in memory with the receipts' one line writer:
+// for every combination of the bits, the same bytes as the CF-e's writer puts
+// in its command file.
 class NfceAttributeTest : public ReceiptTest {};
 
 TEST_F(NfceAttributeTest, TheBytesOfTheCfeLineWriter) {
     constexpr unsigned kBits[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x40, 0x80, 0x100};
     TXML2DanfeSAT& cfe = receiptFor(saleDocument(""));
-    std::string expected;
+    TXML2DanfeNFCe nfce;
     for (unsigned mask = 0; mask < 256; ++mask) {
         unsigned attributes = 0;
         for (int bit = 0; bit < 8; ++bit) {
             if (mask & (1u << bit)) attributes |= kBits[bit];
         }
         cfe.writeAttributes(attributes);
-        expected += attributeCommands(attributes);
+        nfce.writeAttributes(attributes);
     }
-    EXPECT_TRUE(closeAndRead() == expected);
+    EXPECT_TRUE(closeAndRead() == nfce.output.bytes);
 }
 
 TEST(NfceTextTest, DatesQuantitiesAndPaymentCodes) {

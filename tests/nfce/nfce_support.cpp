@@ -5,7 +5,7 @@
 
 #include "frame/library_state.h"
 #include "quilvane.h"
-#include "sat/printer_charset.h"
+#include "receipt/printer_charset.h"
 
 namespace quilvane::testing {
 
@@ -25,11 +25,7 @@ std::string NfceDocument::xml() const {
 }
 
 std::string printed(const std::string& utf8) {
-    std::string out(utf8.size() + 1, '\0');
-    std::size_t count =
-        toCodePage850(utf8, reinterpret_cast<unsigned char*>(out.data()), out.size());
-    out.resize(count);
-    return out;
+    return toCodePage(utf8, 850, utf8.size() + 1);
 }
 
 void NfceTest::SetUp() {

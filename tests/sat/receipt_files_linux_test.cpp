@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 
 #include "platform/platform.h"
 #include "quilvane.h"
@@ -20,6 +21,51 @@ const std::string kSale = std::string(QUILVANE_SAT_FIXTURES) + "/sale.xml";
 const std::string kCancellation = std::string(QUILVANE_SAT_FIXTURES) + "/cancellation.xml";
 
 class ReceiptFilesLinuxTest : public ReceiptTest {};
+
+struct InputCase {
+    const char* name;
+    // Puts the thing at the path, afresh.
+    void (*make)(const std::string& path);
+    const char* reason;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void makeFifo(const std::string& path) {
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
+const InputCase kInputCases[] = {
+    // Without a writer the open, then the read, would wait for ever.
+    {"Fifo", makeFifo, "e um FIFO (pipe), nao um arquivo comum"},
+    // A device that never ends, reached through a link.
+    {"LinkToDevZero",
+     [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+     },
+     "e um dispositivo, nao um arquivo comum"},
+};
+
+class ReceiptInputLinuxTest : public ReceiptTest,
+                              public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(ReceiptInputLinuxTest, OnlyARegularFileIsOpened) {
+    std::string path = directory_->file("document.xml");
+    expectEveryReceiptRefuses(path, GetParam().reason, [&] { GetParam().make(path); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReceiptInputLinuxTest, ::testing::ValuesIn(kInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiptFilesLinuxTest, ALinkToARegularFileIsRead) {
+    std::string link = directory_->file("link.xml");
+    ASSERT_EQ(::symlink(kSale.c_str(), link.c_str()), 0);
+    EXPECT_EQ(VEK_ImprimeSAT(link.c_str(), 'F'), 1);
+}
 
 TEST_F(ReceiptFilesLinuxTest, TempThenTmpdirThenTmp) {
     {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 
 #include "platform/platform.h"
 #include "quilvane.h"
@@ -114,12 +115,61 @@ TEST_F(ReceiptJobTest, SummaryReceiptsHaveNoItemsAndNoPayments) {
     }
 }
 
-TEST_F(ReceiptJobTest, ADocumentWithoutInfCFeIsPrintedWithEmptyFields) {
-    std::string path = writeDocument("<CFe><outro/></CFe>");
-    EXPECT_EQ(VEK_ImprimeSAT(path.c_str(), 'F'), 1);
-    std::vector<std::string> lines = sentListing();
-    EXPECT_TRUE(contains(lines, "0x104|Extrato No. "));
-    EXPECT_TRUE(contains(lines, "0x106|SAT No. "));
+struct OtherDocumentCase {
+    const char* name;
+    bool cancellation;  // printed with VEK_ImprimeSAT_Cancelamento, else VEK_ImprimeSAT
+    std::string xml;    // empty: the fixture of the other job
+    const char* reason;
+};
+void PrintTo(const OtherDocumentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kNfce =
+    "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe1\">"
+    "<ide><mod>65</mod></ide></infNFe></NFe></nfeProc>";
+const char* const kNoInfCFe = "o elemento raiz nao tem infCFe";
+
+const OtherDocumentCase kOtherDocumentCases[] = {
+    {"SaleOfAnotherRoot", false, "<a/>", kNoInfCFe},
+    {"SaleWithoutInfCFe", false, "<CFe><outro/></CFe>", kNoInfCFe},
+    {"SaleWithInfCFeDeeper", false, "<CFe><x><infCFe/></x></CFe>", kNoInfCFe},
+    {"SaleOfAnNfce", false, kNfce, kNoInfCFe},
+    {"SaleOfACancellation", false, "", "e um cancelamento (CFeCanc)"},
+    {"CancellationOfAnotherRoot", true, "<a/>", kNoInfCFe},
+    {"CancellationOfAnNfce", true, kNfce, kNoInfCFe},
+    {"CancellationOfASale", true, "", "infCFe sem chCanc: nao e um cancelamento"},
+};
+
+class OtherDocumentTest : public ReceiptJobTest,
+                          public ::testing::WithParamInterface<OtherDocumentCase> {};
+
+// Any well-formed XML used to print as a full receipt with blank fields and
+// give 1: a failure reported as success, on an official-looking receipt.
+TEST_P(OtherDocumentTest, IsRefusedWithItsReasonAndNothingSent) {
+    const OtherDocumentCase& c = GetParam();
+    directory_->write("impressao_danfe_sat.bin", "previous");
+    std::string path = c.xml.empty() ? (c.cancellation ? kSale : kCancellation)
+                                     : writeDocument("<?xml version=\"1.0\"?>\n" + c.xml);
+    StdoutCapture output;
+    EXPECT_EQ(c.cancellation ? VEK_ImprimeSAT_Cancelamento(path.c_str(), "", "")
+                             : VEK_ImprimeSAT(path.c_str(), 'F'),
+              0);
+    EXPECT_NE(output.text().find(std::string("CF-e nao impresso: ") + c.reason + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(device_->writes.empty());
+    EXPECT_EQ(readFile(commandFilePath()), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, OtherDocumentTest, ::testing::ValuesIn(kOtherDocumentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands at the path is looked at before anything opens it; a folder is
+// on every system.
+TEST_F(ReceiptJobTest, AFolderIsRefusedBeforeItIsOpened) {
+    std::string folder = directory_->file("documents");
+    expectEveryReceiptRefuses(folder, "e uma pasta, nao um arquivo",
+                              [&] { std::filesystem::create_directories(folder); });
 }
 
 TEST_F(ReceiptJobTest, AMissingOrBrokenDocumentSendsNothingAndKeepsThePreviousFile) {

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include "quilvane.h"
 
 namespace quilvane::testing {
 
@@ -56,7 +59,7 @@ bool has(const std::string& b, std::size_t at, const char* bytes, std::size_t co
     return at + count <= b.size() && b.compare(at, count, bytes, count) == 0;
 }
 
-// One writeAttributes group: the commands before bold, bold itself (always
+// One ReceiptWriter::writeAttributes group: the commands before bold, bold itself (always
 // there), the commands after it.
 bool parseGroup(const std::string& b, std::size_t& at, unsigned& bits) {
     std::size_t i = at;
@@ -203,13 +206,33 @@ void ReceiptTest::SetUp() {
 }
 
 void ReceiptTest::TearDown() {
-    if (receipt_ && receipt_->outputFile) {
-        std::fclose(receipt_->outputFile);
-        receipt_->outputFile = nullptr;
-    }
     receipt_.reset();
     temp_.reset();
     LibraryTest::TearDown();
+}
+
+void ReceiptTest::expectEveryReceiptRefuses(const std::string& path, const std::string& reason,
+                                            const std::function<void()>& make) {
+    const struct {
+        const char* name;
+        std::function<int()> print;
+        std::string message;
+    } receipts[] = {
+        {"sale", [&] { return VEK_ImprimeSAT(path.c_str(), 'F'); }, "CF-e nao impresso: "},
+        {"cancellation", [&] { return VEK_ImprimeSAT_Cancelamento(path.c_str(), "", ""); },
+         "CF-e nao impresso: "},
+        {"NFC-e", [&] { return VEK_ImprimeNFCe(path.c_str(), 'F'); }, "NFC-e nao impressa: "},
+    };
+    for (const auto& receipt : receipts) {
+        make();
+        StdoutCapture output;
+        EXPECT_EQ(receipt.print(), 0) << receipt.name;
+        EXPECT_NE(output.text().find(receipt.message + reason + "\n"), std::string::npos)
+            << receipt.name;
+    }
+    EXPECT_TRUE(device_->writes.empty());
+    // Refused before the receipt was begun: no command file was made.
+    EXPECT_FALSE(std::filesystem::exists(commandFilePath()));
 }
 
 std::string ReceiptTest::writeDocument(const std::string& xml, const std::string& name) {
@@ -226,10 +249,7 @@ TXML2DanfeSAT& ReceiptTest::receiptFor(const std::string& xml) {
 }
 
 std::string ReceiptTest::closeAndRead() {
-    if (receipt_ && receipt_->outputFile) {
-        std::fclose(receipt_->outputFile);
-        receipt_->outputFile = nullptr;
-    }
+    if (receipt_) receipt_->closeOutput();
     return readFile(commandFilePath());
 }
 

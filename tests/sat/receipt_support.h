@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,7 @@ std::vector<std::string> describe(const std::vector<ListingEntry>& entries);
 // With QUILVANE_UPDATE_GOLDEN=1 the file is written anew and the test skipped.
 void expectGoldenReceipt(const std::string& sent, const std::string& path);
 
-// The bytes that writeAttributes writes for these bits.
+// The bytes that ReceiptWriter::writeAttributes writes for these bits.
 std::string attributeBytes(unsigned attributes);
 // The bytes of one receipt line.
 std::string lineBytes(const std::string& text, unsigned attributes);
@@ -85,6 +86,11 @@ class ReceiptTest : public LibraryTest {
     // closeAndRead, described.
     std::vector<std::string> listing();
     std::string commandFilePath() const;
+    // Each receipt export (the CF-e sale and cancellation, the NFC-e) refuses
+    // what stands at path with 0, sends nothing and says reason on standard
+    // output; make puts the thing there anew before each call.
+    void expectEveryReceiptRefuses(const std::string& path, const std::string& reason,
+                                   const std::function<void()>& make);
 
     RecordingDevice* device_ = nullptr;
     std::unique_ptr<ScopedEnvironment> temp_;

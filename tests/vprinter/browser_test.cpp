@@ -97,6 +97,28 @@ TEST_F(BrowserTest, ThePageShowsThePrintedReceipt) {
     EXPECT_TRUE(contains(run.out, "1 receipt printed")) << run.out;
 }
 
+// A printer started again on the folder of its earlier receipts numbers
+// its receipts after them: the page shows them as they come, once, and
+// does not take the higher numbers for another printer's.
+TEST_F(BrowserTest, ThePageShowsReceiptsNumberedAfterAnEarlierRun) {
+    ASSERT_NO_FATAL_FAILURE(open("127.0.15.3"));
+    printer_.numberReceiptsAfter(12);
+    EXPECT_EQ(VEK_ImprimeTexto("Depois do 12\n"), 1);
+    EXPECT_EQ(VEK_AcionaGuilhotina(1), 1);
+    ASSERT_TRUE(printer_.waitForReceipts(1, 5000));
+
+    ScratchDirectory profile;
+    std::vector<std::string> arguments = browser(profile.path());
+    arguments.insert(arguments.end(), {"--virtual-time-budget=3000", "--dump-dom", view_->url()});
+    ProgramRun run = runProgram(arguments, kBrowserTimeoutMs);
+    ASSERT_FALSE(run.timedOut) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "<article class=\"receipt\" id=\"receipt-13\">")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Depois do 12\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "1 receipt printed")) << run.out;
+    EXPECT_TRUE(contains(run.out, "<p id=\"empty\" hidden=\"\">")) << run.out;
+}
+
 // What was printed and not yet cut shows at the top at once; a printer
 // that holds its input says so with the held bytes; the page names the
 // address programs connect to and shows the status bytes they read.

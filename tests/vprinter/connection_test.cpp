@@ -2,17 +2,26 @@
 // The printer's TCP listener as hosts see it: connections served one after
 // another in the order they came, none lost; each starts from a clean
 // parser; an idle host gives way to a waiting one; every connection is an
-// event with its byte count.
+// event with its byte count. And a host that never reads its replies, on
+// the listener or on the terminal, holds the printer no longer than it
+// should.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "pty_transport.h"
 #include "tcp_transport.h"
 #include "virtual_printer.h"
 
@@ -178,6 +187,132 @@ TEST(Connections, AnIdleHostGivesWayToAWaitingOne) {
     ASSERT_GE(connections.size(), 1u);
     EXPECT_EQ(connections[0].field("ended"), "idle");
     EXPECT_EQ(connections[0].field("bytes"), "1");
+}
+
+// A host that sends status requests as fast as it can and never reads the
+// replies, on small socket buffers (the printer's send buffer is made small
+// too) so that the replies fill them after kilobytes. It writes until the printer drops the
+// connection (a write fails), until its writes have made no progress for stallMs (0: never), or for
+// 60 seconds at most.
+struct DeafHost {
+    bool dropped = false;  // a write failed: the printer closed the connection
+    bool stalled = false;  // the printer reads nothing more
+
+    void run(const std::string& address, int stallMs) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(9100);
+        ::inet_pton(AF_INET, address.c_str(), &peer.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0) {
+            std::string requests;
+            for (int i = 0; i < 1000; ++i) requests += kStatusRequest;
+            using Clock = std::chrono::steady_clock;
+            const auto end = Clock::now() + std::chrono::seconds(60);
+            auto progress = Clock::now();
+            while (Clock::now() < end) {
+                if (stallMs > 0 && Clock::now() - progress > std::chrono::milliseconds(stallMs)) {
+                    stalled = true;
+                    break;
+                }
+                pollfd pfd{fd, POLLOUT, 0};
+                if (::poll(&pfd, 1, 50) <= 0) continue;
+                ssize_t n =
+                    ::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    progress = Clock::now();
+                else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                    dropped = true;
+                    break;
+                }
+            }
+        }
+        ::close(fd);
+    }
+};
+
+// A host that never reads its replies is dropped once the printer has
+// waited the send time-out for it to take any, with an event; the host
+// behind it is served and gets its reply.
+TEST(Connections, AHostThatNeverReadsIsDroppedAfterTheSendTimeout) {
+    VirtualPrinter printer;
+    TcpTransport tcp(printer, "127.0.15.1");
+    ASSERT_TRUE(tcp.listening()) << tcp.error();
+    tcp.setSendTimeout(300);
+    tcp.setSendBuffer(4096);
+    DeafHost deaf;
+    std::thread deafThread([&deaf] { deaf.run("127.0.15.1", 0); });
+    bool firstTaken = tcp.waitForConnections(1, kWaitMs);
+    std::string reply;
+    {
+        Host next("127.0.15.1");
+        if (next.connected() && next.send(kStatusRequest)) reply = next.receive(1, kWaitMs);
+    }
+    deafThread.join();
+    EXPECT_TRUE(firstTaken);
+    EXPECT_TRUE(deaf.dropped);
+    EXPECT_EQ(reply, "\x16");
+    EXPECT_TRUE(tcp.waitForConnections(2, kWaitMs));
+    printer.finish();
+    std::vector<Event> connections = connectionEvents(printer);
+    ASSERT_GE(connections.size(), 1u);
+    EXPECT_EQ(connections[0].field("ended"), "send-timeout");
+    EXPECT_GT(std::stoul(connections[0].field("bytes")), 0u);
+}
+
+// With a send time-out far longer than the test, a printer held by a host
+// that never reads still stops at once when asked (as on SIGTERM).
+TEST(Connections, APrinterHeldByAHostThatNeverReadsStillStops) {
+    VirtualPrinter printer;
+    DeafHost deaf;
+    {
+        TcpTransport tcp(printer, "127.0.15.2");
+        ASSERT_TRUE(tcp.listening()) << tcp.error();
+        tcp.setSendTimeout(3600 * 1000);
+        tcp.setSendBuffer(4096);
+        std::thread deafThread([&deaf] { deaf.run("127.0.15.2", 1000); });
+        deafThread.join();
+    }  // stops and joins the serving thread
+    EXPECT_TRUE(deaf.stalled);
+    printer.finish();
+    std::vector<Event> connections = connectionEvents(printer);
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_EQ(connections[0].field("ended"), "stopped");
+}
+
+// On the terminal too: replies its host never reads fill the terminal,
+// and the printer still stops when asked.
+TEST(Terminal, APrinterHeldByAHostThatNeverReadsStillStops) {
+    VirtualPrinter printer;
+    bool stalled = false;
+    {
+        PtyTransport pty(printer);
+        ASSERT_TRUE(pty.open()) << pty.error();
+        int fd = ::open(pty.terminalPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        termios tio{};
+        ::tcgetattr(fd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+        std::string requests;
+        for (int i = 0; i < 1000; ++i) requests += kStatusRequest;
+        // Writes until the printer has read nothing for a second (or 60 s).
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        auto progress = Clock::now();
+        while (Clock::now() < end && !stalled) {
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, 50) > 0 && ::write(fd, requests.data(), requests.size()) > 0)
+                progress = Clock::now();
+            stalled = Clock::now() - progress > std::chrono::seconds(1);
+        }
+        ::close(fd);
+    }  // stops and joins the serving thread
+    EXPECT_TRUE(stalled);
+    EXPECT_GT(printer.received().size(), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "parser.h"
 #include "virtual_printer.h"
 #include "vprinter_support.h"
 
@@ -239,6 +240,63 @@ TEST(PrinterState, CharacterSizesAndFonts) {
         for (int y = 0; y < paper.height; ++y)
             for (int x = c.cellWidth; x < paper.width; ++x) second.set(x, y, paper.at(x, y));
         EXPECT_EQ(inkOf(second).left - first.left, c.cellWidth) << hexBytes(c.mode);
+    }
+}
+
+// Characters of different heights on one line stand on its bottom row,
+// whichever comes first, wherever the line is aligned.
+TEST(PrinterState, CharactersOfALineStandOnItsBottomRow) {
+    // Underlined, so each cell's lowest row is inked: a, then a twice as
+    // large, then a again, centred (48 dots wide, from dot 264).
+    auto receipts = print(b({0x1B, 0x61, 0x01, 0x1B, 0x2D, 0x01}) + "a" + b({0x1D, 0x21, 0x11}) +
+                          "a" + b({0x1D, 0x21, 0x00}) + "a" + b({0x1B, 0x4A, 0x00}));
+    ASSERT_EQ(receipts.size(), 1u);
+    const Paper& paper = receipts[0].paper;
+    ASSERT_EQ(paper.height, 48);
+    const struct {
+        int left, width, height;
+    } cells[] = {{264, 12, 24}, {276, 24, 48}, {300, 12, 24}};
+    for (const auto& cell : cells) {
+        Bitmap one(paper.width, paper.height);
+        for (int y = 0; y < paper.height; ++y)
+            for (int x = cell.left; x < cell.left + cell.width; ++x) one.set(x, y, paper.at(x, y));
+        Ink ink = inkOf(one);
+        EXPECT_EQ(ink.bottom, 47) << "cell at " << cell.left;
+        EXPECT_GE(ink.top, 48 - cell.height) << "cell at " << cell.left;
+        EXPECT_EQ(ink.left, cell.left);
+        EXPECT_EQ(ink.right, cell.left + cell.width - 1);
+    }
+}
+
+// A host that draws character after character over the same place (ESC $
+// back to the start of the line, or ESC \ one cell back) without a line
+// feed: the line holds one picture, the paper's width by its tallest
+// character, not a picture a character; what prints is one character's
+// ink, and the text has every character.
+TEST(PrinterState, CharactersDrawnOverEachOtherHoldOnePicture) {
+    const std::string largest = b({0x1D, 0x21, 0x77});  // 96 x 192 dots a character
+    const Receipt single = print(largest + "A\n").at(0);
+    const struct {
+        const char* name;
+        std::string back;
+    } cases[] = {
+        {"ESC $ to the line's start", b({0x1B, 0x24, 0x00, 0x00})},
+        {"ESC \\ a cell back", b({0x1B, 0x5C, 0xA0, 0xFF})},
+    };
+    constexpr int kCharacters = 2000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterState state;
+        Parser parser([&state](const Command& command) { state.apply(command); });
+        parser.feed(largest);
+        for (int i = 0; i < kCharacters; ++i) parser.feed("A" + c.back);
+        // A picture a character would be 36 MB.
+        EXPECT_LT(state.pageBytesHeld(), 256u * 1024);
+        parser.feed("\n");
+        const Receipt receipt = state.finishReceipt();
+        EXPECT_EQ(receipt.paper.height, single.paper.height);
+        EXPECT_EQ(receipt.paper.bits, single.paper.bits);
+        EXPECT_EQ(receipt.text, std::vector<std::string>{std::string(kCharacters, 'A')});
     }
 }
 

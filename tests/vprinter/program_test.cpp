@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,34 @@ TEST(Program, RendersACommandFileIntoReceiptFiles) {
                          directory.file("out") + "/receipt-0002.png\n");
     EXPECT_EQ(readFile(directory.file("out/receipt-0001.txt")), "Olá\n");
     EXPECT_EQ(readFile(directory.file("out/receipt-0002.txt")), "end\n");
+}
+
+// Started again on a folder that holds receipts of an earlier run, the
+// program numbers its receipts after the highest there and writes over
+// none of them; other files do not count.
+TEST(Program, ContinuesTheNumbersOfTheOutputFolder) {
+    ScratchDirectory directory;
+    const std::string out = directory.file("out");
+    std::filesystem::create_directories(out);
+    for (const char* name : {"receipt-0003.txt", "receipt-0012.png", "receipt-0012.jsonl",
+                             "receipt-0099.bak", "receipt-x.png", "receipt-1234567890.png"})
+        std::ofstream(out + "/" + name) << "earlier";
+    {
+        std::ofstream file(directory.file("job.bin"), std::ios::binary);
+        file << "first\n\x1dV\x00" << std::string("\x00", 1) << "second\n";
+    }
+    Outcome r = run("render " + directory.file("job.bin") + " -o " + out);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "receipt 13 " + out + "/receipt-0013.png\n  full cut\nreceipt 14 " + out +
+                         "/receipt-0014.png\n");
+    EXPECT_EQ(readFile(out + "/receipt-0013.txt"), "first\n");
+    EXPECT_EQ(readFile(out + "/receipt-0014.txt"), "second\n");
+    EXPECT_EQ(readFile(out + "/receipt-0012.png"), "earlier");
+    EXPECT_EQ(readFile(out + "/receipt-0003.txt"), "earlier");
+    // The next run goes on after those.
+    Outcome again = run("render " + directory.file("job.bin") + " -o " + out);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out.rfind("receipt 15 ", 0), 0u) << again.out;
 }
 
 TEST(Program, NamesWhatFailed) {

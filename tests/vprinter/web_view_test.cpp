@@ -296,6 +296,32 @@ TEST_F(WebViewTest, PagesAndCapsTheReceipts) {
     EXPECT_LT(last->body.size(), WebView::kMaxReplyBytes + 64 * 1024);
 }
 
+// The live view serves the kept receipts as the printer keeps them, never
+// a copy (a receipt's paper may be 46 MB): every reader gets the same
+// receipt, only as many as it asks for, and one it holds stays whole after
+// the printer has dropped it.
+TEST(SharedReceipts, AreHandedOutWithoutACopy) {
+    VirtualPrinter printer;
+    for (int i = 1; i <= 3; ++i)
+        printer.receive("recibo " + std::to_string(i) + bytes("\n\x1dV\x00"));
+    std::vector<VirtualPrinter::SharedReceipt> first = printer.receiptsAfter(0, 1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->number, 1);
+    EXPECT_EQ(printer.receipt(1), first[0]);
+    EXPECT_EQ(printer.receiptsAfter(0).at(0), first[0]);
+    EXPECT_EQ(printer.receiptsAfter(1, 5).size(), 2u);
+    EXPECT_EQ(printer.receiptsAfter(3).size(), 0u);
+    EXPECT_EQ(printer.receipt(4), nullptr);
+    const std::vector<std::uint8_t> paper = first[0]->paper.bits;
+
+    for (std::size_t i = 0; i < VirtualPrinter::kKeptReceipts; ++i)
+        printer.receive(bytes("mais um\n\x1dV\x00"));
+    EXPECT_EQ(printer.receipt(1), nullptr);
+    EXPECT_EQ(first[0].use_count(), 1);
+    EXPECT_EQ(first[0]->text, std::vector<std::string>{"recibo 1"});
+    EXPECT_EQ(first[0]->paper.bits, paper);
+}
+
 // Visitors that send their requests a byte at a time, more of them than
 // the page's server ever had threads, do not keep the page from its answers.
 TEST_F(WebViewTest, SlowVisitorsDoNotStarveThePage) {

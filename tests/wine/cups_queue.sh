@@ -4,8 +4,9 @@
 # Wine's spooler, which hands raw jobs to CUPS: a private cupsd of this test
 # (its configuration, spool and socket in a folder of its own, reached
 # through CUPS_SERVER) with a raw queue whose device is the (Linux) virtual
-# printer on socket://ADDRESS:9100. A CF-e receipt is one exported call and
-# arrives as one job.
+# printer on socket://ADDRESS:9100. A receipt is one job, however many
+# exported calls print it: a receipt of two text lines and a cut, then a
+# CF-e receipt, are two jobs.
 #
 #   cups_queue.sh <wine-run.sh> <prefix> <quilvane.exe> <quilvane-vprinter> <address> <sale.xml>
 set -euo pipefail
@@ -75,16 +76,26 @@ done
 
 stop_wine
 vprinter_start "$vprinter" "$address" "$work/receipts"
-# Wine's spooler lists the CUPS queues when a program loads it; the receipt
-# is one exported call, so one job.
-QUILVANE_WINEPREFIX=$prefix "$wine_run" "$cli" --port "RAW:$queue" sat "$sale"
-vprinter_wait_receipt 1
+# vprinter_start sets an EXIT trap of its own, which would leave the cupsd
+# and its folder behind: this script's cleanup, which stops the printer too,
+# takes the trap back.
+trap cleanup EXIT
+# Wine's spooler lists the CUPS queues when a program loads it. Four
+# exported calls, two receipts.
+QUILVANE_WINEPREFIX=$prefix "$wine_run" "$cli" --port "RAW:$queue" \
+  text "Linha 1" text "Linha 2" cut sat "$sale"
+vprinter_wait_receipt 2
+queue_idle() { [[ -z $(lpstat -o "$queue") ]]; }
+vprinter_wait_for queue_idle || { echo "CUPS still holds jobs:" >&2; lpstat -o "$queue" >&2; exit 1; }
 jobs=$(lpstat -W completed -o "$queue" | wc -l)
-if [[ $jobs -ne 1 ]]; then
-  echo "expected one job, CUPS has $jobs:" >&2
+if [[ $jobs -ne 2 ]]; then
+  echo "expected two jobs, CUPS has $jobs:" >&2
   lpstat -W completed -o "$queue" >&2
   exit 1
 fi
-grep -q "Extrato" "$work/receipts/receipt-0001.txt" ||
-  { echo "the receipt lacks its title:" >&2; cat "$work/receipts/receipt-0001.txt" >&2; exit 1; }
-echo "the receipt went through Wine's spooler and CUPS as one job"
+first=$work/receipts/receipt-0001.txt second=$work/receipts/receipt-0002.txt
+grep -q "Linha 1" "$first" && grep -q "Linha 2" "$first" ||
+  { echo "the first receipt lacks its lines:" >&2; cat "$first" >&2; exit 1; }
+grep -q "Extrato" "$second" ||
+  { echo "the CF-e receipt lacks its title:" >&2; cat "$second" >&2; exit 1; }
+echo "two receipts went through Wine's spooler and CUPS as two jobs"

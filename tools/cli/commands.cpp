@@ -3,15 +3,12 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "output.h"
 #include "port_list.h"
+#include "symbol_checks.h"
 
 namespace quilvane::cli {
 namespace {
@@ -62,36 +59,6 @@ const CLI::Validator kHexBytes(
                    : "'" + value + "' is not hex bytes (write them as 1B 40 or 1B40)";
     },
     "HEX");
-
-// The most a file given to raw or tag may hold: far more than any receipt, and
-// a bound on what a file that never ends could make the host read.
-constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
-
-// A whole file as bytes; false, with the reason in why, when it cannot be
-// read or holds more than kMaxFileBytes.
-bool readFile(const std::string& path, std::string& content, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot read " + path;
-        return false;
-    }
-    std::string read;
-    char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        if (read.size() + static_cast<std::size_t>(in.gcount()) > kMaxFileBytes) {
-            why = path + " holds more than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
-                  " MiB, more than is sent in one call";
-            return false;
-        }
-        read.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        why = "cannot read " + path;
-        return false;
-    }
-    content = std::move(read);
-    return true;
-}
 
 // Where a file is expected, only a regular file: a FIFO would hold the run
 // until someone writes to it, a device such as /dev/zero never ends.
@@ -146,41 +113,14 @@ CLI::Validator words(const std::map<std::string, int>& map) {
     return CLI::CheckedTransformer(map, CLI::ignore_case).description("");
 }
 
-struct Symbology {
-    const char* function;  // after "ImprimeCodigoBarras"
-    const char* lengths;   // the data lengths the library accepts
-    std::size_t shortest;
-    std::size_t longest;
-    bool digitsOnly;
+// The library's function (after "ImprimeCodigoBarras") of each name the
+// subcommand takes, the tag language's among them.
+const std::map<std::string, std::string> kSymbologies = {
+    {"codabar", "CODABAR"}, {"code128", "CODE128"}, {"code128c", "CODE128C"}, {"code39", "CODE39"},
+    {"code93", "CODE93"},   {"ean13", "EAN13"},     {"ean8", "EAN8"},         {"itf", "ITF"},
+    {"i2of5", "ITF"},       {"upca", "UPCA"},       {"upc-a", "UPCA"},        {"upce", "UPCE"},
+    {"upc-e", "UPCE"},
 };
-
-// By the names the subcommand takes, the tag language's among them.
-const std::map<std::string, Symbology> kSymbologies = {
-    {"codabar", {"CODABAR", "1 to 255 characters", 1, 255, false}},
-    {"code128", {"CODE128", "2 to 253 characters", 2, 253, false}},
-    {"code128c", {"CODE128C", "2 to 253 bytes of code set C", 2, 253, false}},
-    {"code39", {"CODE39", "1 to 255 characters", 1, 255, false}},
-    {"code93", {"CODE93", "1 to 255 characters", 1, 255, false}},
-    {"ean13", {"EAN13", "12 or 13 digits", 12, 13, true}},
-    {"ean8", {"EAN8", "7 or 8 digits", 7, 8, true}},
-    {"itf", {"ITF", "1 to 255 characters", 1, 255, false}},
-    {"i2of5", {"ITF", "1 to 255 characters", 1, 255, false}},
-    {"upca", {"UPCA", "11 or 12 digits", 11, 12, true}},
-    {"upc-a", {"UPCA", "11 or 12 digits", 11, 12, true}},
-    {"upce", {"UPCE", "digits of a UPC-E code", 1, 255, true}},
-    {"upc-e", {"UPCE", "digits of a UPC-E code", 1, 255, true}},
-};
-
-// Whether the data has a length and characters the symbology can take; the
-// library checks more, but data that fails this was refused, whatever the
-// printer did.
-bool fitsSymbology(const Symbology& symbology, const std::string& data) {
-    if (data.size() < symbology.shortest || data.size() > symbology.longest) return false;
-    if (symbology.digitsOnly)
-        for (char c : data)
-            if (c < '0' || c > '9') return false;
-    return true;
-}
 
 std::vector<std::string> symbologyNames() {
     std::vector<std::string> names;
@@ -198,6 +138,12 @@ int done(const Session& session, const std::string& subcommand, const char* func
                                 ": " + hint);
 }
 
+// The check of a file that the library is given by name: it must open.
+int readable(const char* subcommand, const std::string& path) {
+    std::string why;
+    return canRead(path, why) ? 0 : fail(subcommand, why);
+}
+
 std::string printerHint(const Session& session) {
     return "the printer did not take the bytes; check that " + describePort(session.port()) +
            " is on and connected";
@@ -209,12 +155,16 @@ class Registry {
   public:
     Registry(CLI::App& app, std::vector<Command>& commands) : app_(app), commands_(commands) {}
 
-    // A subcommand and its work; the options are bound by the caller.
+    // A subcommand, its work and what it checks before anything is sent;
+    // the options are bound by the caller.
     CLI::App* add(const char* name, const char* group, const char* description, bool needsPort,
-                  bool setting, std::function<int(Session&)> run) {
+                  bool setting, std::function<int(Session&)> run,
+                  std::function<int(TextChecks&)> check = nullptr) {
         CLI::App* subcommand = app_.add_subcommand(name, description);
         subcommand->group(group);
-        commands_.push_back({subcommand, needsPort, setting, std::move(run)});
+        // The whole program's footer is not the subcommand's.
+        subcommand->footer("");
+        commands_.push_back({name, needsPort, setting, std::move(check), std::move(run)});
         return subcommand;
     }
 
@@ -229,33 +179,42 @@ struct TextOptions {
     std::string text;
     bool noNewline = false;
     std::string sent() const { return noNewline ? text : text + "\n"; }
-    // Reads standard input for "-"; false when it cannot be read.
-    bool takeInput() {
-        if (text != "-") return true;
-        if (!readStandardInput(text)) return false;
+    // Reads standard input for "-"; the reason when it cannot be read or
+    // sent as a text, empty when it can.
+    std::string takeInput() {
+        if (text != "-") return "";
+        std::string why;
+        if (!readInput(text, why)) return why;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        return true;
+        return zeroByteProblem(text, "standard input");
     }
 };
 
-void addTextCommand(Registry& registry) {
+void addText(Registry& registry) {
     auto options = std::make_shared<TextOptions>();
     CLI::App* sub = registry.add(
         "text", kPrinting, "Print a text as it is (VEK_ImprimeTexto), ending it with a line feed",
-        true, false, [options](Session& session) {
-            if (!options->takeInput()) return fail("text", "cannot read standard input");
+        true, false,
+        [options](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeTexto)(options->sent().c_str());
             return done(session, "text", "ImprimeTexto", result, printerHint(session));
+        },
+        [options](TextChecks& texts) {
+            std::string why = options->takeInput();
+            if (!why.empty()) return fail("text", why);
+            texts.text(options->text);
+            return 0;
         });
     sub->add_option("TEXT", options->text,
-                    "The text, - for standard input; converted to the printer's code page from "
-                    "--encoding")
+                    "The text, - for standard input (at most 64 MiB, read before anything is "
+                    "sent; a zero byte in it is refused); converted to the printer's code page "
+                    "from --encoding")
         ->required();
     sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after the text");
 }
 
-void addFormatCommand(Registry& registry) {
+void addFormat(Registry& registry) {
     struct Options : TextOptions {
         int font = 0;
         bool underline = false;
@@ -267,13 +226,18 @@ void addFormatCommand(Registry& registry) {
         "format", kPrinting,
         "Print a text in a font, underlined, expanded or bold (VEK_FormataTX); the formatting "
         "stays in force for what follows",
-        true, false, [options](Session& session) {
+        true, false,
+        [options](Session& session) {
             // The library's numbering: 2 selects font A, any other value font B.
             int font = options->font == 0 ? 2 : 1;
             int result = QUILVANE_FUNCTION(session, FormataTX)(
                 options->sent().c_str(), font, 0, options->underline ? 1 : 0,
                 options->expanded ? 1 : 0, options->bold ? 1 : 0);
             return done(session, "format", "FormataTX", result, printerHint(session));
+        },
+        [options](TextChecks& texts) {
+            texts.text(options->text);
+            return 0;
         });
     sub->add_option("TEXT", options->text, "The text")->required();
     sub->add_option("--font", options->font, "Character font, A (12x24) or B (9x17)")
@@ -286,28 +250,41 @@ void addFormatCommand(Registry& registry) {
     sub->add_flag("-n,--no-newline", options->noNewline, "Send no line feed after the text");
 }
 
-void addTagCommand(Registry& registry) {
+void addTag(Registry& registry) {
     struct Options : TextOptions {
         std::string file;
+        std::string content;  // of the file
     };
     auto options = std::make_shared<Options>();
     CLI::App* sub = registry.add(
         "tag", kPrinting,
         "Print a text with formatting tags such as <b>, <ce>, <ean13> and <gui> "
         "(VEK_ImprimeTextoTag)",
-        true, false, [options](Session& session) {
-            if (!options->takeInput()) return fail("tag", "cannot read standard input");
-            std::string text = options->sent();
-            std::string why;
-            if (!options->file.empty() && !readFile(options->file, text, why))
-                return fail("tag", why);
+        true, false,
+        [options](Session& session) {
+            // A file goes as it is, without a line end of the host's.
+            std::string text = options->file.empty() ? options->sent() : options->content;
             int result = QUILVANE_FUNCTION(session, ImprimeTextoTag)(text.c_str());
             return done(session, "tag", "ImprimeTextoTag", result, printerHint(session));
+        },
+        [options](TextChecks& texts) {
+            std::string why;
+            if (options->file.empty()) {
+                why = options->takeInput();
+            } else if (readFile(options->file, options->content, why)) {
+                why = zeroByteProblem(options->content, options->file);
+            }
+            if (!why.empty()) return fail("tag", why);
+            texts.text(options->file.empty() ? options->text : options->content);
+            return 0;
         });
-    CLI::Option* text =
-        sub->add_option("TEXT", options->text, "The tagged text, - for standard input");
+    CLI::Option* text = sub->add_option(
+        "TEXT", options->text,
+        "The tagged text, - for standard input (at most 64 MiB, read before anything is sent)");
     CLI::Option* file =
-        sub->add_option("--file", options->file, "Take the tagged text from a file, sent as it is")
+        sub->add_option("--file", options->file,
+                        "Take the tagged text from a regular file of at most 64 MiB, sent as it "
+                        "is")
             ->check(CLI::ExistingFile)
             ->check(kRegularFile);
     text->excludes(file);
@@ -320,10 +297,11 @@ void addTagCommand(Registry& registry) {
         "Tags: <b> </b> bold, <c> </c> font B, <n> font A, <s> </s> underline, <da> </da> double "
         "width, <xl> </xl> triple width, <ce> </ce> centred, <ad> </ad> right-aligned, <I> line "
         "feed, <g> drawer, <gui> cut; barcodes <ean13> <ean8> <upc-a> <upc-e> <code39> <code93> "
-        "<code128> <code128c> <codabar> <i2of5>, each closed by its </...> tag.");
+        "<code128> <code128c> <codabar> <i2of5>, each closed by its </...> tag. A zero byte in the "
+        "text is refused: the library's text ends there.");
 }
 
-void addPaperCommands(Registry& registry) {
+void addCut(Registry& registry) {
     auto partial = std::make_shared<bool>(false);
     CLI::App* cut = registry.add(
         "cut", kPaper, "Feed the paper past the blade and cut it (VEK_AcionaGuilhotina)", true,
@@ -332,7 +310,9 @@ void addPaperCommands(Registry& registry) {
             return done(session, "cut", "AcionaGuilhotina", result, printerHint(session));
         });
     cut->add_flag("--partial", *partial, "Cut partially, leaving a bridge (default: full cut)");
+}
 
+void addCutLines(Registry& registry) {
     auto lines = std::make_shared<int>(3);
     CLI::App* cutLines = registry.add(
         "cut-lines", kPaper,
@@ -345,7 +325,9 @@ void addPaperCommands(Registry& registry) {
         });
     cutLines->add_option("LINES", *lines, "Number of feed lines (default of the library: 3)")
         ->required();
+}
 
+void addCutterConfig(Registry& registry) {
     struct CutterOptions {
         int enable = 1;
         int feedLines = 3;
@@ -366,7 +348,9 @@ void addPaperCommands(Registry& registry) {
         ->type_name("on|off");
     config->add_option("--feed-lines", cutter->feedLines, "Feed lines before a cut")
         ->capture_default_str();
+}
 
+void addCutterStatus(Registry& registry) {
     registry.add("cutter-status", kPaper,
                  "Print whether the cutter is switched on (VEK_StatusGuilhotina)", false, false,
                  [](Session& session) {
@@ -375,13 +359,17 @@ void addPaperCommands(Registry& registry) {
                                  std::to_string(state) + ")");
                      return 0;
                  });
+}
 
+void addDrawer(Registry& registry) {
     registry.add("drawer", kPaper, "Open the cash drawer with a pulse (VEK_AcionaGaveta)", true,
                  false, [](Session& session) {
                      int result = QUILVANE_FUNCTION(session, AcionaGaveta)();
                      return done(session, "drawer", "AcionaGaveta", result, printerHint(session));
                  });
+}
 
+void addDrawerMode(Registry& registry) {
     auto mode = std::make_shared<int>(0);
     CLI::App* drawerMode = registry.add(
         "drawer-mode", kPaper,
@@ -395,27 +383,35 @@ void addPaperCommands(Registry& registry) {
         ->required()
         ->check(kWholeNumber)
         ->check(CLI::IsMember({0, 1}));
+}
 
+void addRaw(Registry& registry) {
     struct RawOptions {
         std::vector<std::string> hex;
         std::string file;
+        std::string bytes;  // as sent: zero bytes go out like any other
     };
     auto raw = std::make_shared<RawOptions>();
-    CLI::App* rawCommand =
-        registry.add("raw", kPaper, "Send command bytes unchanged (VEK_ComandoTX)", true, false,
-                     [raw](Session& session) {
-                         std::string bytes;
-                         for (const std::string& part : raw->hex) parseHex(part, bytes);
-                         std::string why;
-                         if (!raw->file.empty() && !readFile(raw->file, bytes, why))
-                             return fail("raw", why);
-                         int result = QUILVANE_FUNCTION(session, ComandoTX)(
-                             bytes.data(), static_cast<int>(bytes.size()));
-                         return done(session, "raw", "ComandoTX", result, printerHint(session));
-                     });
+    CLI::App* rawCommand = registry.add(
+        "raw", kPaper, "Send command bytes unchanged (VEK_ComandoTX)", true, false,
+        [raw](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ComandoTX)(raw->bytes.data(),
+                                                               static_cast<int>(raw->bytes.size()));
+            return done(session, "raw", "ComandoTX", result, printerHint(session));
+        },
+        [raw](TextChecks&) {
+            for (const std::string& part : raw->hex) parseHex(part, raw->bytes);
+            std::string why;
+            if (!raw->file.empty() && !readFile(raw->file, raw->bytes, why))
+                return fail("raw", why);
+            return 0;
+        });
     CLI::Option* hex = rawCommand->add_option("HEX", raw->hex, "Bytes in hex: 1B 40, 1b40, 0x1B")
                            ->check(kHexBytes);
-    CLI::Option* file = rawCommand->add_option("--file", raw->file, "Send the bytes of a file")
+    CLI::Option* file = rawCommand
+                            ->add_option("--file", raw->file,
+                                         "Send the bytes of a regular file of at most 64 MiB, "
+                                         "zero bytes included")
                             ->check(CLI::ExistingFile)
                             ->check(kRegularFile);
     hex->excludes(file);
@@ -425,7 +421,7 @@ void addPaperCommands(Registry& registry) {
     });
 }
 
-void addStatusCommands(Registry& registry) {
+void addStatus(Registry& registry) {
     registry.add("status", kStatus,
                  "Print the printer's state: ready, cover open, paper near end, paper end "
                  "(VEK_Le_Status)",
@@ -438,6 +434,9 @@ void addStatusCommands(Registry& registry) {
                                  "answer or is offline; check that " +
                                      describePort(session.port()) + " is on and connected");
                  });
+}
+
+void addDrawerStatus(Registry& registry) {
     registry.add(
         "drawer-status", kStatus,
         "Print the drawer sensor's level, 1 or 2 (VEK_Le_Status_Gaveta); which one "
@@ -453,7 +452,7 @@ void addStatusCommands(Registry& registry) {
         });
 }
 
-void addSymbolCommands(Registry& registry) {
+void addBarcode(Registry& registry) {
     struct BarcodeOptions {
         std::string symbology;
         std::string data;
@@ -463,26 +462,36 @@ void addSymbolCommands(Registry& registry) {
         "barcode", kSymbols,
         "Print a barcode drawn by the printer (VEK_ImprimeCodigoBarras...): codabar, code128, "
         "code128c, code39, code93, ean13, ean8, itf, upca, upce",
-        true, false, [barcode](Session& session) {
-            const Symbology& symbology = kSymbologies.at(barcode->symbology);
-            std::string function = std::string("ImprimeCodigoBarras") + symbology.function;
+        true, false,
+        [barcode](Session& session) {
+            std::string function = "ImprimeCodigoBarras" + kSymbologies.at(barcode->symbology);
             auto print =
                 session.function<decltype(&VEK_ImprimeCodigoBarrasEAN13)>(function.c_str());
             int result = print(barcode->data.c_str());
-            // The data first: a refused value sends nothing to the printer.
-            std::string refused = "the data was refused: " + barcode->symbology + " takes " +
-                                  symbology.lengths + "; check the data";
-            if (!fitsSymbology(symbology, barcode->data))
-                return done(session, "barcode", function.c_str(), result, refused);
-            return done(session, "barcode", function.c_str(), result,
-                        session.portWorks() ? refused + " (the printer takes bytes)"
-                                            : printerHint(session));
+            return done(session, "barcode", function.c_str(), result, printerHint(session));
+        },
+        [barcode](TextChecks&) {
+            std::string why = barcodeProblem(barcode->symbology,
+                                             kSymbologies.at(barcode->symbology), barcode->data);
+            return why.empty() ? 0 : fail("barcode", "the data was refused: " + why);
         });
     sub->add_option("SYMBOLOGY", barcode->symbology, "The kind of barcode")
         ->required()
         ->transform(CLI::IsMember(symbologyNames(), CLI::ignore_case));
     sub->add_option("DATA", barcode->data, "The data")->required();
+    sub->footer(
+        "The data is checked before anything is sent, as the printer draws it: ean13 12 digits, "
+        "or 13 with the check digit; ean8 7 or 8; upca 11 or 12; upce 6 or 7 digits of its own "
+        "form, 8 with the check digit (number system 0 or 1), or a UPC-A number of 11 or 12 "
+        "digits starting with 0 whose zeros can be suppressed; a check digit given must be "
+        "right. itf an even number of digits, 2 to 254; code39 1 to 255 of 0-9 A-Z space $ % + "
+        "- . / (and * only around the data); code93 1 to 255 and code128 2 to 253 ASCII "
+        "characters; codabar a start and a stop character A-D around 0-9 $ + - . / :, 3 to 255 "
+        "in all; code128c 2 to 253 bytes of code set C. Data that fails is refused with the "
+        "rule it breaks (exit status 1).");
+}
 
+void addBarcodeConfig(Registry& registry) {
     struct ConfigOptions {
         int height = 162;
         int width = 0;
@@ -518,34 +527,49 @@ void addSymbolCommands(Registry& registry) {
         ->type_name("A|B")
         ->default_str("A");
     configure->add_option("--margin", config->margin, "Left margin in dots")->capture_default_str();
+}
 
+void addPdf417(Registry& registry) {
     auto pdfData = std::make_shared<std::string>();
-    CLI::App* pdf = registry.add("pdf417", kSymbols,
-                                 "Print a PDF417 symbol encoded by the printer "
-                                 "(VEK_ImprimeCodigoBarrasPDF417)",
-                                 true, false, [pdfData](Session& session) {
-                                     int result = QUILVANE_FUNCTION(
-                                         session, ImprimeCodigoBarrasPDF417)(pdfData->c_str());
-                                     return done(session, "pdf417", "ImprimeCodigoBarrasPDF417",
-                                                 result, printerHint(session));
-                                 });
+    CLI::App* pdf = registry.add(
+        "pdf417", kSymbols,
+        "Print a PDF417 symbol encoded by the printer (VEK_ImprimeCodigoBarrasPDF417)", true, false,
+        [pdfData](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasPDF417)(pdfData->c_str());
+            return done(session, "pdf417", "ImprimeCodigoBarrasPDF417", result,
+                        printerHint(session));
+        },
+        [pdfData](TextChecks&) {
+            std::string why = pdf417Problem(*pdfData);
+            return why.empty() ? 0 : fail("pdf417", "the data was refused: " + why);
+        });
     pdf->add_option("DATA", *pdfData, "The data")->required();
+    pdf->footer(
+        "The data must fit the largest PDF417 symbol, 925 codewords of data (about 1,850 "
+        "letters, 2,710 digits or 1,108 other bytes); more is refused before anything is sent "
+        "(exit status 1).");
+}
 
+void addQrCode(Registry& registry) {
     struct QrOptions {
         std::string data;
         int level = 1;
         int size = 4;
     };
     auto qr = std::make_shared<QrOptions>();
-    CLI::App* qrcode =
-        registry.add("qrcode", kSymbols,
-                     "Print a QR code encoded by the printer (VEK_ImprimeCodigoBarrasQRCODE)", true,
-                     false, [qr](Session& session) {
-                         int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasQRCODE)(
-                             qr->level, qr->size, 0, 0, 0, qr->data.c_str());
-                         return done(session, "qrcode", "ImprimeCodigoBarrasQRCODE", result,
-                                     printerHint(session));
-                     });
+    CLI::App* qrcode = registry.add(
+        "qrcode", kSymbols,
+        "Print a QR code encoded by the printer (VEK_ImprimeCodigoBarrasQRCODE)", true, false,
+        [qr](Session& session) {
+            int result = QUILVANE_FUNCTION(session, ImprimeCodigoBarrasQRCODE)(
+                qr->level, qr->size, 0, 0, 0, qr->data.c_str());
+            return done(session, "qrcode", "ImprimeCodigoBarrasQRCODE", result,
+                        printerHint(session));
+        },
+        [qr](TextChecks&) {
+            std::string why = qrCodeProblem(qr->data, qr->level);
+            return why.empty() ? 0 : fail("qrcode", "the data was refused: " + why);
+        });
     qrcode->add_option("DATA", qr->data, "The data")->required();
     qrcode->add_option("--level", qr->level, "Error correction: L, M, Q or H")
         ->transform(words(kQrLevels))
@@ -554,23 +578,31 @@ void addSymbolCommands(Registry& registry) {
     qrcode->add_option("--size", qr->size, "Module size in dots")
         ->capture_default_str()
         ->check(CLI::Range(1, 16));
+    qrcode->footer(
+        "The data must fit the largest QR code, version 40, at the error correction chosen (at "
+        "L: 2,953 bytes, 4,296 capital letters and digits, 7,089 digits); more is refused before "
+        "anything is sent (exit status 1).");
 }
 
-void addImageCommands(Registry& registry) {
+void addImage(Registry& registry) {
     auto image = std::make_shared<std::string>();
     CLI::App* sub = registry.add(
         "image", kImages,
         "Print an image file (PNG, JPEG, BMP, ...) as raster graphics (VEK_ImprimeBitmap)", true,
-        false, [image](Session& session) {
+        false,
+        [image](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeBitmap)(image->c_str());
             return done(session, "image", "ImprimeBitmap", result,
                         "the image could not be decoded or " + printerHint(session));
-        });
-    sub->add_option("FILE", *image, "The image file")
+        },
+        [image](TextChecks&) { return readable("image", *image); });
+    sub->add_option("FILE", *image, "The image file, a regular file")
         ->required()
         ->check(CLI::ExistingFile)
         ->check(kRegularFile);
+}
 
+void addQrFile(Registry& registry) {
     struct QrFileOptions {
         std::string file;
         std::string text;
@@ -590,7 +622,7 @@ void addImageCommands(Registry& registry) {
     file->add_option("TEXT", qrFile->text, "The text to encode")->required();
 }
 
-void addReceiptCommands(Registry& registry) {
+void addSat(Registry& registry) {
     struct SaleOptions {
         std::string xml;
         bool summary = false;
@@ -600,21 +632,25 @@ void addReceiptCommands(Registry& registry) {
         "sat", kReceipts,
         "Print the receipt extract of a CF-e SAT sale from its XML file "
         "(VEK_ImprimeSAT)",
-        true, false, [sale](Session& session) {
+        true, false,
+        [sale](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
                                                                 sale->summary ? 'S' : 'F');
             return done(session, "sat", "ImprimeSAT", result,
                         "the XML file could not be loaded (it must be a well-formed CF-e), its "
                         "QR code image could not be made in TEMP, the printer did not take "
                         "every byte, or the port is not open");
-        });
-    sat->add_option("XML", sale->xml, "The CF-e XML file")
+        },
+        [sale](TextChecks&) { return readable("sat", sale->xml); });
+    sat->add_option("XML", sale->xml, "The CF-e XML file, a regular file")
         ->required()
         ->check(CLI::ExistingFile)
         ->check(kRegularFile);
     sat->add_flag("--summary", sale->summary,
                   "Print the summary receipt, without items and payments");
+}
 
+void addSatCancel(Registry& registry) {
     struct CancelOptions {
         std::string xml;
         std::string note;
@@ -625,15 +661,17 @@ void addReceiptCommands(Registry& registry) {
         "sat-cancel", kReceipts,
         "Print the receipt extract of a CF-e SAT cancellation from its XML file "
         "(VEK_ImprimeSAT_Cancelamento)",
-        true, false, [cancel](Session& session) {
+        true, false,
+        [cancel](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeSAT_Cancelamento)(
                 cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
             return done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
                         "the XML file could not be loaded (it must be a well-formed CF-e "
                         "cancellation), its QR code image could not be made in TEMP, the "
                         "printer did not take every byte, or the port is not open");
-        });
-    cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file")
+        },
+        [cancel](TextChecks&) { return readable("sat-cancel", cancel->xml); });
+    cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file, a regular file")
         ->required()
         ->check(CLI::ExistingFile)
         ->check(kRegularFile);
@@ -641,7 +679,7 @@ void addReceiptCommands(Registry& registry) {
     cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
 }
 
-void addNfceCommands(Registry& registry) {
+void addNfce(Registry& registry) {
     struct NfceOptions {
         std::string xml;
         bool summary = false;
@@ -651,16 +689,19 @@ void addNfceCommands(Registry& registry) {
         "nfce", kNfceReceipts,
         "Print the DANFE NFC-e from an NFC-e XML file, authorised or in contingency "
         "(VEK_ImprimeNFCe)",
-        true, false, [options](Session& session) {
+        true, false,
+        [options](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeNFCe)(options->xml.c_str(),
                                                                  options->summary ? 'S' : 'F');
             return done(session, "nfce", "ImprimeNFCe", result,
                         "the XML file could not be printed (it must be a well-formed NFC-e, "
                         "model 65, with one nfeProc or NFe root) or the port is not open");
-        });
-    nfce->add_option("FILE", options->xml, "The NFC-e XML file (nfeProc or NFe)")
+        },
+        [options](TextChecks&) { return readable("nfce", options->xml); });
+    nfce->add_option("FILE", options->xml, "The NFC-e XML file (nfeProc or NFe), a regular file")
         ->required()
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile)
+        ->check(kRegularFile);
     nfce->add_flag("--summary", options->summary,
                    "Print the summary DANFE, without the item detail");
 }
@@ -675,30 +716,30 @@ void addIdentification(Registry& registry, const char* name, const char* descrip
             char reply[64] = {};
             auto read = session.function<decltype(&VEK_LeModelo)>(functionName.c_str());
             int result = read(reply);
-            if (result == 1) {
-                printResult(reply);
-                if (reply[0] == '\0')
-                    std::cerr << "quilvane " << subcommand << ": the printer gave no answer"
-                              << std::endl;
-            }
-            return done(session, subcommand, functionName.c_str(), result, printerHint(session));
+            if (result != 1)
+                return done(session, subcommand, functionName.c_str(), result,
+                            printerHint(session));
+            // The library reports done once the request went out; an empty
+            // reply is a printer that did not answer in time.
+            if (reply[0] == '\0')
+                return fail(subcommand, session.functionName(functionName.c_str()) +
+                                            " got no answer from the printer: check that " +
+                                            describePort(session.port()) +
+                                            " is on, connected and a printer that answers "
+                                            "GS I (not every model does)");
+            printResult(reply);
+            return 0;
         });
 }
 
-void addLibraryCommands(Registry& registry) {
-    addIdentification(registry, "model", "Print the printer's model (VEK_LeModelo)", "LeModelo");
-    addIdentification(registry, "firmware",
-                      "Print the printer's firmware version (VEK_LeVersaoFirmware)",
-                      "LeVersaoFirmware");
-    addIdentification(registry, "firmware-date",
-                      "Print the date of the printer's firmware (VEK_LeDataVersaoFirmware)",
-                      "LeDataVersaoFirmware");
-
+void addPorts(Registry& registry) {
     registry.add("ports", kLibrary,
                  "Print the ports this machine offers, one per line, each as --port takes it: "
                  "USB printers, serial and parallel ports, printer queues (VEK_ListaPortas)",
                  false, false, listPorts);
+}
 
+void addVersion(Registry& registry) {
     registry.add("version", kLibrary, "Print the library's version (VEK_VersaoLib)", false, false,
                  [](Session& session) {
                      char version[16] = {};
@@ -706,7 +747,9 @@ void addLibraryCommands(Registry& registry) {
                      if (result == 1) printResult(version);
                      return done(session, "version", "VersaoLib", result, "no version");
                  });
+}
 
+void addSerialRate(Registry& registry) {
     auto rate = std::make_shared<int>(19200);
     CLI::App* serialRate = registry.add(
         "serial-rate", kLibrary,
@@ -721,7 +764,9 @@ void addLibraryCommands(Registry& registry) {
         });
     serialRate->add_option("BAUD", *rate, "Bits per second, such as 9600, 19200, 115200")
         ->required();
+}
 
+void addLog(Registry& registry) {
     auto enable = std::make_shared<int>(1);
     CLI::App* log = registry.add(
         "log", kLibrary,
@@ -737,20 +782,62 @@ void addLibraryCommands(Registry& registry) {
         ->type_name("on|off");
 }
 
+// Every subcommand by its name, in the order the help lists them.
+struct Subcommand {
+    const char* name;
+    void (*add)(Registry&);
+};
+const Subcommand kSubcommands[] = {
+    {"text", addText},
+    {"format", addFormat},
+    {"tag", addTag},
+    {"cut", addCut},
+    {"cut-lines", addCutLines},
+    {"cutter-config", addCutterConfig},
+    {"cutter-status", addCutterStatus},
+    {"drawer", addDrawer},
+    {"drawer-mode", addDrawerMode},
+    {"raw", addRaw},
+    {"status", addStatus},
+    {"drawer-status", addDrawerStatus},
+    {"barcode", addBarcode},
+    {"barcode-config", addBarcodeConfig},
+    {"pdf417", addPdf417},
+    {"qrcode", addQrCode},
+    {"image", addImage},
+    {"qr-file", addQrFile},
+    {"sat", addSat},
+    {"sat-cancel", addSatCancel},
+    {"nfce", addNfce},
+    {"model",
+     [](Registry& registry) {
+         addIdentification(registry, "model", "Print the printer's model (VEK_LeModelo)",
+                           "LeModelo");
+     }},
+    {"firmware",
+     [](Registry& registry) {
+         addIdentification(registry, "firmware",
+                           "Print the printer's firmware version (VEK_LeVersaoFirmware)",
+                           "LeVersaoFirmware");
+     }},
+    {"firmware-date",
+     [](Registry& registry) {
+         addIdentification(registry, "firmware-date",
+                           "Print the date of the printer's firmware (VEK_LeDataVersaoFirmware)",
+                           "LeDataVersaoFirmware");
+     }},
+    {"ports", addPorts},
+    {"version", addVersion},
+    {"serial-rate", addSerialRate},
+    {"log", addLog},
+};
+
 }  // namespace
 
-void addCommands(CLI::App& app, std::vector<Command>& commands) {
+void addCommands(CLI::App& app, std::vector<Command>& commands, const std::string& only) {
     Registry registry(app, commands);
-    addTextCommand(registry);
-    addFormatCommand(registry);
-    addTagCommand(registry);
-    addPaperCommands(registry);
-    addStatusCommands(registry);
-    addSymbolCommands(registry);
-    addImageCommands(registry);
-    addReceiptCommands(registry);
-    addNfceCommands(registry);
-    addLibraryCommands(registry);
+    for (const Subcommand& subcommand : kSubcommands)
+        if (only.empty() || only == subcommand.name) subcommand.add(registry);
 }
 
 }  // namespace quilvane::cli

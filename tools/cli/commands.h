@@ -5,26 +5,33 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "inputs.h"
 #include "session.h"
 
 namespace quilvane::cli {
 
 struct Command {
-    CLI::App* subcommand;
+    std::string name;
     // Opens the port first (functions that talk to the printer or that the
     // library's port gate holds back).
     bool needsPort;
     // A library setting: it lasts for this run only and applies to the
     // subcommands after it.
     bool setting;
+    // What can be checked before anything is sent: the data, the files, the
+    // texts of standard input, which it reads. Returns 0, or the exit status
+    // 1 after a message on standard error. May be empty.
+    std::function<int(TextChecks&)> check;
     // Calls the library; returns the exit status, 0 when the function did its
     // work, 1 (with a message on standard error) when it did not.
     std::function<int(Session&)> run;
 };
 
-// Adds every subcommand to app; their work goes to commands.
-void addCommands(CLI::App& app, std::vector<Command>& commands);
+// Adds the subcommand named only to app, or every subcommand when only is
+// empty; their work goes to commands.
+void addCommands(CLI::App& app, std::vector<Command>& commands, const std::string& only = "");
 
 }  // namespace quilvane::cli

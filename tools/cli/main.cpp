@@ -7,15 +7,16 @@
 //   quilvane --port COM1 text "Hello" qrcode "https://example.com" text "Bye" cut
 //   quilvane --lib build/win32/bin/quilvane.dll ...   (another build)
 //
-// Exit status: 0 when the library did the work, 1 when it did not (a message
-// on standard error says what failed and what to try), 2 for a usage error.
+// Exit status: 0 when the library did the work, 1 when it did not or a check
+// of the chain refused it before anything was sent (a message on standard
+// error says what failed and what to try), 2 for a usage error.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "chain.h"
 #include "commands.h"
 #include "library.h"
 #include "output.h"
@@ -28,15 +29,28 @@ constexpr int kUsageError = 2;
 const char* const kFooter =
     "Subcommands run in the order given, in one session of the port, which opens before the "
     "first subcommand that needs it and closes at the end. A subcommand may come as often as "
-    "needed. Settings (serial-rate, log, drawer-mode, cut-lines, cutter-config, barcode-config) "
+    "needed; its part of the command line ends at the first word it does not take, which "
+    "starts the next part (a word it still needs is its own: text cut prints \"cut\"). "
+    "Settings (serial-rate, log, drawer-mode, cut-lines, cutter-config, barcode-config) "
     "last for the run and apply to the subcommands after them:\n"
+    "\n"
     "  quilvane --port 192.168.0.50 barcode-config --hri below barcode ean13 789123456789 cut\n"
     "  quilvane --port COM1 text \"before\" qrcode X text \"after\" cut\n"
     "  echo \"Cafe\" | quilvane --port COM1 text -\n"
+    "\n"
+    "The whole chain is checked before its first byte is sent: barcode data (digits, lengths, "
+    "check digits, character sets), QR code and PDF417 capacity, files (readable regular "
+    "files), standard input (at most 64 MiB, no zero byte in a text). A chain stops at the "
+    "first failure: one refused by these checks sends nothing, one only the printer can show "
+    "stops the chain where it happens.\n"
+    "\n"
     "Texts are converted from --encoding (by default the terminal's) to the printer's code "
-    "page; raw bytes, barcode and symbol data go out unchanged.\n"
-    "Exit status: 0 done, 1 the library did not do it (the reason on standard error), 2 usage "
-    "error. \"quilvane SUBCOMMAND --help\" describes a subcommand.";
+    "page; with a locale of another character set (C, POSIX) they go out unconverted, with a "
+    "warning if they hold non-ASCII characters. Raw bytes, barcode and symbol data go out "
+    "unchanged. \"quilvane SUBCOMMAND --help\" describes a subcommand.\n"
+    "\n"
+    "Exit status: 0 done; 1 not done: the library did not do it, or a check refused the chain "
+    "before anything was sent (the reason on standard error); 2 usage error.";
 
 int usageError(const std::string& message) {
     std::cerr << "quilvane: " << message << "\nRun with --help for more information." << std::endl;
@@ -55,25 +69,25 @@ struct Globals {
     bool quiet = false;
 };
 
-// The parser of one part of the command line: the global options and every
-// subcommand, of which it takes one. The command line is parsed part by part,
-// each by a fresh parser, so a subcommand may come any number of times.
-void buildParser(CLI::App& app, Globals& globals, std::vector<quilvane::cli::Command>& commands,
-                 bool first) {
+// The parser of the command line without its subcommands: the global
+// options, which every part may give. Returns the option --port.
+CLI::Option* buildParser(CLI::App& app, Globals& globals) {
     using namespace quilvane::cli;
     CLI::Option* port =
         app.add_option("--port", globals.port,
                        "The printer (quilvane ports lists them): a USB printer (USB:1), a "
                        "serial port (COM1, /dev/ttyUSB0), a printer queue "
-                       "(RAW:<queue>: CUPS, or the Windows spooler), a device (/dev/usb/lp0; LPT1 "
-                       "or \\\\host\\printer on Windows) or a network printer (192.168.0.50 "
-                       "on TCP port 9100, printer.local, host:9101, [fe80::1]:9100)")
+                       "(RAW:<queue>: CUPS, or the Windows spooler), a device (/dev/usb/lp0, "
+                       "/dev/lp0; LPT1 or \\\\host\\printer on Windows only) or a network printer "
+                       "(192.168.0.50 on TCP port 9100, printer.local, host:9101, [fe80::1]:9100)")
             ->type_name("PORT");
     // The environment stands in for a --port that no part gives.
-    if (first) port->envname("QUILVANE_PORT");
+    port->envname("QUILVANE_PORT");
     app.add_option("--connect-timeout", globals.connectTimeout,
                    "Milliseconds that opening a network printer may take, name lookup "
-                   "included (the option TempoConexao); 0 waits as long as the system does")
+                   "included, and that each wait on a printer queue's CUPS server may last "
+                   "(the option TempoConexao); 0 waits as long as the system does (10 s for "
+                   "a CUPS server)")
         ->check(CLI::Range(0, 2147483647))
         ->default_str("5000")
         ->type_name("MS");
@@ -100,11 +114,11 @@ void buildParser(CLI::App& app, Globals& globals, std::vector<quilvane::cli::Com
     app.require_subcommand(1, 1);
     // What the subcommand leaves is the next part of the command line.
     app.allow_extras();
-    // Global options may also come after a subcommand.
+    // Global options may also come after a subcommand (each subcommand
+    // takes this from the parser as it is added).
     app.fallthrough();
-    addCommands(app, commands);
-    // After the subcommands, which would otherwise show it too.
     app.footer(kFooter);
+    return port;
 }
 
 // Sets an option of the library through DefineOpcao. A build without the
@@ -124,67 +138,125 @@ bool setOption(quilvane::cli::Session& session, const char* name, const std::str
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line's subcommands in their order. Each part of the line is
+// parsed with a subcommand of its own, whose values its command keeps, so
+// that a subcommand may come any number of times; the global options are
+// parsed into globals by every part. Returns -1, or the exit status of a
+// usage error or of help.
+int parseChain(const std::vector<std::string>& words, Globals& globals,
+               std::vector<quilvane::cli::Command>& run) {
     using namespace quilvane::cli;
+    const char* const description =
+        "Drive an ESC/POS receipt printer through the quilvane library.";
+    // A parser that is never run, to learn the options and subcommands.
+    CLI::App shape(description, "quilvane");
+    Globals shapeGlobals;
+    std::vector<Command> shapeCommands;
+    buildParser(shape, shapeGlobals);
+    addCommands(shape, shapeCommands);
+    ChainSplitter splitter(shape);
 
-    Globals globals;
-    // Parsers and their commands stay alive for the run: the commands hold
-    // their values.
-    std::vector<std::unique_ptr<CLI::App>> parsers;
-    std::vector<std::vector<Command>> parts;
-    std::vector<const Command*> run;
-    std::vector<std::string> words(argv + 1, argv + argc);
+    CLI::App app(description, "quilvane");
+    CLI::Option* port = buildParser(app, globals);
+    std::size_t begin = 0;
     bool first = true;
-    while (first || !words.empty()) {
-        auto app = std::make_unique<CLI::App>(
-            "Drive an ESC/POS receipt printer through the quilvane library.", "quilvane");
-        parts.emplace_back();
-        std::vector<Command>& commands = parts.back();
-        buildParser(*app, globals, commands, first);
-        std::vector<std::string> reversed(words.rbegin(), words.rend());
+    while (first || begin < words.size()) {
+        ChainSplitter::Extent found = splitter.part(words, begin);
+        std::size_t end = found.end;
+        // The parser takes its words last first.
+        std::vector<std::string> part(words.rbegin() + static_cast<long>(words.size() - end),
+                                      words.rbegin() + static_cast<long>(words.size() - begin));
+        // Only the part's subcommand, unless it has none or asks for the
+        // help of them all.
+        std::vector<Command> commands;
+        addCommands(app, commands, found.subcommand);
         try {
-            app->parse(reversed);
+            app.parse(part);
         } catch (const CLI::RequiredError& error) {
             // A word that is no subcommand leaves the part without one.
-            std::vector<std::string> unknown = app->remaining();
-            if (app->get_subcommands().empty() && !unknown.empty()) {
+            std::vector<std::string> unknown = app.remaining();
+            if (app.get_subcommands().empty() && !unknown.empty()) {
                 if (unknown.front().size() > 1 && unknown.front()[0] == '-')
                     return usageError("The following argument was not expected: " +
                                       unknown.front());
                 return usageError(unknown.front() + " is not a subcommand");
             }
-            return app->exit(error) == 0 ? 0 : kUsageError;
+            return app.exit(error) == 0 ? 0 : kUsageError;
         } catch (const CLI::ConversionError& error) {
             // Every number option is an int parameter of the library.
             return usageError(std::string(error.what()) +
                               ": not a whole number from -2147483648 to 2147483647");
         } catch (const CLI::ParseError& error) {
             // Help is not an error; everything else the parser refuses is usage.
-            return app->exit(error) == 0 ? 0 : kUsageError;
+            return app.exit(error) == 0 ? 0 : kUsageError;
         }
-        for (CLI::App* parsed : app->get_subcommands())
-            for (const Command& command : commands)
-                if (command.subcommand == parsed) run.push_back(&command);
-        words = app->remaining(true);
-        parsers.push_back(std::move(app));
+        // The part is the words its subcommand takes; a "--" that ends the
+        // positionals is the one word the parser may leave.
+        for (const std::string& left : app.remaining(true))
+            if (left != "--") return usageError("The following argument was not expected: " + left);
+        for (CLI::App* parsed : app.get_subcommands())
+            for (Command& command : commands)
+                if (command.name == parsed->get_name()) run.push_back(std::move(command));
+        for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+            app.remove_subcommand(sub);
+        // The environment stands in for a --port that no part gives, not
+        // for one that an earlier part gave.
+        if (first) port->envname("");
+        begin = end;
         first = false;
     }
+    return -1;
+}
 
-    for (const Command* command : run)
-        if (command->needsPort && globals.port.empty())
-            return usageError(command->subcommand->get_name() +
+// Shows what the library said last, when --verbose, as the run ends: the
+// unload closes the port.
+struct LastMessages {
+    ~LastMessages() { quilvane::cli::libraryMessages(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quilvane::cli;
+
+    Globals globals;
+    std::vector<Command> run;
+    int parsed = parseChain(std::vector<std::string>(argv + 1, argv + argc), globals, run);
+    if (parsed >= 0) return parsed;
+
+    for (const Command& command : run)
+        if (command.needsPort && globals.port.empty())
+            return usageError(command.name +
                               " talks to the printer: give its port with --port (COM1, "
                               "/dev/ttyUSB0, RAW:<queue>, /dev/usb/lp0, 192.168.0.50, "
                               "printer.local:9100) or set QUILVANE_PORT");
+    for (const Command& command : run) {
+        if (!command.needsPort) continue;
+        std::string why = portNameProblem(globals.port);
+        if (!why.empty()) return usageError(why);
+        break;
+    }
+
+    // The whole chain is checked before anything is sent, so that a part
+    // that would fail leaves no half receipt.
+    bool explicitEncoding = !globals.encoding.empty();
+    std::string encoding = explicitEncoding ? globals.encoding : terminalEncoding();
+    if (encoding == "none") encoding.clear();
+    TextChecks texts(!explicitEncoding && encoding.empty(), terminalCharacterSet());
+    for (const Command& command : run)
+        if (command.check)
+            if (int status = command.check(texts)) return status;
 
     // Loading the library may already make it talk.
-    setResultStream(separateLibraryOutput());
+    LibraryOutput output;
+    setResultStream(output.start());
+    setLibraryMessages(&output, globals.verbose);
+    LastMessages lastMessages;
     prepareEnvironment();
     Library library;
     if (globals.libraryPath.empty()) globals.libraryPath = defaultLibraryPath();
     if (!library.load(globals.libraryPath)) {
+        libraryMessages();
         std::cerr << "quilvane: cannot load the library " << globals.libraryPath << ": "
                   << library.error()
                   << "\nBuild it (cmake --build --preset default), or give a build with --lib "
@@ -195,14 +267,13 @@ int main(int argc, char** argv) {
 
     Session session(library, globals.family + "_", globals.port);
     session.setConnectTimeout(globals.connectTimeout);
-    // Replies are read as soon as they have come; the diagnostics show only
-    // when asked for; texts convert from the terminal's encoding unless told.
-    bool explicitEncoding = !globals.encoding.empty();
-    std::string encoding = explicitEncoding ? globals.encoding : terminalEncoding();
-    if (encoding == "none") encoding.clear();
+    // Replies are read as soon as they have come; the diagnostics are kept
+    // by the host, which shows them only when asked for (where they cannot
+    // be kept, the library shows them only then); texts convert from the
+    // terminal's encoding unless told.
+    const char* diagnostics = output.kept() || globals.verbose ? "saida" : "nenhum";
     if (!setOption(session, "EsperaResposta", "curta", false) ||
-        !setOption(session, "Diagnosticos", globals.verbose ? "saida" : "nenhum",
-                   globals.verbose) ||
+        !setOption(session, "Diagnosticos", diagnostics, globals.verbose && !output.kept()) ||
         (!encoding.empty() &&
          !setOption(session, "CodificacaoTexto", encoding, explicitEncoding)) ||
         (!globals.codePage.empty() && !setOption(session, "PaginaCodigo", globals.codePage, true)))
@@ -210,20 +281,28 @@ int main(int argc, char** argv) {
 
     const Command* current = nullptr;
     try {
-        for (const Command* command : run) {
-            current = command;
-            if (command->needsPort && !session.openPort(command->subcommand->get_name())) return 1;
-            int status = command->run(session);
+        for (const Command& command : run) {
+            current = &command;
+            if (command.needsPort && !session.openPort(command.name)) return 1;
+            int status = command.run(session);
+            libraryMessages();
             if (status != 0) return status;
         }
+        // A printer queue hands on at the close what no cut ended.
+        bool closed = session.closePort();
+        libraryMessages();
+        if (!closed)
+            return fail(current->name, session.functionName("FechaPorta") +
+                                           " returned 0: " + describePort(session.port()) +
+                                           " refused the last job, or its server did not answer");
     } catch (const MissingFunction& missing) {
-        return fail(current->subcommand->get_name(),
-                    "the library " + library.path() + " has no function " + missing.name() +
-                        ": this build does not have it yet; use a newer build, or give one "
-                        "with --lib PATH");
+        return fail(current->name, "the library " + library.path() + " has no function " +
+                                       missing.name() +
+                                       ": this build does not have it yet; use a newer build, "
+                                       "or give one with --lib PATH");
     }
-    if (!run.empty() && run.back()->setting)
-        std::cerr << "quilvane " << run.back()->subcommand->get_name()
+    if (!run.empty() && run.back().setting)
+        std::cerr << "quilvane " << run.back().name
                   << ": a setting lasts for this run only; give the subcommands it is for "
                      "after it (see quilvane --help)"
                   << std::endl;

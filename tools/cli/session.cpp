@@ -87,7 +87,37 @@ bool isSerialRate(int rate) {
     return false;
 }
 
+// The host name of the library's "unable to resolve host name "<host>"",
+// or empty when it did not say so.
+std::string unresolvedHost(const std::string& said) {
+    const std::string lead = "unable to resolve host name \"";
+    std::size_t start = said.find(lead);
+    if (start == std::string::npos) return "";
+    start += lead.size();
+    std::size_t end = said.find('"', start);
+    return end == std::string::npos ? "" : said.substr(start, end - start);
+}
+
 }  // namespace
+
+std::string portNameProblem(const std::string& port) {
+#ifdef _WIN32
+    (void)port;
+    return "";
+#else
+    // The library on Linux takes such a name for a host name, whose lookup
+    // fails only after its time-out.
+    std::string name = upper(port);
+    if ((name.size() == 4 || (name.size() == 5 && name[4] == ':')) &&
+        name.compare(0, 3, "LPT") == 0 && name[3] >= '1' && name[3] <= '9')
+        return port +
+               " is a parallel port's name on Windows; on Linux give the printer's "
+               "device with --port: /dev/lp" +
+               std::string(1, static_cast<char>(name[3] - 1)) +
+               " for the parallel port, /dev/usb/lp0 for a printer on USB";
+    return "";
+#endif
+}
 
 const char* const kPortKinds =
     "a serial port (COM1, /dev/ttyUSB0: a name holding COM or TTY), a printer queue of the "
@@ -97,13 +127,6 @@ const char* const kPortKinds =
 
 Session::Session(Library& library, std::string family, std::string port)
     : library_(library), family_(std::move(family)), port_(std::move(port)) {}
-
-Session::~Session() {
-    try {
-        closePort();
-    } catch (...) {
-    }
-}
 
 bool Session::openPort(const std::string& subcommand) {
     if (open_) return true;
@@ -116,6 +139,9 @@ bool Session::openPort(const std::string& subcommand) {
         open_ = true;
         return true;
     }
+    // What the library said of the open tells a name that does not resolve
+    // from a printer that does not answer.
+    std::string said = libraryMessages();
     std::string what = functionName("IniciaPorta") + " could not open " + describePort(port_);
     switch (portKind(port_)) {
         case PortKind::Serial:
@@ -155,6 +181,16 @@ bool Session::openPort(const std::string& subcommand) {
                                  "(RAW:<queue>) or its device (/dev/usb/lp0) with --port");
             break;
         case PortKind::Network:
+            if (std::string host = unresolvedHost(said); !host.empty()) {
+                bool late = said.find("\" within ") != std::string::npos;
+                fail(subcommand,
+                     what + ": the host name " + host +
+                         (late ? " was not resolved within " + std::to_string(connectTimeoutMs_) +
+                                     " ms (--connect-timeout); check the name server"
+                               : " does not resolve to an address; check the name") +
+                         ", or give the printer's IP address with --port");
+                break;
+            }
             fail(subcommand,
                  what +
                      ": check the address or name and the port, and that the printer is "
@@ -171,19 +207,32 @@ bool Session::openPort(const std::string& subcommand) {
     return false;
 }
 
-bool Session::portWorks() const {
-    return open_ && QUILVANE_FUNCTION(*this, ImprimeTexto)("") == 1;
-}
-
-void Session::closePort() {
-    if (!open_) return;
+bool Session::closePort() {
+    if (!open_) return true;
     open_ = false;
-    QUILVANE_FUNCTION(*this, FechaPorta)();
+    return QUILVANE_FUNCTION(*this, FechaPorta)() == 1;
 }
 
 namespace {
 std::FILE* resultStream = stdout;
+LibraryOutput* messages = nullptr;
+bool showMessages = false;
 }  // namespace
+
+void setLibraryMessages(LibraryOutput* output, bool show) {
+    messages = output;
+    showMessages = show;
+}
+
+std::string libraryMessages() {
+    if (!messages) return "";
+    std::string said = messages->take();
+    if (showMessages && !said.empty()) {
+        std::cerr << said;
+        std::cerr.flush();
+    }
+    return said;
+}
 
 void setResultStream(std::FILE* stream) {
     resultStream = stream;
@@ -196,6 +245,7 @@ void printResult(const std::string& line) {
 }
 
 int fail(const std::string& subcommand, const std::string& message) {
+    libraryMessages();
     std::fflush(resultStream);
     std::cerr << "quilvane " << subcommand << ": " << message << std::endl;
     return 1;

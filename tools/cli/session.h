@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // One run of the command-line host: the loaded library, the family of names
 // its calls use, and the printer port, opened before the first subcommand
-// that needs it and closed at the end.
+// that needs it. The library closes it as it unloads, as it promises every
+// host (and logs that close): the host does not close it a second time.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "library.h"
+#include "output.h"
 #include "quilvane.h"
 
 namespace quilvane::cli {
@@ -27,7 +29,6 @@ class Session {
   public:
     // family is "VEK_" or "ZAL_"; port may be empty when no subcommand needs it.
     Session(Library& library, std::string family, std::string port);
-    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -46,11 +47,9 @@ class Session {
     // Opens the port once (VEK_IniciaPorta); false, with a message on standard
     // error naming the subcommand that needed it, when the library could not.
     bool openPort(const std::string& subcommand);
-    // Closes the port if this run opened it (VEK_FechaPorta).
-    void closePort();
-    // Whether the open port still takes bytes: an empty text goes out
-    // (VEK_ImprimeTexto), which only a failing connection refuses.
-    bool portWorks() const;
+    // Closes the port if this run opened it (VEK_FechaPorta); false when the
+    // close failed (a printer queue refused the last job it handed on).
+    bool closePort();
 
     // The serial rate given to the library, for the messages of a failed open.
     void setSerialRate(int rate) { serialRate_ = rate; }
@@ -80,14 +79,24 @@ class Session {
 void printResult(const std::string& line);
 void setResultStream(std::FILE* stream);
 
-// A message on standard error, "quilvane <subcommand>: <message>"; returns the
-// exit status 1.
+// A message on standard error, "quilvane <subcommand>: <message>", after
+// what the library said before it; returns the exit status 1.
 int fail(const std::string& subcommand, const std::string& message);
+
+// Where the library's messages are kept, and whether to show them (on
+// standard error: --verbose).
+void setLibraryMessages(LibraryOutput* output, bool show);
+// What the library said since the last call, shown first when asked for.
+std::string libraryMessages();
 
 // What the port name stands for, as messages show it: "the network printer at
 // 192.168.0.50 (TCP port 9100)", "the serial port COM1", "the printer queue
 // Caixa", "the device /dev/usb/lp0".
 std::string describePort(const std::string& port);
+
+// Why a port name cannot name a printer on this system (LPT1 on Linux), for
+// a usage error; empty when it may.
+std::string portNameProblem(const std::string& port);
 
 // The kinds of port names, as the library tells them apart.
 extern const char* const kPortKinds;

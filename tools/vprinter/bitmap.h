@@ -71,6 +71,13 @@ struct Paper {
         bits.resize(std::size_t(stride()) * std::size_t(h), 0);
         height = h;
     }
+    // Makes the paper h rows tall, h at least its height, with the new
+    // white rows on top: what was drawn keeps its place from the bottom.
+    void raise(int h) {
+        std::size_t added = std::size_t(stride()) * std::size_t(h - height);
+        bits.insert(bits.begin(), added, 0);
+        height = h;
+    }
     // Draws the black dots of image with its top left corner at (x, y).
     void draw(const Bitmap& image, int x, int y) {
         for (int row = 0; row < image.height; ++row)
@@ -78,9 +85,33 @@ struct Paper {
                 if (image.dots[std::size_t(row) * image.width + col]) set(x + col, y + row);
     }
     void draw(const Paper& image, int x, int y) {
-        for (int row = 0; row < image.height; ++row)
-            for (int col = 0; col < image.width; ++col)
-                if (image.at(col, row)) set(x + col, y + row);
+        if (x < 0 || y < 0) {
+            for (int row = 0; row < image.height; ++row)
+                for (int col = 0; col < image.width; ++col)
+                    if (image.at(col, row)) set(x + col, y + row);
+            return;
+        }
+        // A byte at a time: each byte of the image lands on one or two
+        // bytes of the paper, cut at the right edges of both.
+        const std::size_t from = std::size_t(image.stride()), to = std::size_t(stride());
+        const std::size_t first = std::size_t(x / 8);
+        const int shift = x % 8;
+        const auto lastMask = [](int w) {
+            return static_cast<std::uint8_t>(w % 8 ? 0xFF << (8 - w % 8) : 0xFF);
+        };
+        const std::uint8_t imageEnd = lastMask(image.width), paperEnd = lastMask(width);
+        for (int row = 0; row < image.height && y + row < height; ++row) {
+            const std::uint8_t* in = image.bits.data() + std::size_t(row) * from;
+            std::uint8_t* out = bits.data() + std::size_t(y + row) * to;
+            for (std::size_t i = 0; i < from && first + i < to; ++i) {
+                std::uint8_t byte = i + 1 == from ? in[i] & imageEnd : in[i];
+                if (!byte) continue;
+                out[first + i] |= static_cast<std::uint8_t>(byte >> shift);
+                if (shift && first + i + 1 < to)
+                    out[first + i + 1] |= static_cast<std::uint8_t>(byte << (8 - shift));
+            }
+            if (to) out[to - 1] &= paperEnd;
+        }
     }
     void fill(int x, int y, int w, int h) {
         for (int row = y; row < y + h; ++row)

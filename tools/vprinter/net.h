@@ -24,12 +24,16 @@ Socket listenOn(const std::string& address, int port, std::string* error);
 // Whether the socket has something to read (a connection to accept, bytes,
 // or the peer's close) within timeoutMs.
 bool readable(Socket socket, int timeoutMs);
-// The next connection on the listener, or kNoSocket.
-Socket acceptConnection(Socket listener);
+// The next connection on the listener, or kNoSocket; with sendBuffer
+// above 0, its send buffer is set to that many bytes.
+Socket acceptConnection(Socket listener, int sendBuffer = 0);
 // Up to size bytes: their count, 0 once the peer has closed, -1 on error.
 long receiveSome(Socket socket, char* buffer, std::size_t size);
-// Sends all bytes; false when the connection failed.
-bool sendAll(Socket socket, const std::string& bytes);
+// Sends what the connection takes of size bytes now, without waiting:
+// their count, 0 when its buffers are full, -1 when it failed.
+long sendSome(Socket socket, const char* bytes, std::size_t size);
+// Whether the connection can take bytes (or has failed) within timeoutMs.
+bool writable(Socket socket, int timeoutMs);
 void closeSocket(Socket socket);
 
 }  // namespace quilvane::vprinter::net

@@ -56,9 +56,12 @@ bool readable(Socket socket, int timeoutMs) {
     return ::poll(&pfd, 1, timeoutMs) > 0;
 }
 
-Socket acceptConnection(Socket listener) {
+Socket acceptConnection(Socket listener, int sendBuffer) {
     int connection = ::accept4(fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
-    return connection < 0 ? kNoSocket : connection;
+    if (connection < 0) return kNoSocket;
+    if (sendBuffer > 0)
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    return connection;
 }
 
 long receiveSome(Socket socket, char* buffer, std::size_t size) {
@@ -69,21 +72,19 @@ long receiveSome(Socket socket, char* buffer, std::size_t size) {
     }
 }
 
-bool sendAll(Socket socket, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
+long sendSome(Socket socket, const char* bytes, std::size_t size) {
+    for (;;) {
         // A host that has gone must not end the printer with SIGPIPE.
-        ssize_t n = ::send(fd(socket), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd pfd{fd(socket), POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-        } else {
-            return false;
-        }
+        ssize_t n = ::send(fd(socket), bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
-    return true;
+}
+
+bool writable(Socket socket, int timeoutMs) {
+    pollfd pfd{fd(socket), POLLOUT, 0};
+    return ::poll(&pfd, 1, timeoutMs) > 0;
 }
 
 void closeSocket(Socket socket) {

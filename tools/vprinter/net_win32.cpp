@@ -68,9 +68,13 @@ bool readable(Socket socket, int timeoutMs) {
     return ::select(0, &set, nullptr, nullptr, &wait) > 0;
 }
 
-Socket acceptConnection(Socket listener) {
+Socket acceptConnection(Socket listener, int sendBuffer) {
     SOCKET connection = ::accept(handle(listener), nullptr, nullptr);
-    return connection == INVALID_SOCKET ? kNoSocket : static_cast<Socket>(connection);
+    if (connection == INVALID_SOCKET) return kNoSocket;
+    if (sendBuffer > 0)
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer),
+                     sizeof sendBuffer);
+    return static_cast<Socket>(connection);
 }
 
 long receiveSome(Socket socket, char* buffer, std::size_t size) {
@@ -78,15 +82,27 @@ long receiveSome(Socket socket, char* buffer, std::size_t size) {
     return n < 0 ? -1 : n;
 }
 
-bool sendAll(Socket socket, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        int n =
-            ::send(handle(socket), bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+long sendSome(Socket socket, const char* bytes, std::size_t size) {
+    // Non-blocking for this one send only: the serving loop's reads wait
+    // in select and then read as before.
+    u_long on = 1, off = 0;
+    if (::ioctlsocket(handle(socket), FIONBIO, &on) != 0) return -1;
+    int count = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+    int n = ::send(handle(socket), bytes, count, 0);
+    int error = n == SOCKET_ERROR ? ::WSAGetLastError() : 0;
+    ::ioctlsocket(handle(socket), FIONBIO, &off);
+    if (n != SOCKET_ERROR) return n;
+    return error == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+bool writable(Socket socket, int timeoutMs) {
+    fd_set writing, failed;
+    FD_ZERO(&writing);
+    FD_ZERO(&failed);
+    FD_SET(handle(socket), &writing);
+    FD_SET(handle(socket), &failed);
+    timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return ::select(0, nullptr, &writing, &failed, &wait) > 0;
 }
 
 void closeSocket(Socket socket) {

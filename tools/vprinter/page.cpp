@@ -16,8 +16,21 @@ void Page::place(const Bitmap& image, int advance, const std::string& text, int 
         overflowed_ = true;
         return;
     }
-    items_.push_back({image, x_, text, column});
+    // A taller item lifts the line: what is drawn keeps to the bottom row.
+    if (image.height > line_.height) line_.raise(image.height);
+    line_.draw(image, x_, line_.height - image.height);
+    items_.push_back({x_, x_ + image.width, column, static_cast<std::uint32_t>(text.size())});
+    lineText_ += text;
+    lineWidth_ = std::max(lineWidth_, x_ + image.width);
     x_ += advance;
+}
+
+void Page::clearLine() {
+    items_.clear();
+    lineText_.clear();
+    line_.setHeight(0);
+    lineWidth_ = 0;
+    x_ = 0;
 }
 
 void Page::grow(int height) {
@@ -33,6 +46,18 @@ int Page::origin(const Layout& layout, int width) const {
     return left;
 }
 
+namespace {
+
+// The characters of UTF-8 text, not its bytes.
+std::size_t characters(const char* text, std::size_t bytes) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
 void Page::printLine(const Layout& layout, int feed) {
     if (full()) {
         overflowed_ = true;
@@ -45,36 +70,31 @@ void Page::printLine(const Layout& layout, int feed) {
         x_ = 0;
         return;
     }
-    int height = 0, width = 0;
-    for (const Item& item : items_) {
-        height = std::max(height, item.image.height);
-        width = std::max(width, item.x + item.image.width);
-    }
-    width = std::max(width, x_);
-    int left = origin(layout, width);
+    int height = line_.height;
+    int left = origin(layout, std::max(lineWidth_, x_));
     grow(y_ + height);
+    paper_.draw(line_, left, y_);
     std::string line;
-    int end = -1;  // where the previous item ended
+    std::size_t length = 0;  // of line, in characters
+    std::size_t from = 0;    // the item's text in lineText_
+    int end = -1;            // where the previous item ended
     for (const Item& item : items_) {
-        // Items stand on a common bottom line, as characters of different
-        // heights do on a printer.
-        paper_.draw(item.image, left + item.x, y_ + height - item.image.height);
         std::size_t column = static_cast<std::size_t>((left + item.x) / std::max(1, item.column));
-        // Counted in characters, not bytes.
-        std::size_t length = 0;
-        for (unsigned char c : line)
-            if ((c & 0xC0) != 0x80) ++length;
         // Characters that follow each other stay together (a double-width
         // word reads as one word); a gap opens blank columns.
-        if (item.x != end && column > length) line.append(column - length, ' ');
-        line += item.text;
-        end = item.x + item.image.width;
+        if (item.x != end && column > length) {
+            line.append(column - length, ' ');
+            length = column;
+        }
+        line.append(lineText_, from, item.textBytes);
+        length += characters(lineText_.data() + from, item.textBytes);
+        from += item.textBytes;
+        end = item.end;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text_.push_back(line);
     y_ += std::max(height, feed);
-    items_.clear();
-    x_ = 0;
+    clearLine();
 }
 
 int Page::printBlock(const Bitmap& image, const Layout& layout, const std::string& text) {
@@ -123,6 +143,16 @@ void Page::feed(int dots) {
     y_ += dots;
 }
 
+std::size_t Page::bytesHeld() const {
+    std::size_t n = paper_.bits.capacity() + line_.bits.capacity() +
+                    items_.capacity() * sizeof(Item) + lineText_.capacity() +
+                    text_.capacity() * sizeof(std::string) +
+                    symbols_.capacity() * sizeof(SymbolArea);
+    for (const std::string& line : text_) n += line.capacity();
+    for (const SymbolArea& area : symbols_) n += area.name.capacity();
+    return n;
+}
+
 Receipt Page::take() {
     Receipt receipt;
     grow(y_);
@@ -130,9 +160,8 @@ Receipt Page::take() {
     receipt.text = std::move(text_);
     paper_ = Paper(kPaperWidth, 0);
     text_.clear();
-    items_.clear();
+    clearLine();
     y_ = 0;
-    x_ = 0;
     overflowed_ = false;
     symbols_.clear();
     return receipt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ class Page {
     // The dots used on the line so far, from its start.
     int lineX() const { return x_; }
     void setLineX(int x) { x_ = x < 0 ? 0 : x; }
-    // Adds an image at the line position; `text` is what it shows in the
+    // Draws an image at the line position; `text` is what it shows in the
     // text rendering and `column` the width of one text column in dots.
     void place(const Bitmap& image, int advance, const std::string& text, int column);
 
@@ -62,10 +63,7 @@ class Page {
     // height when that is more.
     void printLine(const Layout& layout, int feed);
     // Drops the line without printing it.
-    void clearLine() {
-        items_.clear();
-        x_ = 0;
-    }
+    void clearLine();
     // Prints a block (a barcode, a symbol, a raster image) on a line of its
     // own and moves the paper below it. Returns the block's left edge on the
     // paper, -1 when it was left off.
@@ -95,13 +93,19 @@ class Page {
         return copy;
     }
     const std::vector<std::string>& lines() const { return text_; }
+    // The bytes the page holds: the paper so far, the line being filled
+    // (its one picture, at most the paper's width by its tallest
+    // character, and a few bytes a character for its text) and the lines.
+    std::size_t bytesHeld() const;
 
   private:
+    // A character or image of the line being filled, as the text rendering
+    // needs it; its dots are on line_ already.
     struct Item {
-        Bitmap image;
-        int x;
-        std::string text;
+        int x;    // where it starts on the line, dots
+        int end;  // where its picture ends
         int column;
+        std::uint32_t textBytes;  // its text in lineText_, after the items before it
     };
     void grow(int height);
     template <typename Picture>
@@ -111,6 +115,13 @@ class Page {
     int y_ = 0;
     int x_ = 0;
     std::vector<Item> items_;
+    std::string lineText_;  // the texts of items_, one after another
+    // The dots of the line being filled, from its start, every item standing
+    // on the bottom row as characters of different heights do on a printer.
+    // As wide as the paper (what lies beyond is never printed) and as tall
+    // as the tallest item, however many items are drawn over each other.
+    Paper line_{kPaperWidth, 0};
+    int lineWidth_ = 0;  // the furthest end of an item
     std::vector<std::string> text_;
     bool overflowed_ = false;
     std::vector<SymbolArea> symbols_;

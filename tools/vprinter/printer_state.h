@@ -64,6 +64,13 @@ class PrinterState {
     // Whether anything was printed or happened since the last receipt
     // (events added with note() do not count).
     bool receiptStarted() const;
+    // The number of the newest receipt ended, 0 before the first; the next
+    // is numbered one more. Settable, so that a printer started again
+    // continues the numbers of the receipts it wrote before.
+    int lastReceiptNumber() const { return receiptNumber_; }
+    void setLastReceiptNumber(int number) { receiptNumber_ = number; }
+    // The bytes the page of the receipt in progress holds (Page::bytesHeld).
+    std::size_t pageBytesHeld() const { return page_.bytesHeld(); }
     // Records an event about the printer rather than the paper, such as a
     // connection's end: kept with the receipt in progress, but not one that
     // starts a receipt on its own (unless startsReceipt).

@@ -15,18 +15,22 @@ namespace quilvane::vprinter {
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
+// Writes all bytes to the terminal, waiting for room as long as its host
+// does not read, but no longer than until a stop is asked on stopFd: a host
+// that never reads its replies must not keep the printer from ending.
+// False when the terminal failed or a stop came.
+bool writeAll(int fd, const std::string& bytes, int stopFd) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-        } else {
-            return false;
+            continue;
         }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (fds[1].revents) return false;
     }
     return true;
 }
@@ -66,6 +70,8 @@ PtyTransport::PtyTransport(VirtualPrinter& printer, const std::string& linkPath)
     ::cfmakeraw(&tio);
     ::tcsetattr(keepOpen_, TCSANOW, &tio);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    // Replies are written without blocking (see writeAll).
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     ::fcntl(keepOpen_, F_SETFD, FD_CLOEXEC);
     if (!linkPath_.empty()) {
         ::unlink(linkPath_.c_str());
@@ -108,7 +114,13 @@ void PtyTransport::serve() {
         ssize_t n = ::read(master_, buffer, std::min(sizeof buffer, room));
         if (n <= 0) continue;
         std::string reply = printer_.receive(buffer, static_cast<std::size_t>(n));
-        if (!reply.empty() && writeAll(master_, reply)) printer_.noteReplySent();
+        if (reply.empty()) continue;
+        if (writeAll(master_, reply, stopPipe_[0])) {
+            printer_.noteReplySent();
+            continue;
+        }
+        pollfd stop{stopPipe_[0], POLLIN, 0};
+        if (::poll(&stop, 1, 0) > 0) return;
     }
 }
 

@@ -3,8 +3,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace quilvane::vprinter {
 
@@ -93,6 +96,27 @@ bool writeReceipt(const Receipt& receipt, const std::string& directory, std::str
             return false;
         }
     return true;
+}
+
+int highestReceiptNumber(const std::string& directory) {
+    int highest = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const std::string prefix = "receipt-";
+        std::size_t dot = name.find('.');
+        if (name.compare(0, prefix.size(), prefix) != 0 || dot == std::string::npos) continue;
+        const std::string digits = name.substr(prefix.size(), dot - prefix.size());
+        const std::string kind = name.substr(dot + 1);
+        // Nine digits at most: the next number still fits.
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos ||
+            (kind != "png" && kind != "txt" && kind != "jsonl"))
+            continue;
+        highest = std::max(highest, std::stoi(digits));
+    }
+    return highest;
 }
 
 }  // namespace quilvane::vprinter

@@ -29,5 +29,9 @@ struct ReceiptFiles {
 ReceiptFiles receiptFiles(const std::string& directory, int number);
 // Writes the three files; false, with a message in error, when one cannot be written.
 bool writeReceipt(const Receipt& receipt, const std::string& directory, std::string* error);
+// The highest number of the receipt files in directory (receipt-0007.png,
+// .txt or .jsonl: 7), 0 when there are none: where a printer started again
+// on that folder goes on, instead of writing over them.
+int highestReceiptNumber(const std::string& directory);
 
 }  // namespace quilvane::vprinter

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "gs1_digits.h"
+
 namespace quilvane::vprinter {
 
 namespace {
@@ -31,7 +33,7 @@ constexpr const char* kDigits = "0123456789";
 
 constexpr LinearType kLinearTypes[] = {
     {0, 65, "UPC-A", 11, 12, kDigits, BARCODE_UPCA, BARCODE_UPCA_CHK, 12},
-    // 6 to 8 digits in its own form, 11 or 12 in its UPC-A form (see upcEOf).
+    // 6 to 8 digits in its own form, 11 or 12 in its UPC-A form (see gs1::upcEOf).
     {1, 66, "UPC-E", 6, 12, kDigits, BARCODE_UPCE, BARCODE_UPCE_CHK, 8},
     {2, 67, "EAN13", 12, 13, kDigits, BARCODE_EANX, BARCODE_EANX_CHK, 13},
     {3, 68, "EAN8", 7, 8, kDigits, BARCODE_EANX, BARCODE_EANX_CHK, 8},
@@ -140,52 +142,10 @@ std::string decodeCode128(const std::string& data, std::string* error) {
     return content;
 }
 
-// The check digit of the EAN and UPC codes: from the right, the digits
-// weigh 3, 1, 3, ...
-char gs1CheckDigit(const std::string& digits) {
-    int sum = 0, weight = 3;
-    for (auto c = digits.rbegin(); c != digits.rend(); ++c) {
-        sum += (*c - '0') * weight;
-        weight = 4 - weight;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
-// The UPC-A form (11 digits, without the check digit) of UPC-E's number
-// system and six digits: the zero suppression undone.
-std::string upcAOf(char system, const std::string& e) {
-    switch (e[5]) {
-        case '0':
-        case '1':
-        case '2':
-            return std::string(1, system) + e.substr(0, 2) + e[5] + "0000" + e.substr(2, 3);
-        case '3':
-            return std::string(1, system) + e.substr(0, 3) + "00000" + e.substr(3, 2);
-        case '4':
-            return std::string(1, system) + e.substr(0, 4) + "00000" + e[4];
-        default:
-            return std::string(1, system) + e.substr(0, 5) + "0000" + e[5];
-    }
-}
-
-// The six digits of UPC-E for the 10 digits after UPC-A's number system,
-// by the zero-suppression rules; empty when they cannot be suppressed.
-std::string upcEOf(const std::string& a) {
-    std::string maker = a.substr(0, 5), item = a.substr(5, 5);
-    if (maker.compare(3, 2, "00") == 0 && maker[2] <= '2' && item.compare(0, 2, "00") == 0)
-        return maker.substr(0, 2) + item.substr(2, 3) + maker[2];
-    if (maker.compare(3, 2, "00") == 0 && item.compare(0, 3, "000") == 0)
-        return maker.substr(0, 3) + item.substr(3, 2) + "3";
-    if (maker[4] == '0' && item.compare(0, 4, "0000") == 0)
-        return maker.substr(0, 4) + item.substr(4, 1) + "4";
-    if (item.compare(0, 4, "0000") == 0 && item[4] >= '5') return maker + item.substr(4, 1);
-    return "";
-}
-
 // Checks the check digit of data in its full form; the reason when it is wrong.
 std::string checkDigitError(const std::string& name, const std::string& data,
                             const std::string& withoutCheck) {
-    char expected = gs1CheckDigit(withoutCheck);
+    char expected = gs1::checkDigit(withoutCheck);
     if (data.back() == expected) return "";
     return name + " check digit " + data.back() + " does not match the data (" + expected + ")";
 }
@@ -231,7 +191,7 @@ Symbol encodeLinear(int m, const std::string& data) {
         if (data.size() == 8) {
             if (data[0] != '0' && data[0] != '1')
                 return refuse("UPC-E number system " + data.substr(0, 1) + " (0 or 1 only)");
-            std::string why = checkDigitError(name, data, upcAOf(data[0], data.substr(1, 6)));
+            std::string why = checkDigitError(name, data, gs1::upcAOf(data[0], data.substr(1, 6)));
             if (!why.empty()) return refuse(why);
         }
         if (data.size() >= 11) {
@@ -242,7 +202,7 @@ Symbol encodeLinear(int m, const std::string& data) {
                 std::string why = checkDigitError(name, data, data.substr(0, 11));
                 if (!why.empty()) return refuse(why);
             }
-            std::string e = upcEOf(data.substr(1, 10));
+            std::string e = gs1::upcEOf(data.substr(1, 10));
             if (e.empty())
                 return refuse("UPC-A " + data.substr(0, 11) +
                               " has no UPC-E form: its zeros cannot be suppressed");

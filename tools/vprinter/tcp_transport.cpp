@@ -88,7 +88,7 @@ void TcpTransport::serve() {
         if (connection != net::kNoSocket && dropRequested_.exchange(false)) disconnect("dropped");
         if (connection == net::kNoSocket) {
             if (!net::readable(listener_, kWakeMs)) continue;
-            connection = net::acceptConnection(listener_);
+            connection = net::acceptConnection(listener_, sendBuffer_);
             if (connection == net::kNoSocket) continue;
             bytes = 0;
             lastActivity = Clock::now();
@@ -121,9 +121,42 @@ void TcpTransport::serve() {
         bytes += static_cast<std::size_t>(n);
         lastActivity = Clock::now();
         std::string reply = printer_.receive(buffer.data(), static_cast<std::size_t>(n));
-        if (!reply.empty() && net::sendAll(connection, reply)) printer_.noteReplySent();
+        if (reply.empty()) continue;
+        switch (sendReply(connection, reply)) {
+            case Sent::Whole:
+                printer_.noteReplySent();
+                break;
+            case Sent::TimedOut:
+                disconnect("send-timeout");
+                break;
+            // A failed connection is seen closed at the next read; a stop or
+            // a drop is taken at the top of the loop.
+            case Sent::Failed:
+            case Sent::Interrupted:
+                break;
+        }
     }
     if (connection != net::kNoSocket) disconnect("stopped");
+}
+
+TcpTransport::Sent TcpTransport::sendReply(net::Socket connection, const std::string& reply) {
+    using Clock = std::chrono::steady_clock;
+    std::size_t done = 0;
+    Clock::time_point progress = Clock::now();
+    while (done < reply.size()) {
+        long n = net::sendSome(connection, reply.data() + done, reply.size() - done);
+        if (n < 0) return Sent::Failed;
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            progress = Clock::now();
+            continue;
+        }
+        if (stop_ || dropRequested_) return Sent::Interrupted;
+        if (Clock::now() - progress >= std::chrono::milliseconds(sendTimeoutMs_.load()))
+            return Sent::TimedOut;
+        net::writable(connection, kWakeMs);
+    }
+    return Sent::Whole;
 }
 
 }  // namespace quilvane::vprinter

@@ -6,7 +6,8 @@
 // time-out while another host waits is closed so that host is served. Built
 // for Linux and Windows. Besides serving, it can misbehave as real printers
 // do, for the tests of hosts: stop reading (its buffer full) and drop the
-// connection (switched off).
+// connection (switched off). No host can hold it for ever: replies that
+// their host does not take time out too.
 #pragma once
 
 #include <atomic>
@@ -35,6 +36,20 @@ class TcpTransport {
     static constexpr int kDefaultIdleTimeoutMs = 30000;
     // Settable at any time; 0 or less never closes an idle connection.
     void setIdleTimeout(int milliseconds) { idleTimeoutMs_ = milliseconds; }
+    // How long a reply may wait for its host to take any of it. A host that
+    // sends requests and never reads the answers would otherwise hold the
+    // printer for ever: it reads nothing more, from that host or the next,
+    // and cannot stop. Past it the printer drops the connection, a
+    // "connection" event that ended "send-timeout".
+    static constexpr int kDefaultSendTimeoutMs = 10000;
+    // Settable at any time; under 1 ms counts as 1 ms.
+    void setSendTimeout(int milliseconds) { sendTimeoutMs_ = milliseconds < 1 ? 1 : milliseconds; }
+    // The bytes of replies the system may hold for a connection taken from
+    // now on (its send buffer); 0, the default, leaves it to the system,
+    // which grows it to megabytes. A printer has a small one: with one, a
+    // host that never reads holds the printer after kilobytes, not
+    // megabytes, of requests.
+    void setSendBuffer(int bytes) { sendBuffer_ = bytes < 0 ? 0 : bytes; }
 
     bool listening() const { return listener_ != net::kNoSocket; }
     const std::string& error() const { return error_; }
@@ -55,6 +70,10 @@ class TcpTransport {
 
   private:
     void serve();
+    enum class Sent { Whole, Failed, TimedOut, Interrupted };
+    // Sends the reply, waiting at most the send time-out at a time for the
+    // host to take more; Interrupted by a stop or drop request.
+    Sent sendReply(net::Socket connection, const std::string& reply);
     VirtualPrinter& printer_;
     net::Socket listener_ = net::kNoSocket;
     std::string error_;
@@ -63,6 +82,8 @@ class TcpTransport {
     int connections_ = 0;
     bool connected_ = false;
     std::atomic<int> idleTimeoutMs_{kDefaultIdleTimeoutMs};
+    std::atomic<int> sendTimeoutMs_{kDefaultSendTimeoutMs};
+    std::atomic<int> sendBuffer_{0};
     std::atomic<bool> reading_{true};
     std::atomic<bool> dropRequested_{false};
     std::atomic<bool> stop_{false};

@@ -155,9 +155,10 @@ void VirtualPrinter::deliver(std::vector<Receipt> receipts) {
         sink = sink_;
     }
     for (Receipt& receipt : receipts) {
-        if (sink) sink(receipt);
+        SharedReceipt kept = std::make_shared<const Receipt>(std::move(receipt));
+        if (sink) sink(*kept);
         std::lock_guard<std::mutex> lock(mutex_);
-        receipts_.push_back(std::move(receipt));
+        receipts_.push_back(std::move(kept));
         if (receipts_.size() > kKeptReceipts) receipts_.pop_front();
         ++receiptCount_;
     }
@@ -275,25 +276,31 @@ bool VirtualPrinter::waitForReplies(int count, int timeoutMs) const {
 }
 
 std::vector<Receipt> VirtualPrinter::receipts() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return {receipts_.begin(), receipts_.end()};
+    std::vector<SharedReceipt> kept;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        kept.assign(receipts_.begin(), receipts_.end());
+    }
+    std::vector<Receipt> out;
+    out.reserve(kept.size());
+    for (const SharedReceipt& receipt : kept) out.push_back(*receipt);
+    return out;
 }
 
-std::vector<Receipt> VirtualPrinter::receiptsAfter(int number) const {
+std::vector<VirtualPrinter::SharedReceipt> VirtualPrinter::receiptsAfter(int number,
+                                                                         std::size_t limit) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto first = std::find_if(receipts_.begin(), receipts_.end(),
-                              [number](const Receipt& r) { return r.number > number; });
-    return {first, receipts_.end()};
+                              [number](const SharedReceipt& r) { return r->number > number; });
+    auto count = std::min<std::size_t>(limit, static_cast<std::size_t>(receipts_.end() - first));
+    return {first, first + static_cast<std::ptrdiff_t>(count)};
 }
 
-bool VirtualPrinter::receipt(int number, Receipt* out) const {
+VirtualPrinter::SharedReceipt VirtualPrinter::receipt(int number) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Receipt& r : receipts_)
-        if (r.number == number) {
-            *out = r;
-            return true;
-        }
-    return false;
+    for (const SharedReceipt& r : receipts_)
+        if (r->number == number) return r;
+    return nullptr;
 }
 
 bool VirtualPrinter::openReceipt(Receipt* out, bool withPaper) const {
@@ -306,6 +313,16 @@ bool VirtualPrinter::openReceipt(Receipt* out, bool withPaper) const {
 std::size_t VirtualPrinter::receiptCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return receiptCount_;
+}
+
+int VirtualPrinter::newestReceiptNumber() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.lastReceiptNumber();
+}
+
+void VirtualPrinter::numberReceiptsAfter(int number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.setLastReceiptNumber(number);
 }
 
 std::string VirtualPrinter::received() const {

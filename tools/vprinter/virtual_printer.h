@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -34,7 +35,7 @@ class VirtualPrinter {
     void finish();
 
     // The end of one host's connection, after `bytes` bytes, closed as `how`
-    // ("closed" by the host, "idle", "dropped", "stopped"): a command left
+    // ("closed" by the host, "idle", "send-timeout", "dropped", "stopped"): a command left
     // unfinished is dropped (a "truncated" event), so the next host starts
     // from a clean parser; the print modes stay, as on a printer. Recorded
     // as a "connection" event.
@@ -53,8 +54,10 @@ class VirtualPrinter {
     // it holds the commands, still answers the real-time requests (DLE EOT,
     // DLE ENQ, DLE DC4), GS I and GS r in the order they come, takes no more
     // than its receive buffer holds, and prints the held commands when the
-    // condition clears, with "paper-out" and "resumed" events. Off (the
-    // default), it prints whatever its state, as before.
+    // condition clears, with "paper-out" and "resumed" events. Once the
+    // buffer is full the transports read nothing more, so a request behind
+    // the held bytes waits with them, unanswered, as on a network printer.
+    // Off (the default), it prints whatever its state, as before.
     void setHoldWhenStopped(bool hold);
     // The receive buffer of a holding printer, in bytes; common printers
     // have 4 KB.
@@ -98,18 +101,30 @@ class VirtualPrinter {
     // Waits until count replies have gone out; false on time-out.
     bool waitForReplies(int count, int timeoutMs) const;
 
-    // The receipts printed so far (up to kKeptReceipts), oldest first.
+    // A cut receipt as the printer keeps it: never changed again, and
+    // shared, so a reader holds it without a copy (its paper may be tens of
+    // megabytes) for as long as it needs, even once the printer drops it.
+    using SharedReceipt = std::shared_ptr<const Receipt>;
+    // Copies of the receipts printed so far (up to kKeptReceipts), oldest
+    // first.
     std::vector<Receipt> receipts() const;
-    // The kept receipts numbered after `number`, oldest first: what a viewer
-    // that has seen up to `number` has not seen yet.
-    std::vector<Receipt> receiptsAfter(int number) const;
-    // A copy of the kept receipt of that number; false when there is none.
-    bool receipt(int number, Receipt* out) const;
+    // The kept receipts numbered after `number`, oldest first, at most
+    // limit of them: what a viewer that has seen up to `number` has not
+    // seen yet.
+    std::vector<SharedReceipt> receiptsAfter(int number, std::size_t limit = kKeptReceipts) const;
+    // The kept receipt of that number; null when there is none.
+    SharedReceipt receipt(int number) const;
     // The receipt in progress, not yet cut (with its paper when withPaper);
     // false when nothing was printed since the last cut.
     bool openReceipt(Receipt* out, bool withPaper) const;
     // How many receipts were cut, the dropped ones included.
     std::size_t receiptCount() const;
+    // The number of the newest receipt ended (the one in progress and cut
+    // receipts not yet kept included), 0 before the first.
+    int newestReceiptNumber() const;
+    // Numbers the receipts from number + 1 on: a printer started again on
+    // the folder of its earlier receipts continues after them.
+    void numberReceiptsAfter(int number);
     // What was received, at least its last kKeptBytes bytes: a printer that runs
     // for days must not keep everything.
     static constexpr std::size_t kKeptBytes = 16u << 20;
@@ -141,7 +156,7 @@ class VirtualPrinter {
     Parser parser_;
     std::string received_;
     std::size_t receivedCount_ = 0;  // every byte ever received
-    std::deque<Receipt> receipts_;
+    std::deque<SharedReceipt> receipts_;
     std::size_t receiptCount_ = 0;
     ReceiptSink sink_;
     InputSink inputSink_;

@@ -72,7 +72,9 @@ struct PrinterOptions {
                      "holds what arrives up to its receive buffer and prints it when the "
                      "condition clears");
         app.add_option("--receive-buffer", receiveBuffer,
-                       "Bytes a holding printer takes before the host's writes wait")
+                       "Bytes a holding printer takes before it reads no more: the host's "
+                       "writes wait, and requests sent after them (status too) are answered "
+                       "only once it prints again")
             ->check(CLI::Range(std::size_t(1), std::size_t(1) << 30))
             ->capture_default_str();
     }
@@ -94,7 +96,9 @@ struct PrinterOptions {
     }
 };
 
-bool prepareOutput(const std::string& directory) {
+// Makes the output directory; the printer numbers its receipts after those
+// the directory holds already, so that no earlier file is written over.
+bool prepareOutput(const std::string& directory, vp::VirtualPrinter& printer) {
     if (directory.empty()) return true;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
@@ -103,6 +107,7 @@ bool prepareOutput(const std::string& directory) {
                   << error.message() << "\n";
         return false;
     }
+    printer.numberReceiptsAfter(vp::highestReceiptNumber(directory));
     return true;
 }
 
@@ -213,13 +218,19 @@ int runUntilStopped(vp::VirtualPrinter& printer, const sigset_t& stop) {
 int main(int argc, char** argv) {
     CLI::App app{"A virtual receipt printer: answers like a real one and draws the paper"};
     app.require_subcommand(1);
+    app.footer(
+        "Exit status:\n"
+        "  0           rendered, or served until \"quit\", SIGINT or SIGTERM\n"
+        "  1           an input or an output could not be used (the reason on standard error)\n"
+        "  100 to 127  a command line it does not take (the reason on standard error)");
 
     PrinterOptions tcpOptions, ptyOptions, renderOptions;
     std::string address = "127.0.0.1:9100";
     CLI::App* tcp = app.add_subcommand("tcp", "Serve the printer on a TCP listener");
     tcp->add_option("--address", address, "IPv4 address and port to listen on")
         ->capture_default_str();
-    tcp->add_option("-o,--output", tcpOptions.output, "Directory for the receipts' files");
+    tcp->add_option("-o,--output", tcpOptions.output,
+                    "Directory for the receipts' files (numbered on after those it holds)");
     tcp->add_option("--web", tcpOptions.web,
                     "Serve the live view in a browser on this loopback address and port "
                     "(port 0: any free one)");
@@ -229,6 +240,13 @@ int main(int argc, char** argv) {
                     "the printer closes it and serves the next (0: never)")
         ->check(CLI::Range(0, 86400))
         ->capture_default_str();
+    int sendTimeout = vp::TcpTransport::kDefaultSendTimeoutMs / 1000;
+    tcp->add_option("--send-timeout", sendTimeout,
+                    "Seconds a reply may wait for its host to take any of it (a host that sends "
+                    "requests and never reads the replies), before the printer drops the "
+                    "connection and serves the next")
+        ->check(CLI::Range(1, 86400))
+        ->capture_default_str();
     std::string record;
     tcp->add_option("--record", record, "File to write every received byte to, as it arrives");
     tcpOptions.add(*tcp);
@@ -237,7 +255,8 @@ int main(int argc, char** argv) {
     CLI::App* pty = app.add_subcommand("pty", "Serve the printer on a pseudo-terminal");
     pty->add_option("--link", link, "Path of the link to the terminal (should contain \"tty\")")
         ->capture_default_str();
-    pty->add_option("-o,--output", ptyOptions.output, "Directory for the receipts' files");
+    pty->add_option("-o,--output", ptyOptions.output,
+                    "Directory for the receipts' files (numbered on after those it holds)");
     pty->add_option("--web", ptyOptions.web,
                     "Serve the live view in a browser on this loopback address and port "
                     "(port 0: any free one)");
@@ -247,7 +266,9 @@ int main(int argc, char** argv) {
     std::string input;
     CLI::App* render = app.add_subcommand("render", "Print a captured command file into files");
     render->add_option("FILE", input, "Command file, or - for standard input")->required();
-    render->add_option("-o,--output", renderOptions.output, "Directory for the receipts' files")
+    render
+        ->add_option("-o,--output", renderOptions.output,
+                     "Directory for the receipts' files (numbered on after those it holds)")
         ->required();
     renderOptions.add(*render);
 
@@ -270,7 +291,7 @@ int main(int argc, char** argv) {
             }
             bytes.assign(std::istreambuf_iterator<char>(file), {});
         }
-        if (!prepareOutput(renderOptions.output)) return kExitFailure;
+        if (!prepareOutput(renderOptions.output, printer)) return kExitFailure;
         reportReceipts(printer, renderOptions.output);
         printer.receive(bytes);
         printer.finish();
@@ -293,11 +314,12 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
         tcpOptions.apply(printer);
-        if (!prepareOutput(tcpOptions.output)) return kExitFailure;
+        if (!prepareOutput(tcpOptions.output, printer)) return kExitFailure;
         if (!recordInput(printer, record, recordFile)) return kExitFailure;
         reportReceipts(printer, tcpOptions.output);
         vp::TcpTransport transport(printer, host, port);
         transport.setIdleTimeout(idleTimeout * 1000);
+        transport.setSendTimeout(sendTimeout * 1000);
         if (!transport.listening()) {
             std::cerr << "quilvane-vprinter: " << transport.error()
                       << "; is another printer listening there? try another --address\n";
@@ -312,7 +334,7 @@ int main(int argc, char** argv) {
     }
 
     ptyOptions.apply(printer);
-    if (!prepareOutput(ptyOptions.output)) return kExitFailure;
+    if (!prepareOutput(ptyOptions.output, printer)) return kExitFailure;
     if (!recordInput(printer, record, recordFile)) return kExitFailure;
     reportReceipts(printer, ptyOptions.output);
     vp::PtyTransport transport(printer, link);

@@ -96,16 +96,22 @@ void listReceipts(const VirtualPrinter& printer, const std::string& address,
         sendText(response, 400, "limit takes a number of receipts, 1 or more");
         return;
     }
-    // The count lets the page see that the printer was started again.
-    std::string json = "{\"printed\":" + std::to_string(printer.receiptCount()) + ",\"receipts\":[";
+    // The newest number lets the page see that the printer was started
+    // again (its numbers begin anew, unless it continues a folder's).
+    std::string json = "{\"printed\":" + std::to_string(printer.receiptCount()) +
+                       ",\"newest\":" + std::to_string(printer.newestReceiptNumber()) +
+                       ",\"receipts\":[";
     const std::size_t budget = WebView::kMaxReplyBytes;
-    std::vector<Receipt> receipts = printer.receiptsAfter(after);
+    // One more than the limit tells whether more follow. The receipts are
+    // shared, not copied: a visitor's request holds no picture of its own.
+    std::vector<VirtualPrinter::SharedReceipt> receipts =
+        printer.receiptsAfter(after, static_cast<std::size_t>(limit) + 1);
     std::size_t sent = 0;
-    for (const Receipt& receipt : receipts) {
+    for (const VirtualPrinter::SharedReceipt& receipt : receipts) {
         if (sent == static_cast<std::size_t>(limit)) break;
         std::size_t left = json.size() < budget ? budget - json.size() : 0;
         // The first receipt always goes, cut to fit; the others only whole.
-        std::string one = receiptJson(receipt, sent == 0 ? left : std::size_t(-1));
+        std::string one = receiptJson(*receipt, sent == 0 ? left : std::size_t(-1));
         if (sent > 0 && one.size() > left) break;
         if (sent) json += ',';
         json += one;
@@ -139,19 +145,19 @@ void sendPng(httplib::Response& response, const Paper& paper) {
 // GET /receipts/N.png, .txt, .jsonl.
 void sendReceiptFile(const VirtualPrinter& printer, const httplib::Request& request,
                      httplib::Response& response) {
-    Receipt receipt;
-    if (!printer.receipt(std::stoi(request.matches[1].str()), &receipt)) {
+    VirtualPrinter::SharedReceipt receipt = printer.receipt(std::stoi(request.matches[1].str()));
+    if (!receipt) {
         sendText(response, 404, "no such receipt is kept");
         return;
     }
     const std::string kind = request.matches[2].str();
-    if (kind == "png") return sendPng(response, receipt.paper);
+    if (kind == "png") return sendPng(response, receipt->paper);
     sameOriginOnly(response);
     response.set_header("Cache-Control", "no-cache");
     if (kind == "txt")
-        response.set_content(receipt.textRendering(), "text/plain; charset=utf-8");
+        response.set_content(receipt->textRendering(), "text/plain; charset=utf-8");
     else
-        response.set_content(eventLog(receipt), "application/jsonl; charset=utf-8");
+        response.set_content(eventLog(*receipt), "application/jsonl; charset=utf-8");
 }
 
 void sendOpenPaper(const VirtualPrinter& printer, httplib::Response& response) {

@@ -8,8 +8,9 @@
 //                              the kept receipts numbered after N (at most M,
 //                              and no more than kMaxReplyBytes of them: "more"
 //                              says whether others follow), their text and
-//                              events, the receipt not yet cut, the printer
-//                              state and its status bytes
+//                              events, how many were cut ("printed") and the
+//                              newest number ("newest"), the receipt not yet
+//                              cut, the printer state and its status bytes
 //   GET  /receipts/N.png       the paper of receipt N; .txt its text, .jsonl
 //                              its events
 //   GET  /receipts/open.png    the paper of the receipt not yet cut

@@ -2,10 +2,12 @@
 """The Python bindings against libquilvane.so and the virtual printer.
 
 Environment: QUILVANE_LIBRARY (the shared library), QUILVANE_VPRINTER (the
-quilvane-vprinter program), QUILVANE_HEADER (include/quilvane.h); the
-bindings' folder on PYTHONPATH.
+quilvane-vprinter program), QUILVANE_HEADER (include/quilvane.h),
+QUILVANE_BINDINGS_PAGE (docs/bindings.md); the bindings' folder on
+PYTHONPATH.
 """
 
+import json
 import os
 import queue
 import re
@@ -19,6 +21,7 @@ import quilvane
 LIBRARY = os.environ["QUILVANE_LIBRARY"]
 VPRINTER = os.environ["QUILVANE_VPRINTER"]
 HEADER = os.environ["QUILVANE_HEADER"]
+BINDINGS_PAGE = os.environ["QUILVANE_BINDINGS_PAGE"]
 
 
 # A CF-e SAT sale and its cancellation, as small as the receipt reads them.
@@ -108,6 +111,12 @@ class VirtualPrinter:
         name = os.path.join(self.folder.name, "receipt-%04d.txt" % self.receipts)
         with open(name, encoding="utf-8") as text:
             return text.read()
+
+    def events(self):
+        """The events of the receipt that next_receipt read last."""
+        name = os.path.join(self.folder.name, "receipt-%04d.jsonl" % self.receipts)
+        with open(name, encoding="utf-8") as events:
+            return [json.loads(line) for line in events]
 
     def change(self, line):
         """A state change such as "paper-end on" on the printer's standard input."""
@@ -383,6 +392,27 @@ class BindingTest(unittest.TestCase):
         receipt = self.printer.next_receipt()
         self.assertIn("bytearray", receipt)
         self.assertIn("? not in code page 850", receipt)
+
+    def test_the_bindings_page_example_prints_plain_after_its_bold_heading(self):
+        # The page's example, run as it stands against this printer: the
+        # formatting stays in force, so a bold heading must be ended before
+        # the item lines.
+        with open(BINDINGS_PAGE, encoding="utf-8") as page:
+            text = page.read()
+        section = text[text.index("## Python"):]
+        example = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+        self.assertIn('"192.168.0.50"', example)
+        self.vek.close_port()  # the example opens its own
+        exec(example.replace('"192.168.0.50"', repr(self.printer.address)), {})
+        self.printer.next_receipt()
+        bold, printed = False, []
+        for event in self.printer.events():
+            if event.get("name") == "ESC E":  # ESC E n: bold when bit 0 of n is set
+                bold = int(event["bytes"].split()[-1], 16) & 1 == 1
+            elif event["type"] == "text":
+                printed.append((event["text"], bold))
+        self.assertEqual([(text.split()[0], bold) for text, bold in printed],
+                         [("PADARIA", True), ("Café", False), ("Pão", False)])
 
 
 class ZalFamilyTest(unittest.TestCase):

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The receipt's text helpers: padded lines, masks, money, decimal reading
 // and bounded copies.
-#include "sat/text_utilities.h"
+#include "receipt/text_utilities.h"
 
 #include <gtest/gtest.h>
 

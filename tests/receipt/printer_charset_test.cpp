@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // UTF-8 texts of the XML to code page 850 bytes for the printer.
-#include "sat/printer_charset.h"
+#include "receipt/printer_charset.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "broken_utf8.h"
 #include "library_fixture.h"
 
 namespace quilvane::testing {
 namespace {
 
 std::string convert(const std::string& text, std::size_t capacity = 1023) {
-    std::string out(capacity, '\0');
-    std::size_t count = toCodePage850(text, reinterpret_cast<unsigned char*>(&out[0]), capacity);
-    out.resize(count);
-    return out;
+    return toCodePage(text, 850, capacity);
 }
 
 struct CharsetCase {
@@ -70,9 +68,33 @@ TEST(PrinterCharsetTest, MalformedBytesBecomeQuestionMarks) {
     EXPECT_NE(messages.find("char \xA1 - -95\n"), std::string::npos);
 }
 
+class ReceiptBrokenUtf8Test : public ::testing::TestWithParam<BrokenUtf8Case> {};
+
+// The host text's rule, and one message for each "?": the broken part's
+// first byte, or the byte that tells a whole character apart.
+TEST_P(ReceiptBrokenUtf8Test, EachMaximalPartIsOneQuestionMarkAndOneMessage) {
+    const BrokenUtf8Case& c = GetParam();
+    StdoutCapture output;
+    EXPECT_EQ(convert(c.text), c.printed);
+    std::string expected;
+    for (const std::string& part : c.parts) {
+        char shown = part[c.whole ? 1 : 0];
+        expected += "Caracter acentuado nao localizado\nchar " + std::string(1, shown) + " - " +
+                    std::to_string(static_cast<int>(static_cast<signed char>(shown))) + "\n";
+    }
+    EXPECT_EQ(output.text(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ReceiptBrokenUtf8Test, ::testing::ValuesIn(brokenUtf8Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PrinterCharsetTest, StopsAtTheCapacity) {
     EXPECT_EQ(convert(std::string(2000, 'x')).size(), 1023u);
     EXPECT_EQ(convert(std::string(10, 'x'), 4), "xxxx");
+    // Only the characters that fit are told of: one euro sign of two.
+    StdoutCapture output;
+    EXPECT_EQ(convert("ab\xE2\x82\xAC\xE2\x82\xAC", 3), "ab?");
+    EXPECT_EQ(output.text(), "Caracter acentuado nao localizado\nchar \x82 - -126\n");
 }
 
 }  // namespace

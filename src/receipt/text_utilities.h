@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Text helpers of the receipt extract: padded label-and-value lines, masked
+// Text helpers of the receipts: padded label-and-value lines, masked
 // registration numbers, money amounts, and the bounded copies that keep XML
-// values within the widths the receipt is laid out for.
+// values within the widths the receipts are laid out for.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 namespace quilvane {
 
-// The receipt's stateless string utilities.
+// The receipts' stateless string utilities.
 class TUtilitariosStrings {
   public:
     static constexpr std::size_t kPaddedCapacity = 199;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "sat/text_utilities.h"
+#include "receipt/text_utilities.h"
 
 #include <charconv>
 #include <cstdlib>
