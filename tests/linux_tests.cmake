@@ -40,3 +40,13 @@ target_compile_definitions(cli_tests PRIVATE
 add_dependencies(cli_tests quilvane_cli quilvane quilvane_partial)
 quilvane_discovery_filter(filter cli_tests)
 gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 30 ${filter} PROPERTIES TIMEOUT 60)
+
+# quilvane ports, with a build whose port list the test sets.
+add_library(quilvane_port_list SHARED cli/port_list_library.c)
+target_include_directories(quilvane_port_list PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_compile_definitions(quilvane_port_list PRIVATE QUILVANE_BUILDING)
+quilvane_warnings(quilvane_port_list)
+target_sources(cli_tests PRIVATE cli/ports_linux_test.cpp)
+target_compile_definitions(cli_tests PRIVATE
+  QUILVANE_PORT_LIST_LIBRARY="$<TARGET_FILE:quilvane_port_list>")
+add_dependencies(cli_tests quilvane_port_list)

@@ -9,6 +9,7 @@
 #include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
+#include "device/device_usb_printer.h"
 #include "device/report.h"
 #include "frame/library_state.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@ struct PortName {
     std::string upper;  // upper-cased byte by byte
     bool contains(const char* marker) const { return upper.find(marker) != std::string::npos; }
     bool queue() const { return upper.compare(0, 4, "RAW:") == 0; }
+    bool usbPrinter() const { return upper.compare(0, 4, "USB:") == 0; }
 };
 
 enum class Replace {
@@ -49,6 +51,8 @@ struct PortForm {
 };
 
 const PortForm kPortForms[] = {
+    {[](const PortName& n) { return n.usbPrinter(); }, kUsbPrinter, Replace::Always,
+     make<DeviceUsbPrinter>},
     {[](const PortName& n) { return !n.queue() && (n.contains("COM") || n.contains("TTY")); },
      kSerialDevice, Replace::WhenKindDiffers, make<DeviceSerialPort>},
     {[](const PortName& n) { return n.queue(); }, kPrinterQueue, Replace::Always,
@@ -58,6 +62,19 @@ const PortForm kPortForms[] = {
     {[](const PortName& n) { return n.contains("USB"); }, -1, Replace::Never, nullptr},
     {[](const PortName&) { return true; }, kTcpDevice, Replace::Always, make<DeviceTCPClient>},
 };
+
+PortName portName(const char* name) {
+    PortName port{name, name};
+    for (char& c : port.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return port;
+}
+
+// The first form that matches; the last matches every name.
+const PortForm& formOf(const PortName& port) {
+    for (const PortForm& form : kPortForms)
+        if (form.matches(port)) return form;
+    return kPortForms[sizeof kPortForms / sizeof kPortForms[0] - 1];
+}
 
 }  // namespace
 
@@ -69,19 +86,19 @@ void reportUnknownPortName(const char* name) {
         name);
 }
 
+int portKindOf(const char* name) {
+    PortName port = portName(name ? name : "");
+    return formOf(port).kind;
+}
+
 int selectPort(const char* name) {
     if (!name) name = "";
     LibraryState& state = libraryState();
-    PortName port{name, name};
-    for (char& c : port.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-
-    for (const PortForm& form : kPortForms) {
-        if (!form.matches(port)) continue;
-        if (form.replace == Replace::Always ||
-            (form.replace == Replace::WhenKindDiffers && state.currentDevice->kind() != form.kind))
-            replaceDevice(form.create());
-        break;
-    }
+    PortName port = portName(name);
+    const PortForm& form = formOf(port);
+    if (form.replace == Replace::Always ||
+        (form.replace == Replace::WhenKindDiffers && state.currentDevice->kind() != form.kind))
+        replaceDevice(form.create());
 
     DeviceInterfaceCOM& device = *state.currentDevice;
     switch (device.kind()) {
@@ -96,6 +113,7 @@ int selectPort(const char* name) {
         case kPrinterQueue:
             return device.open(port.queue() ? name + 4 : name);
         case kDeviceFile:
+        case kUsbPrinter:
             return device.open(name);
         default:
             return 1;

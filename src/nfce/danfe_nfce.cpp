@@ -16,6 +16,15 @@ namespace {
 // paper is 576 dots wide.
 constexpr QrCodeLayout kQrLayout = {QrCodeLayout::Level::Medium, 5, 200, 576};
 
+// "NFe" and the 44 digits of the access key.
+bool isAccessKey(const std::string& id) {
+    if (id.size() != 47 || id.compare(0, 3, "NFe") != 0) return false;
+    for (std::size_t i = 3; i < id.size(); ++i) {
+        if (id[i] < '0' || id[i] > '9') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* refusalText(NfceRefusal refusal) {
@@ -32,13 +41,28 @@ const char* refusalText(NfceRefusal refusal) {
             return "NFe sem infNFe";
         case NfceRefusal::AnotherModel:
             return "modelo diferente de 65";
+        case NfceRefusal::TooLarge:
+            return "arquivo maior que 16 MiB";
+        case NfceRefusal::NoKey:
+            return "infNFe sem a chave de acesso (Id)";
+        case NfceRefusal::NoQrCode:
+            return "sem infNFeSupl/qrCode";
+        case NfceRefusal::QrCodeFailed:
+            return "qrCode nao cabe em um QR Code";
+        case NfceRefusal::Denied:
+            return "uso denegado";
+        case NfceRefusal::BadAmount:
+            return "valor que nao e um numero decimal";
     }
     return "";
 }
 
 NfceRefusal TXML2DanfeNFCe::load(const char* xmlPath) {
     nfe = supplement = protocol = nullptr;
-    switch (loadDocument(xmlPath)) {
+    authorised = false;
+    qrCode = QrCodeImage();
+    refusalDetail.clear();
+    switch (loadDocument(xmlPath, kMostNfceBytes)) {
         case DocumentLoad::Loaded:
             break;
         case DocumentLoad::Unreadable:
@@ -47,6 +71,8 @@ NfceRefusal TXML2DanfeNFCe::load(const char* xmlPath) {
             return NfceRefusal::NotNfe;
         case DocumentLoad::SeveralRoots:
             return NfceRefusal::SeveralRoots;
+        case DocumentLoad::TooLarge:
+            return NfceRefusal::TooLarge;
     }
     const tinyxml2::XMLElement* root = document->RootElement();
     const tinyxml2::XMLElement* proc = nullptr;
@@ -64,14 +90,78 @@ NfceRefusal TXML2DanfeNFCe::load(const char* xmlPath) {
     base = nfe->FirstChildElement("infNFe");
     if (!base) return NfceRefusal::NoInfNFe;
     if (elementText("ide/mod") != kNfceModel) return NfceRefusal::AnotherModel;
+    if (!isAccessKey(attributeOf(base, "Id"))) return NfceRefusal::NoKey;
     supplement = nfe->FirstChildElement("infNFeSupl");
+    std::string content = textOf(findBelow(supplement, "qrCode"));
+    if (content.empty()) return NfceRefusal::NoQrCode;
     protocol = proc ? findBelow(proc, "protNFe/infProt") : nullptr;
+    if (NfceRefusal refusal = checkProtocol(); refusal != NfceRefusal::None) return refusal;
+    if (NfceRefusal refusal = checkAmounts(); refusal != NfceRefusal::None) return refusal;
+    // The QR code is required: a content no symbol holds refuses the
+    // document rather than printing it without one.
+    if (drawQrCode(content.c_str(), kQrLayout, qrCode) != QrCodeOutcome::Made)
+        return NfceRefusal::QrCodeFailed;
+    return NfceRefusal::None;
+}
+
+NfceRefusal TXML2DanfeNFCe::checkProtocol() {
+    std::string status = textOf(findBelow(protocol, "cStat"));
+    // 100 authorised, 150 authorised out of time; the 110 and 30x statuses
+    // deny the use: such a document is no receipt to hand a consumer.
+    authorised = status == "100" || status == "150";
+    for (const char* denied : {"110", "301", "302", "303"}) {
+        if (status != denied) continue;
+        refusalDetail = "cStat " + status + " - " + textOf(findBelow(protocol, "xMotivo"), 255);
+        return NfceRefusal::Denied;
+    }
+    return NfceRefusal::None;
+}
+
+NfceRefusal TXML2DanfeNFCe::checkAmounts() {
+    struct Amount {
+        const char* path;
+        const AmountForm* form;
+    };
+    static constexpr Amount kItemAmounts[] = {
+        {"prod/qCom", &kQuantityForm}, {"prod/vUnCom", &kUnitValueForm},
+        {"prod/vProd", &kValueForm},   {"prod/vDesc", &kValueForm},
+        {"prod/vFrete", &kValueForm},  {"prod/vSeg", &kValueForm},
+        {"prod/vOutro", &kValueForm},
+    };
+    static constexpr const char* kTotals[] = {"vProd",  "vDesc", "vFrete",  "vSeg",
+                                              "vOutro", "vNF",   "vTotTrib"};
+    auto check = [&](const tinyxml2::XMLElement* from, const char* path, const AmountForm& form) {
+        std::string text = textOf(findBelow(from, path));
+        if (isAmount(text, form)) return true;
+        refusalDetail = std::string(path) + ": " + cutText(text, 60);
+        return false;
+    };
+    for (const tinyxml2::XMLElement* det = base->FirstChildElement("det"); det;
+         det = det->NextSiblingElement("det")) {
+        for (const Amount& amount : kItemAmounts) {
+            if (!check(det, amount.path, *amount.form)) return NfceRefusal::BadAmount;
+        }
+    }
+    const tinyxml2::XMLElement* totals = findElement("total/ICMSTot");
+    for (const char* name : kTotals) {
+        if (!check(totals, name, kValueForm)) return NfceRefusal::BadAmount;
+    }
+    for (const tinyxml2::XMLElement* pag = base->FirstChildElement("pag"); pag;
+         pag = pag->NextSiblingElement("pag")) {
+        if (!check(pag, "vPag", kValueForm) || !check(pag, "vTroco", kValueForm))
+            return NfceRefusal::BadAmount;
+        for (const tinyxml2::XMLElement* detail = pag->FirstChildElement("detPag"); detail;
+             detail = detail->NextSiblingElement("detPag")) {
+            if (!check(detail, "vPag", kValueForm)) return NfceRefusal::BadAmount;
+        }
+    }
     return NfceRefusal::None;
 }
 
 void TXML2DanfeNFCe::build() {
     output.bytes.clear();
     printHeader();
+    printContingency();
     printTitle();
     if (receiptType == 1) printItems();
     printTotals();
@@ -118,10 +208,24 @@ void TXML2DanfeNFCe::writeSeparator() {
               attribute::kNormalSize | attribute::kFontB);
 }
 
-void TXML2DanfeNFCe::writeQrCode(const std::string& content) {
-    QrCodeImage image;
-    if (!content.empty()) drawQrCode(content.c_str(), kQrLayout, image);
-    writeQrRaster(image);
+void TXML2DanfeNFCe::writeQrCode() {
+    writeQrRaster(centredInBands(qrCode));
+}
+
+QrCodeImage centredInBands(const QrCodeImage& image) {
+    if (image.side <= 0) return image;
+    QrCodeImage out;
+    // RasterImage packs rows and columns to multiples of 32 dots.
+    out.side = (image.side + 31) / 32 * 32;
+    std::size_t side = static_cast<std::size_t>(out.side);
+    out.grey.assign(side * side, 255);
+    std::size_t offset = static_cast<std::size_t>(out.side - image.side) / 2;
+    std::size_t inner = static_cast<std::size_t>(image.side);
+    for (std::size_t row = 0; row < inner; ++row) {
+        std::copy_n(image.grey.begin() + static_cast<std::ptrdiff_t>(row * inner), inner,
+                    out.grey.begin() + static_cast<std::ptrdiff_t>((row + offset) * side + offset));
+    }
+    return out;
 }
 
 std::string fitText(const std::string& text, int width) {
@@ -145,9 +249,12 @@ std::vector<std::string> wrapText(const std::string& text, int width) {
         do {
             std::size_t cut = pieceEnd(paragraph, at, static_cast<std::size_t>(width));
             if (cut < paragraph.size() && paragraph[cut] != ' ') {
-                // Back to the last blank of the piece, when the piece has one.
-                std::size_t blank = paragraph.rfind(' ', cut);
-                if (blank != std::string::npos && blank > at) cut = blank;
+                // Back to the last blank of the piece, when the piece has
+                // one: only the piece is searched, so that a paragraph costs
+                // its length, not its length times its lines.
+                std::size_t blank = cut;
+                while (blank > at && paragraph[blank] != ' ') --blank;
+                if (blank > at) cut = blank;
             }
             std::string line = paragraph.substr(at, cut - at);
             while (!line.empty() && line.back() == ' ') line.pop_back();

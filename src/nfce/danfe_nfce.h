@@ -8,10 +8,13 @@
 
 #include <tinyxml2.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "frame/byte_sink.h"
+#include "images/qr_code_bitmap.h"
+#include "nfce/nfce_amounts.h"
 #include "receipt/line_writer.h"
 #include "receipt/receipt_document.h"
 #include "receipt/text_utilities.h"
@@ -20,6 +23,9 @@ namespace quilvane {
 
 inline constexpr const char* kNfeNamespace = "http://www.portalfiscal.inf.br/nfe";
 inline constexpr const char* kNfceModel = "65";
+// The largest file printed: far above any real NFC-e (a few hundred items
+// take well under 1 MiB), and it keeps the parsed document's memory bounded.
+inline constexpr std::size_t kMostNfceBytes = 16u << 20;
 
 // Why a file is not printed.
 enum class NfceRefusal {
@@ -29,6 +35,12 @@ enum class NfceRefusal {
     NotNfe,        // neither nfeProc nor NFe, or not in the NF-e namespace
     NoInfNFe,      // an NFe without its infNFe
     AnotherModel,  // ide/mod is not 65
+    TooLarge,      // longer than kMostNfceBytes
+    NoKey,         // no infNFe Id of "NFe" and the 44 digits of the key
+    NoQrCode,      // no infNFeSupl/qrCode
+    QrCodeFailed,  // a qrCode no QR code symbol holds
+    Denied,        // a protocol denying the use (the detail names cStat and xMotivo)
+    BadAmount,     // an amount that is no decimal number of its form (the detail names it)
 };
 
 // The description of a refusal, as the diagnostic (report()) gives it.
@@ -45,6 +57,9 @@ class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
     // Loads and checks the document; None when it is an NFC-e to print.
     // base is then its infNFe element.
     NfceRefusal load(const char* xmlPath);
+    // What the refusal of the last load is about ("vNF: nan"); empty when
+    // the reason says it all.
+    std::string refusalDetail;
     // Every division in order, into output; needs a loaded document.
     void build();
 
@@ -63,13 +78,12 @@ class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
     void writeLabelled(const std::string& label, const std::string& value, unsigned attributes);
     // lineColumns dashes.
     void writeSeparator();
-    // The QR code of content (level M, at least 200 dots wide, at most the
-    // paper's 576) as GS v 0 raster bands, centred; nothing but the
-    // alignment for an empty content or one no symbol holds.
-    void writeQrCode(const std::string& content);
+    // The symbol drawn by load() as GS v 0 raster bands, centred.
+    void writeQrCode();
 
     // ---- Divisions -------------------------------------------------------------
     void printHeader();
+    void printContingency();
     void printTitle();
     void printItems();
     void printTotals();
@@ -90,18 +104,30 @@ class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
     // infNFeSupl and protNFe/infProt, null when the document has none.
     const tinyxml2::XMLElement* supplement = nullptr;
     const tinyxml2::XMLElement* protocol = nullptr;
+    // Whether protocol authorises the use (cStat 100 or 150).
+    bool authorised = false;
+    // The QR code of infNFeSupl/qrCode (level M, at least 200 dots wide, at
+    // most the paper's 576), drawn while loading: a document without it is
+    // not printed.
+    QrCodeImage qrCode;
+
+  private:
+    NfceRefusal checkAmounts();
+    NfceRefusal checkProtocol();
 };
 
-// The amount of an element text with two decimals and a decimal comma.
+// The amount of an element text as formatCents shows it.
 std::string nfceMoney(const std::string& text);
-// A quantity as written, with a decimal comma and no trailing zeros.
-std::string nfceQuantity(const std::string& text);
 // yyyy-mm-ddThh:mm:ss[zone] as dd/mm/aaaa hh:mm:ss; any other text unchanged.
 std::string nfceDateTime(const std::string& text);
 // The 44 digits of the key in eleven groups of four, one blank between.
 std::string groupAccessKey(const std::string& digits);
 // The label of a tPag payment code; "Outros" for an unknown one.
 const char* paymentLabel(const std::string& code);
+// The QR code image centred in a white square of the side its raster bands
+// are packed to (a multiple of 32 dots): the printer centres the packed
+// width, so the symbol's own margins are then equal to within one dot.
+QrCodeImage centredInBands(const QrCodeImage& image);
 // text broken into lines of at most width printed characters.
 std::vector<std::string> wrapText(const std::string& text, int width);
 // text cut to width printed characters, never inside a character.

@@ -5,6 +5,7 @@
 // authorisation, the QR code, the taxes and the taxpayer's message.
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "nfce/danfe_nfce.h"
 
@@ -27,10 +28,6 @@ constexpr const char* kItemHeading = "Código | Descrição | Qtde | UN | Vl Uni
 // columns of the item's second line.
 constexpr const char* kItemHeadingBreak = " | Qtde";
 
-double amountOf(const std::string& text) {
-    return parseDecimal(text);
-}
-
 bool allDigits(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
@@ -39,25 +36,43 @@ bool allDigits(const std::string& text) {
     return true;
 }
 
-// "CNPJ 12.345.678/0001-95" or "CPF 123.456.789-09"; empty when neither.
+// "CNPJ 12.345.678/0001-95" or "CPF 123.456.789-09" (after separator, the
+// consumer's ": "); empty when neither.
 std::string registration(const TUtilitariosStrings& utilities, const std::string& cnpj,
-                         const std::string& cpf) {
-    if (!cnpj.empty()) return "CNPJ " + utilities.applyMask(cnpj, kCnpjMask);
-    if (!cpf.empty()) return "CPF " + utilities.applyMask(cpf, kCpfMask);
+                         const std::string& cpf, const char* separator = " ") {
+    if (!cnpj.empty()) return "CNPJ" + (separator + utilities.applyMask(cnpj, kCnpjMask));
+    if (!cpf.empty()) return "CPF" + (separator + utilities.applyMask(cpf, kCpfMask));
     return "";
+}
+
+// "xLgr, nro, xCpl, xBairro, xMun - UF" of an address element (enderEmit,
+// enderDest), its missing parts left out.
+std::string addressOf(const ReceiptDocument& document, const tinyxml2::XMLElement* address) {
+    std::string out;
+    for (const char* part : {"xLgr", "nro", "xCpl", "xBairro", "xMun"}) {
+        std::string value = document.textOf(ReceiptDocument::findBelow(address, part));
+        if (value.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += value;
+    }
+    std::string state = document.textOf(ReceiptDocument::findBelow(address, "UF"));
+    if (!state.empty()) out += (out.empty() ? "" : " - ") + state;
+    return out;
+}
+
+// The sum of the amounts of the named children of from, in hundredths.
+long long sumOf(const ReceiptDocument& document, const tinyxml2::XMLElement* from,
+                std::initializer_list<const char*> names) {
+    long long sum = 0;
+    for (const char* name : names)
+        sum += amountCents(document.textOf(ReceiptDocument::findBelow(from, name)));
+    return sum;
 }
 
 }  // namespace
 
 std::string nfceMoney(const std::string& text) {
-    return formatFixedComma(amountOf(text), 2);
-}
-
-std::string nfceQuantity(const std::string& text) {
-    std::string out = formatFixedComma(amountOf(text), 4);
-    while (!out.empty() && out.back() == '0') out.pop_back();
-    if (!out.empty() && out.back() == ',') out.pop_back();
-    return out;
+    return formatCents(amountCents(text));
 }
 
 std::string nfceDateTime(const std::string& text) {
@@ -91,16 +106,20 @@ const char* paymentLabel(const std::string& code) {
         {2, "Cheque"},
         {3, "Cartão de Crédito"},
         {4, "Cartão de Débito"},
-        {5, "Crédito Loja"},
+        {5, "Crédito Loja (Cartão da Loja)"},
         {10, "Vale Alimentação"},
         {11, "Vale Refeição"},
         {12, "Vale Presente"},
         {13, "Vale Combustível"},
+        {14, "Duplicata Mercantil"},
         {15, "Boleto Bancário"},
         {16, "Depósito Bancário"},
         {17, "Pagamento Instantâneo (PIX)"},
         {18, "Transferência bancária, Carteira Digital"},
         {19, "Programa de fidelidade, Cashback, Crédito Virtual"},
+        {20, "PIX Estático"},
+        {21, "Crédito em Loja"},
+        {22, "Pagamento Eletrônico não Informado"},
         {90, "Sem pagamento"},
         {99, "Outros"},
     };
@@ -119,21 +138,32 @@ void TXML2DanfeNFCe::printHeader() {
     writeLine("", kLeft);
     writeWrapped(trade.empty() ? company : trade, kLarge);
     if (!company.empty()) writeWrapped(company, kCentredText);
-    std::string address;
-    for (const char* part : {"xLgr", "nro", "xCpl", "xBairro", "xMun"}) {
-        std::string value = elementText((std::string("emit/enderEmit/") + part).c_str());
-        if (value.empty()) continue;
-        if (!address.empty()) address += ", ";
-        address += value;
-    }
-    std::string state = elementText("emit/enderEmit/UF");
-    if (!state.empty()) address += (address.empty() ? "" : " - ") + state;
+    std::string address = addressOf(*this, findElement("emit/enderEmit"));
     if (!address.empty()) writeWrapped(address, kCentredText);
     std::string numbers =
         registration(utilities, elementText("emit/CNPJ"), elementText("emit/CPF"));
     std::string ie = elementText("emit/IE");
     if (!ie.empty()) numbers += (numbers.empty() ? "IE " : " IE ") + ie;
     if (!numbers.empty()) writeWrapped(numbers, kCentredText);
+    writeSeparator();
+}
+
+namespace {
+
+// The texts of an emission in contingency: "EMITIDA EM CONTINGÊNCIA", or for
+// EPEC (tpEmis 4), whose event the authority has already received, the
+// wording of the EPEC DANFE.
+constexpr const char* kContingency = "EMITIDA EM CONTINGÊNCIA";
+constexpr const char* kEpec = "DANFE-NFC-e Impresso em contingência - EPEC";
+constexpr const char* kEpecReceived =
+    "Regularmente recebido pela administração tributária autorizadora";
+
+}  // namespace
+
+void TXML2DanfeNFCe::printContingency() {
+    std::string emission = elementText("ide/tpEmis");
+    if (emission == "1") return;
+    writeWrapped(emission == "4" ? kEpec : kContingency, kBoldCentred);
     writeSeparator();
 }
 
@@ -158,15 +188,14 @@ void TXML2DanfeNFCe::printItems() {
         auto field = [&](const char* name) { return textOf(findBelow(product, name)); };
         std::string code = field("cProd");
         std::string description = field("xProd");
-        writeLine(code.empty() ? description : code + " " + description, kText);
-        std::string amounts =
-            nfceQuantity(field("qCom")) + " " + field("uCom") + " x " + nfceMoney(field("vUnCom"));
+        writeWrapped(code.empty() ? description : code + " " + description, kText);
+        std::string amounts = formatQuantity(field("qCom")) + " " + field("uCom") + " x " +
+                              formatCents(amountCents(field("vUnCom"), kUnitValueForm));
         writeLabelled("", amounts + "  " + nfceMoney(field("vProd")), kText);
-        double discount = amountOf(field("vDesc"));
-        if (discount != 0) writeLabelled("Desconto", "-" + formatFixedComma(discount, 2), kText);
-        double charges =
-            amountOf(field("vFrete")) + amountOf(field("vSeg")) + amountOf(field("vOutro"));
-        if (charges != 0) writeLabelled("Acréscimo", "+" + formatFixedComma(charges, 2), kText);
+        long long discount = amountCents(field("vDesc"));
+        if (discount != 0) writeLabelled("Desconto", "-" + formatCents(discount), kText);
+        long long charges = sumOf(*this, product, {"vFrete", "vSeg", "vOutro"});
+        if (charges != 0) writeLabelled("Acréscimo", "+" + formatCents(charges), kText);
     }
     writeSeparator();
 }
@@ -178,12 +207,10 @@ void TXML2DanfeNFCe::printTotals() {
         ++items;
     writeLabelled("Qtde. total de itens", std::to_string(items), kText);
     writeLabelled("Valor total R$", nfceMoney(elementText("total/ICMSTot/vProd")), kText);
-    double discount = amountOf(elementText("total/ICMSTot/vDesc"));
-    if (discount != 0) writeLabelled("Desconto R$", formatFixedComma(discount, 2), kText);
-    double charges = amountOf(elementText("total/ICMSTot/vFrete")) +
-                     amountOf(elementText("total/ICMSTot/vSeg")) +
-                     amountOf(elementText("total/ICMSTot/vOutro"));
-    if (charges != 0) writeLabelled("Acréscimos R$", formatFixedComma(charges, 2), kText);
+    long long discount = amountCents(elementText("total/ICMSTot/vDesc"));
+    if (discount != 0) writeLabelled("Desconto R$", formatCents(discount), kText);
+    long long charges = sumOf(*this, findElement("total/ICMSTot"), {"vFrete", "vSeg", "vOutro"});
+    if (charges != 0) writeLabelled("Acréscimos R$", formatCents(charges), kText);
     writeLabelled("Valor a Pagar R$", nfceMoney(elementText("total/ICMSTot/vNF")), kBoldText);
 }
 
@@ -191,37 +218,45 @@ void TXML2DanfeNFCe::printPayments() {
     writeLabelled("FORMA DE PAGAMENTO", "VALOR PAGO R$", kBoldText);
     std::string change;
     bool haveChange = false;
+    // A payment's line: "Outros" with the payment's own description (xPag)
+    // when it has one.
+    auto payment = [&](const tinyxml2::XMLElement* from) {
+        std::string label = paymentLabel(textOf(findBelow(from, "tPag")));
+        std::string description = textOf(findBelow(from, "xPag"));
+        if (label == "Outros" && !description.empty()) label += " - " + description;
+        writeLabelled(label, nfceMoney(textOf(findBelow(from, "vPag"))), kText);
+    };
     for (const tinyxml2::XMLElement* pag = base->FirstChildElement("pag"); pag;
          pag = pag->NextSiblingElement("pag")) {
         const tinyxml2::XMLElement* detail = pag->FirstChildElement("detPag");
         if (detail) {
-            for (; detail; detail = detail->NextSiblingElement("detPag"))
-                writeLabelled(paymentLabel(textOf(findBelow(detail, "tPag"))),
-                              nfceMoney(textOf(findBelow(detail, "vPag"))), kText);
+            for (; detail; detail = detail->NextSiblingElement("detPag")) payment(detail);
         } else if (findBelow(pag, "tPag")) {
             // Before detPag, each pag held one payment of its own.
-            writeLabelled(paymentLabel(textOf(findBelow(pag, "tPag"))),
-                          nfceMoney(textOf(findBelow(pag, "vPag"))), kText);
+            payment(pag);
         }
         if (!haveChange && findBelow(pag, "vTroco")) {
             haveChange = true;
             change = textOf(findBelow(pag, "vTroco"));
         }
     }
-    if (haveChange) writeLabelled("Troco R$", nfceMoney(change), kText);
+    // Since version 4.00 the change is always shown, zero when there is none.
+    if (haveChange || parseDecimal(attributeOf(base, "versao")) >= 4.0)
+        writeLabelled("Troco R$", nfceMoney(change), kText);
     writeSeparator();
 }
 
 void TXML2DanfeNFCe::printFiscalMessage() {
     bool homologation = elementText("ide/tpAmb") == "2";
-    bool contingency = elementText("ide/tpEmis") != "1";
+    // The tax authority's messages: the issuer's (infAdFisco) and the
+    // authorisation's (xMsg, such as a state lottery's).
+    std::string fiscal = elementText("infAdic/infAdFisco");
+    std::string authority = textOf(findBelow(protocol, "xMsg"));
     if (homologation)
         writeWrapped("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", kBoldCentred);
-    if (contingency) {
-        writeWrapped("EMITIDA EM CONTINGÊNCIA", kBoldCentred);
-        writeWrapped("Pendente de autorização", kBoldCentred);
-    }
-    if (homologation || contingency) writeSeparator();
+    if (!fiscal.empty()) writeWrapped(fiscal, kCentredText);
+    if (!authority.empty()) writeWrapped(authority, kCentredText);
+    if (homologation || !fiscal.empty() || !authority.empty()) writeSeparator();
 }
 
 void TXML2DanfeNFCe::printAccessKey() {
@@ -244,16 +279,19 @@ void TXML2DanfeNFCe::printAccessKey() {
 
 void TXML2DanfeNFCe::printConsumer() {
     const tinyxml2::XMLElement* dest = findElement("dest");
-    std::string number =
-        registration(utilities, textOf(findBelow(dest, "CNPJ")), textOf(findBelow(dest, "CPF")));
+    std::string number = registration(utilities, textOf(findBelow(dest, "CNPJ")),
+                                      textOf(findBelow(dest, "CPF")), ": ");
     std::string foreign = textOf(findBelow(dest, "idEstrangeiro"));
-    if (number.empty() && !foreign.empty()) number = "Id. Estrangeiro " + foreign;
+    if (number.empty() && !foreign.empty()) number = "Id. Estrangeiro: " + foreign;
     std::string name = textOf(findBelow(dest, "xNome"));
     if (number.empty() && name.empty()) {
         writeLine("CONSUMIDOR NÃO IDENTIFICADO", kBoldCentred);
     } else {
         writeWrapped(number.empty() ? "CONSUMIDOR" : "CONSUMIDOR " + number, kBoldCentred);
         if (!name.empty()) writeWrapped(name, kCentredText);
+        // The delivery address, required for a home delivery.
+        std::string address = addressOf(*this, findBelow(dest, "enderDest"));
+        if (!address.empty()) writeWrapped(address, kCentredText);
     }
     writeSeparator();
 }
@@ -262,23 +300,36 @@ void TXML2DanfeNFCe::printIdentification() {
     std::string line = "NFC-e nº " + elementText("ide/nNF") + " Série " + elementText("ide/serie") +
                        " " + nfceDateTime(elementText("ide/dhEmi"));
     writeWrapped(line, kBoldCentred);
-    if (protocol) {
-        std::string number = textOf(findBelow(protocol, "nProt"));
+    std::string emission = elementText("ide/tpEmis");
+    if (emission == "4") {
+        writeWrapped(kEpec, kBoldCentred);
+        writeWrapped(kEpecReceived, kCentredText);
+        std::string since = elementText("ide/dhCont");
+        if (!since.empty())
+            writeWrapped("Entrada em contingência: " + nfceDateTime(since), kCentredText);
+    } else if (emission != "1") {
+        writeWrapped(kContingency, kBoldCentred);
+    }
+    std::string number = textOf(findBelow(protocol, "nProt"));
+    if (authorised && !number.empty()) {
         std::string received = textOf(findBelow(protocol, "dhRecbto"));
         writeWrapped("Protocolo de Autorização: " + number, kCentredText);
         writeWrapped("Data de Autorização: " + nfceDateTime(received), kCentredText);
+    } else if (emission != "1" && emission != "4") {
+        // Issued offline and not yet authorised.
+        writeWrapped("Pendente de autorização", kBoldCentred);
     }
 }
 
 void TXML2DanfeNFCe::printQrCode() {
     writeLine("", kCentred);
-    writeQrCode(textOf(findBelow(supplement, "qrCode")));
+    writeQrCode();
     writeLine("", kNormalSize);
 }
 
 void TXML2DanfeNFCe::printTaxesAndMessage() {
     if (findElement("total/ICMSTot/vTotTrib")) {
-        writeLabelled("Tributos Totais Incidentes (Lei Federal 12.741/2012)",
+        writeLabelled("Tributos Totais Incidentes (Lei Federal 12.741/2012): R$",
                       nfceMoney(elementText("total/ICMSTot/vTotTrib")), kText);
     }
     std::string message = elementText("infAdic/infCpl");

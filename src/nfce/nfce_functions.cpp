@@ -22,7 +22,9 @@ QUILVANE_EXPORT(ImprimeNFCe, (const char* xmlPath, int receiptType), (xmlPath, r
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             NfceRefusal refusal = receipt.load(xmlPath);
             if (refusal != NfceRefusal::None) {
-                report("NFC-e nao impressa: %s\n", refusalText(refusal));
+                const std::string& detail = receipt.refusalDetail;
+                report("NFC-e nao impressa: %s%s%s\n", refusalText(refusal),
+                       detail.empty() ? "" : ": ", detail.c_str());
                 return 0;
             }
             receipt.build();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "receipt/receipt_document.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "receipt/text_utilities.h"
 
@@ -34,6 +36,36 @@ DocumentLoad ReceiptDocument::loadDocument(const char* xmlPath) {
     document = std::make_unique<tinyxml2::XMLDocument>();
     DocumentLoad load = DocumentLoad::Unreadable;
     if (xmlPath && document->LoadFile(xmlPath) == tinyxml2::XML_SUCCESS && document->ErrorID() == 0)
+        load = shapeOf(*document);
+    if (load != DocumentLoad::Loaded) document.reset();
+    return load;
+}
+
+DocumentLoad ReceiptDocument::loadDocument(const char* xmlPath, std::size_t mostBytes) {
+    base = nullptr;
+    document.reset();
+    if (!xmlPath) return DocumentLoad::Unreadable;
+    std::FILE* file = std::fopen(xmlPath, "rb");
+    if (!file) return DocumentLoad::Unreadable;
+    std::vector<char> bytes;
+    char chunk[65536];
+    bool failed = false;
+    while (bytes.size() <= mostBytes) {
+        std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (failed) return DocumentLoad::Unreadable;
+    if (bytes.size() > mostBytes) return DocumentLoad::TooLarge;
+    document = std::make_unique<tinyxml2::XMLDocument>();
+    DocumentLoad load = DocumentLoad::Unreadable;
+    // An empty file is no document, as LoadFile has it.
+    if (!bytes.empty() && document->Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS &&
+        document->ErrorID() == 0)
         load = shapeOf(*document);
     if (load != DocumentLoad::Loaded) document.reset();
     return load;

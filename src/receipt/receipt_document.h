@@ -21,6 +21,7 @@ enum class DocumentLoad {
     Unreadable,
     NoRoot,        // only comments and declarations
     SeveralRoots,  // more than one element at the top (several documents joined)
+    TooLarge,      // longer than the bound the receipt set, not parsed at all
 };
 
 class ReceiptDocument {
@@ -35,6 +36,10 @@ class ReceiptDocument {
     // root element and nothing but comments and declarations around it;
     // anything but Loaded leaves no document.
     DocumentLoad loadDocument(const char* xmlPath);
+    // The same for a file of at most mostBytes bytes: a longer one is
+    // TooLarge, found while reading it (never more than mostBytes + 1 bytes
+    // are read) and before any parsing, whose memory grows with the file.
+    DocumentLoad loadDocument(const char* xmlPath, std::size_t mostBytes);
 
     // The element at a slash-separated path below base; null when base is
     // null or any step is missing.

@@ -2,7 +2,9 @@
 // The example NFC-e documents against the command streams kept beside this
 // test, on a 48-column printer: an authorised sale with a consumer, several
 // payments, change, discounts and charges, full and summary; a homologation
-// document; a contingency document without protocol. Set
+// document; a contingency document without protocol; a sale of 2026 with
+// the IBS and CBS groups of the tax reform, a delivery address and the
+// fiscal messages. Set
 // QUILVANE_UPDATE_GOLDEN=1 to write the streams anew after a deliberate
 // change of the receipt, and review the difference.
 #include <gtest/gtest.h>
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoldenCase{"Sale", "sale.xml", 'F', "sale.bin"},
                       GoldenCase{"SaleSummary", "sale.xml", 'S', "sale-summary.bin"},
                       GoldenCase{"Homologation", "homologation.xml", 'F', "homologation.bin"},
-                      GoldenCase{"Contingency", "contingency.xml", 'F', "contingency.bin"}),
+                      GoldenCase{"Contingency", "contingency.xml", 'F', "contingency.bin"},
+                      GoldenCase{"TaxReform", "ibscbs.xml", 'F', "ibscbs.bin"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 // refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,14 +127,14 @@ const DivisionCase kDivisionCases[] = {
      48,
      {padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$"),
       padded("0x02", "Cartão de Débito", "10,00"), padded("0x02", "Outros", "4,18"),
-      "0x03|" + kDashes48}},
+      padded("0x02", "Troco R$", "0,00"), "0x03|" + kDashes48}},
     {"APaymentLabelWiderThanTheLine",
      [](NfceDocument& d) {
          d.payments = "<pag><detPag><tPag>19</tPag><vPag>14.18</vPag></detPag></pag>";
      },
      48,
      {line("0x02", "Programa de fidelidade, Cashback, Crédito"), line("0x02", "Virtual"),
-      padded("0x02", "", "14,18"), "0x03|" + kDashes48}},
+      padded("0x02", "", "14,18"), padded("0x02", "Troco R$", "0,00"), "0x03|" + kDashes48}},
     {"ConsultationByKeyOn48Columns",
      [](NfceDocument&) {},
      48,
@@ -156,18 +157,18 @@ const DivisionCase kDivisionCases[] = {
          d.dest = "<dest><CPF>41258736900</CPF><xNome>MARIA DA CONCEIÇÃO</xNome></dest>";
      },
      48,
-     {line("0x106", "CONSUMIDOR CPF 412.587.369-00"), line("0x102", "MARIA DA CONCEIÇÃO"),
+     {line("0x106", "CONSUMIDOR CPF: 412.587.369-00"), line("0x102", "MARIA DA CONCEIÇÃO"),
       "0x03|" + kDashes48}},
     {"ConsumerByCnpj",
      [](NfceDocument& d) { d.dest = "<dest><CNPJ>19765432000111</CNPJ></dest>"; },
      48,
-     {line("0x106", "CONSUMIDOR CNPJ 19.765.432/0001-11"), "0x03|" + kDashes48}},
+     {line("0x106", "CONSUMIDOR CNPJ: 19.765.432/0001-11"), "0x03|" + kDashes48}},
     {"ForeignConsumer",
      [](NfceDocument& d) {
          d.dest = "<dest><idEstrangeiro>X1234567</idEstrangeiro><xNome>JOHN</xNome></dest>";
      },
      48,
-     {line("0x106", "CONSUMIDOR Id. Estrangeiro X1234567"), line("0x102", "JOHN")}},
+     {line("0x106", "CONSUMIDOR Id. Estrangeiro: X1234567"), line("0x102", "JOHN")}},
     {"ConsumerByNameOnly",
      [](NfceDocument& d) { d.dest = "<dest><xNome>ANA</xNome></dest>"; },
      48,
@@ -193,7 +194,7 @@ const DivisionCase kDivisionCases[] = {
      },
      48,
      {"attributes|0x40", "0x01|", line("0x02", "Tributos Totais Incidentes (Lei Federal"),
-      line("0x02", "12.741/2012)"), padded("0x02", "", "2,59"),
+      line("0x02", "12.741/2012): R$"), padded("0x02", "", "2,59"),
       line("0x02", "Obrigado pela preferência! Volte sempre."),
       line("0x02", "Trocas em até 7 dias.")}},
     {"TaxesOnOneLineOf64",
@@ -201,7 +202,84 @@ const DivisionCase kDivisionCases[] = {
          d.total = "<total><ICMSTot><vNF>1.00</vNF><vTotTrib>0.18</vTotTrib></ICMSTot></total>";
      },
      64,
-     {padded("0x02", "Tributos Totais Incidentes (Lei Federal 12.741/2012)", "0,18", 64)}},
+     {padded("0x02", "Tributos Totais Incidentes (Lei Federal 12.741/2012): R$", "0,18", 64)}},
+    // Every amount with its thousands dots, the quantity with its decimals
+    // and none.
+    {"AmountsWithThousandsDots",
+     [](NfceDocument& d) {
+         d.items =
+             "<det nItem=\"1\"><prod><cProd>9</cProd><xProd>FORNO</xProd><uCom>UN</uCom>"
+             "<qCom>11.0020</qCom><vUnCom>1500.0049999999</vUnCom><vProd>16503.00</vProd>"
+             "<vDesc>1000.00</vDesc><vOutro>1250.5</vOutro></prod></det>";
+         d.total =
+             "<total><ICMSTot><vProd>16503.00</vProd><vDesc>1000.00</vDesc><vOutro>1250.50"
+             "</vOutro><vNF>16753.50</vNF><vTotTrib>1234567.89</vTotTrib></ICMSTot></total>";
+         d.payments =
+             "<pag><detPag><tPag>01</tPag><vPag>17000.00</vPag></detPag>"
+             "<vTroco>246.50</vTroco></pag>";
+     },
+     64,
+     {line("0x02", "9 FORNO"), padded("0x02", "", "11,002 UN x 1.500,00  16.503,00", 64),
+      padded("0x02", "Desconto", "-1.000,00", 64), padded("0x02", "Acréscimo", "+1.250,50", 64),
+      "0x03|" + std::string(64, '-'), padded("0x02", "Qtde. total de itens", "1", 64),
+      padded("0x02", "Valor total R$", "16.503,00", 64),
+      padded("0x02", "Desconto R$", "1.000,00", 64),
+      padded("0x02", "Acréscimos R$", "1.250,50", 64),
+      padded("0x06", "Valor a Pagar R$", "16.753,50", 64),
+      padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$", 64),
+      padded("0x02", "Dinheiro", "17.000,00", 64), padded("0x02", "Troco R$", "246,50", 64)}},
+    {"TaxesWithThousandsDots",
+     [](NfceDocument& d) {
+         d.total =
+             "<total><ICMSTot><vNF>1.00</vNF><vTotTrib>1234567.89</vTotTrib></ICMSTot></total>";
+     },
+     64,
+     {line("0x02", "Tributos Totais Incidentes (Lei Federal 12.741/2012): R$"),
+      padded("0x02", "", "1.234.567,89", 64)}},
+    {"OtherPaymentsWithTheirDescriptionAndTheNewCodes",
+     [](NfceDocument& d) {
+         d.payments =
+             "<pag><detPag><tPag>99</tPag><xPag>Vale Cultura</xPag><vPag>4.00</vPag></detPag>"
+             "<detPag><tPag>20</tPag><vPag>5.00</vPag></detPag>"
+             "<detPag><tPag>22</tPag><vPag>5.18</vPag></detPag></pag>";
+     },
+     48,
+     {padded("0x02", "Outros - Vale Cultura", "4,00"), padded("0x02", "PIX Estático", "5,00"),
+      padded("0x02", "Pagamento Eletrônico não Informado", "5,18"),
+      padded("0x02", "Troco R$", "0,00"), "0x03|" + kDashes48}},
+    // Before version 4.00 there was no change to show.
+    {"NoChangeLineBeforeVersion4",
+     [](NfceDocument& d) {
+         d.version = "3.10";
+         d.payments = "<pag><tPag>01</tPag><vPag>14.18</vPag></pag>";
+     },
+     48,
+     {padded("0x02", "Dinheiro", "14,18"), "0x03|" + kDashes48}},
+    {"ConsumerWithDeliveryAddress",
+     [](NfceDocument& d) {
+         d.dest =
+             "<dest><CPF>41258736900</CPF><xNome>MARIA DA CONCEIÇÃO</xNome><enderDest>"
+             "<xLgr>AVENIDA BRASIL</xLgr><nro>77</nro><xCpl>APTO 12</xCpl><xBairro>JARDIM"
+             "</xBairro><cMun>3509502</cMun><xMun>CAMPINAS</xMun><UF>SP</UF></enderDest></dest>";
+     },
+     48,
+     {line("0x106", "CONSUMIDOR CPF: 412.587.369-00"), line("0x102", "MARIA DA CONCEIÇÃO"),
+      line("0x102", "AVENIDA BRASIL, 77, APTO 12, JARDIM, CAMPINAS -"), line("0x102", "SP"),
+      "0x03|" + kDashes48}},
+    // The tax authority's messages: the issuer's and the authorisation's.
+    {"FiscalMessages",
+     [](NfceDocument& d) {
+         d.additional =
+             "<infAdic><infAdFisco>Documento emitido por ME ou EPP optante pelo Simples"
+             "</infAdFisco><infCpl>Volte sempre</infCpl></infAdic>";
+         d.protocol.insert(d.protocol.find("</infProt>"),
+                           "<cMsg>1</cMsg><xMsg>Cupom sorteio 1234</xMsg>");
+     },
+     48,
+     {padded("0x02", "Troco R$", "5,82"), "0x03|" + kDashes48,
+      line("0x102", "Documento emitido por ME ou EPP optante pelo"), line("0x102", "Simples"),
+      line("0x102", "Cupom sorteio 1234"), "0x03|" + kDashes48,
+      line("0x106", "Consulte pela Chave de Acesso em")}},
 };
 
 class NfceDivisionTest : public NfceTest, public ::testing::WithParamInterface<DivisionCase> {};
@@ -237,16 +315,13 @@ const MessageCase kMessageCases[] = {
      "1",
      {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x106", "FISCAL"),
       "0x03|" + kDashes48}},
-    {"Contingency",
-     "1",
-     "9",
-     {line("0x106", "EMITIDA EM CONTINGÊNCIA"), line("0x106", "Pendente de autorização"),
-      "0x03|" + kDashes48}},
+    // The contingency is not this division's: it is below the issuer and
+    // the identification.
+    {"Contingency", "1", "9", {}},
     {"HomologationInContingency",
      "2",
      "4",
      {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x106", "FISCAL"),
-      line("0x106", "EMITIDA EM CONTINGÊNCIA"), line("0x106", "Pendente de autorização"),
       "0x03|" + kDashes48}},
 };
 
@@ -267,6 +342,86 @@ TEST_P(NfceMessageTest, TheFiscalMessageFollowsEnvironmentAndEmission) {
 INSTANTIATE_TEST_SUITE_P(Messages, NfceMessageTest, ::testing::ValuesIn(kMessageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EmissionCase {
+    const char* name;
+    const char* tpEmis;
+    // The protocol's cStat; empty: the NFe alone, without protocol.
+    const char* status;
+    std::vector<std::string> belowIssuer;     // between the issuer's separator and the title
+    std::vector<std::string> identification;  // from the NFC-e number to the QR code
+};
+
+const std::string kNumber = line("0x106", "NFC-e nº 77 Série 1 15/12/2026 10:42:17");
+const std::string kProtocol = line("0x102", "Protocolo de Autorização: 135260000000077");
+const std::string kAuthorised = line("0x102", "Data de Autorização: 15/12/2026 10:42:59");
+const std::string kOffline = line("0x106", "EMITIDA EM CONTINGÊNCIA");
+const std::string kPending = line("0x106", "Pendente de autorização");
+const std::string kEpecLine = line("0x106", "DANFE-NFC-e Impresso em contingência - EPEC");
+
+const EmissionCase kEmissionCases[] = {
+    {"Normal", "1", "100", {}, {kNumber, kProtocol, kAuthorised, "0x100|"}},
+    {"NormalAuthorisedOutOfTime", "1", "150", {}, {kNumber, kProtocol, kAuthorised, "0x100|"}},
+    {"OfflinePending",
+     "9",
+     "",
+     {kOffline, "0x03|" + kDashes48},
+     {kNumber, kOffline, kPending, "0x100|"}},
+    // Authorised later: the protocol, not "pending".
+    {"OfflineAuthorised",
+     "9",
+     "100",
+     {kOffline, "0x03|" + kDashes48},
+     {kNumber, kOffline, kProtocol, kAuthorised, "0x100|"}},
+    // A protocol that authorises nothing is no protocol to print.
+    {"OfflineWithARejection",
+     "9",
+     "204",
+     {kOffline, "0x03|" + kDashes48},
+     {kNumber, kOffline, kPending, "0x100|"}},
+    {"Epec",
+     "4",
+     "",
+     {kEpecLine, "0x03|" + kDashes48},
+     {kNumber, kEpecLine, line("0x102", "Regularmente recebido pela administração"),
+      line("0x102", "tributária autorizadora"),
+      line("0x102", "Entrada em contingência: 15/12/2026 10:40:05"), "0x100|"}},
+};
+
+class NfceEmissionTest : public NfceTest, public ::testing::WithParamInterface<EmissionCase> {};
+
+TEST_P(NfceEmissionTest, TheContingencyBelowTheIssuerAndTheIdentification) {
+    const EmissionCase& emission = GetParam();
+    NfceDocument document;
+    document.ide = std::string(
+                       "<mod>65</mod><serie>1</serie><nNF>77</nNF>"
+                       "<dhEmi>2026-12-15T10:42:17-03:00</dhEmi><tpEmis>") +
+                   emission.tpEmis +
+                   "</tpEmis><tpAmb>1</tpAmb><dhCont>2026-12-15T10:40:05-03:00</dhCont>";
+    document.authorised = *emission.status != '\0';
+    std::string& protocol = document.protocol;
+    protocol.replace(protocol.find("<cStat>100"), 10, std::string("<cStat>") + emission.status);
+    ASSERT_EQ(print(document), 1);
+    std::vector<std::string> listing = receiptListing();
+    std::vector<std::string> header = {line("0x102", "CNPJ 31.857.429/0001-23 IE 244381957113"),
+                                       "0x03|" + kDashes48};
+    header.insert(header.end(), emission.belowIssuer.begin(), emission.belowIssuer.end());
+    header.push_back(line("0x106", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal"));
+    std::string all;
+    for (const std::string& entry : listing) all += entry + "\n";
+    EXPECT_TRUE(containsRun(listing, header)) << all;
+    EXPECT_TRUE(containsRun(listing, emission.identification)) << all;
+    // Nowhere else: twice below the issuer and the identification, or not at all.
+    std::size_t expected = emission.belowIssuer.empty() ? 0 : 2;
+    EXPECT_EQ(std::count(listing.begin(), listing.end(),
+                         emission.belowIssuer.empty() ? kOffline : emission.belowIssuer.front()),
+              expected);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), kPending),
+              std::count(emission.identification.begin(), emission.identification.end(), kPending));
+}
+
+INSTANTIATE_TEST_SUITE_P(Emissions, NfceEmissionTest, ::testing::ValuesIn(kEmissionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NfceTest, AContingencyDocumentWithoutProtocolHasNoAuthorisationLines) {
     NfceDocument document;
     document.authorised = false;
@@ -275,9 +430,10 @@ TEST_F(NfceTest, AContingencyDocumentWithoutProtocolHasNoAuthorisationLines) {
         "<dhEmi>2026-12-15T11:03:09-03:00</dhEmi><tpEmis>9</tpEmis><tpAmb>1</tpAmb>";
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
-    EXPECT_TRUE(containsRun(listing, {line("0x106", "NFC-e nº 9 Série 2 15/12/2026 11:03:09"),
-                                      "0x100|", "attributes|0x100"}));
-    EXPECT_TRUE(containsRun(listing, {line("0x106", "EMITIDA EM CONTINGÊNCIA")}));
+    EXPECT_TRUE(containsRun(
+        listing, {line("0x106", "NFC-e nº 9 Série 2 15/12/2026 11:03:09"),
+                  line("0x106", "EMITIDA EM CONTINGÊNCIA"),
+                  line("0x106", "Pendente de autorização"), "0x100|", "attributes|0x100"}));
     for (const std::string& entry : listing) EXPECT_EQ(entry.find("Protocolo"), std::string::npos);
 }
 
@@ -311,10 +467,11 @@ TEST_F(NfceTest, ControlCharactersInTextsPrintAsBlanks) {
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
     EXPECT_TRUE(containsRun(listing, {line("0x10A", "A @B"), line("0x102", "A @B")}));
-    EXPECT_TRUE(containsRun(listing, {line("0x106", "CONSUMIDOR CPF 412.587.369-00"),
+    EXPECT_TRUE(containsRun(listing, {line("0x106", "CONSUMIDOR CPF: 412.587.369-00"),
                                       line("0x102", "ANA"), line("0x102", "MARIA")}));
-    EXPECT_TRUE(containsRun(
-        listing, {line("0x02", "1  PÃO d FRANCÊS V X"), padded("0x02", "", "1 U N x 1,00  1,00")}));
+    // The description is wrapped: its line end starts a line.
+    EXPECT_TRUE(containsRun(listing, {line("0x02", "1  PÃO d FRANCÊS V"), line("0x02", "X"),
+                                      padded("0x02", "", "1 U N x 1,00  1,00")}));
     // No byte below a blank but the line ends, and no DEL, between the
     // commands of any line.
     for (const ListingEntry& entry : parseCommandFile(device_->writes[0])) {
@@ -326,18 +483,28 @@ TEST_F(NfceTest, ControlCharactersInTextsPrintAsBlanks) {
     }
 }
 
-TEST_F(NfceTest, LongValuesAreCutAtTheirWidthNeverInsideACharacter) {
+TEST_F(NfceTest, LongValuesWrapAtBlanksAndAreCutOnlyInAWordWiderThanTheLine) {
     NfceDocument document;
-    // "1 " and 45 letters leave room for the Ç and not for what follows it.
-    std::string description = std::string(45, 'A') + "ÇÃO FINAL";
+    // The description goes on as many lines as it needs, broken at blanks;
+    // a code or word wider than the line is broken at the width, never
+    // inside a character: "1 " and 45 letters leave room for the Ç.
+    std::string description = std::string(45, 'A') + "ÇÃO FINAL DO AMBIENTE DE HOMOLOGAÇÃO";
+    std::string code = std::string(47, '7') + "ÇÇ";
     document.items = "<det nItem=\"1\"><prod><cProd>1</cProd><xProd>" + description +
                      "</xProd><uCom>UN</uCom><qCom>1</qCom><vUnCom>1</vUnCom><vProd>1</vProd>"
-                     "</prod></det>";
+                     "</prod></det><det nItem=\"2\"><prod><cProd>" +
+                     code +
+                     "</cProd><xProd>X</xProd><uCom>UN</uCom><qCom>1</qCom><vUnCom>1</vUnCom>"
+                     "<vProd>1</vProd></prod></det>";
     std::string trade = std::string(23, 'B') + "ÃÃ";
     document.emit = "<emit><xFant>" + trade + "</xFant><xNome>X</xNome></emit>";
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
-    EXPECT_TRUE(containsRun(listing, {line("0x02", "1 " + std::string(45, 'A') + "Ç")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x02", "1"), line("0x02", std::string(45, 'A') + "ÇÃO"),
+                                      line("0x02", "FINAL DO AMBIENTE DE HOMOLOGAÇÃO"),
+                                      padded("0x02", "", "1 UN x 1,00  1,00")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x02", std::string(47, '7') + "Ç"), line("0x02", "Ç X"),
+                                      padded("0x02", "", "1 UN x 1,00  1,00")}));
     // Double width: 24 columns, the word wider than them broken at 24.
     EXPECT_TRUE(
         containsRun(listing, {line("0x10A", std::string(23, 'B') + "Ã"), line("0x10A", "Ã")}));
@@ -393,6 +560,8 @@ TEST_F(NfceTest, OneWriteOfTheReceiptThenTheModeResetTheFeedAndTheCut) {
 struct RefusalCase {
     const char* name;
     std::string xml;  // empty: no file at all
+    // What follows "NFC-e nao impressa: " on standard output; empty: not checked.
+    std::string reason;
 };
 
 NfceDocument withIde(const std::string& ide) {
@@ -401,24 +570,89 @@ NfceDocument withIde(const std::string& ide) {
     return document;
 }
 
+std::string documentWith(const std::function<void(NfceDocument&)>& change) {
+    NfceDocument document;
+    change(document);
+    return document.xml();
+}
+
+// The default document with its total to pay replaced.
+std::string withTotal(const std::string& vNF) {
+    return documentWith([&](NfceDocument& d) {
+        d.total = "<total><ICMSTot><vProd>14.18</vProd><vNF>" + vNF + "</vNF></ICMSTot></total>";
+    });
+}
+
+// The default document whose protocol has status and reason.
+std::string withStatus(const std::string& status, const std::string& reason) {
+    return documentWith([&](NfceDocument& d) {
+        std::size_t at = d.protocol.find("<cStat>");
+        d.protocol.replace(at, d.protocol.find("</infProt>") - at,
+                           "<cStat>" + status + "</cStat><xMotivo>" + reason + "</xMotivo>");
+    });
+}
+
+const std::string kBadAmount = "valor que nao e um numero decimal: ";
+
 const RefusalCase kRefusalCases[] = {
-    {"MissingFile", ""},
-    {"NotWellFormed", NfceDocument().xml().substr(0, 300)},
-    {"MoreThanOneRoot", NfceDocument().xml() + NfceDocument().nfe()},
+    {"MissingFile", "", "arquivo ausente, ilegivel ou XML mal formado"},
+    {"NotWellFormed", NfceDocument().xml().substr(0, 300),
+     "arquivo ausente, ilegivel ou XML mal formado"},
+    {"MoreThanOneRoot", NfceDocument().xml() + NfceDocument().nfe(), "mais de um elemento raiz"},
     // Text beside the root is not well-formed XML, though tinyxml2 takes it
     // before the root.
-    {"TextBeforeTheRoot", "lixo " + NfceDocument().xml().substr(NfceDocument().xml().find('<', 1))},
-    {"AnotherModel", withIde("<mod>55</mod><nNF>1</nNF><tpEmis>1</tpEmis>").xml()},
-    {"NoModel", withIde("<nNF>1</nNF>").xml()},
+    {"TextBeforeTheRoot", "lixo " + NfceDocument().xml().substr(NfceDocument().xml().find('<', 1)),
+     "arquivo ausente, ilegivel ou XML mal formado"},
+    {"AnotherModel", withIde("<mod>55</mod><nNF>1</nNF><tpEmis>1</tpEmis>").xml(),
+     "modelo diferente de 65"},
+    {"NoModel", withIde("<nNF>1</nNF>").xml(), "modelo diferente de 65"},
     {"NoInfNFe",
-     "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFeSupl/></NFe></nfeProc>"},
+     "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFeSupl/></NFe></nfeProc>",
+     "NFe sem infNFe"},
     {"NfeProcWithoutNFe",
-     "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><protNFe/></nfeProc>"},
-    {"AnotherRoot", "<CFe><infCFe><ide><mod>65</mod></ide></infCFe></CFe>"},
+     "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><protNFe/></nfeProc>",
+     "nao e uma NF-e (nfeProc ou NFe)"},
+    {"AnotherRoot", "<CFe><infCFe><ide><mod>65</mod></ide></infCFe></CFe>",
+     "nao e uma NF-e (nfeProc ou NFe)"},
     {"AnotherNamespace",
-     "<NFe xmlns=\"http://example.com/nfe\"><infNFe><ide><mod>65</mod></ide></infNFe></NFe>"},
-    {"NoNamespace", "<NFe><infNFe><ide><mod>65</mod></ide></infNFe></NFe>"},
-    {"Empty", " "},
+     "<NFe xmlns=\"http://example.com/nfe\"><infNFe><ide><mod>65</mod></ide></infNFe></NFe>",
+     "nao e uma NF-e (nfeProc ou NFe)"},
+    {"NoNamespace", "<NFe><infNFe><ide><mod>65</mod></ide></infNFe></NFe>",
+     "nao e uma NF-e (nfeProc ou NFe)"},
+    {"Empty", " ", "arquivo ausente, ilegivel ou XML mal formado"},
+    {"NoAccessKey", documentWith([](NfceDocument& d) { d.key = ""; }),
+     "infNFe sem a chave de acesso (Id)"},
+    {"AShortAccessKey", documentWith([](NfceDocument& d) { d.key.pop_back(); }),
+     "infNFe sem a chave de acesso (Id)"},
+    {"NoQrCode", documentWith([](NfceDocument& d) { d.qrCode = " "; }), "sem infNFeSupl/qrCode"},
+    // Longer than any QR code symbol holds at level M.
+    {"AQrCodeTooLong", documentWith([](NfceDocument& d) { d.qrCode.resize(2413, 'a'); }),
+     "qrCode nao cabe em um QR Code"},
+    {"UseDenied", withStatus("110", "Uso Denegado"), "uso denegado: cStat 110 - Uso Denegado"},
+    {"UseDeniedForTheIssuer", withStatus("301", "Uso Denegado: Irregularidade fiscal do emitente"),
+     "uso denegado: cStat 301 - Uso Denegado: Irregularidade fiscal do emitente"},
+    {"UseDeniedForTheConsumer",
+     withStatus("302", "Uso Denegado: Irregularidade fiscal do destinatário"),
+     "uso denegado: cStat 302 - Uso Denegado: Irregularidade fiscal do destinatário"},
+    {"ATotalOfNan", withTotal("nan"), kBadAmount + "vNF: nan"},
+    {"ATotalOfInf", withTotal("inf"), kBadAmount + "vNF: inf"},
+    {"ATotalWithAnExponent", withTotal("1e300"), kBadAmount + "vNF: 1e300"},
+    {"ATotalOf42Digits", withTotal(std::string(40, '9') + ".99"),
+     kBadAmount + "vNF: " + std::string(40, '9') + ".99"},
+    {"ANegativeTotal", withTotal("-14.18"), kBadAmount + "vNF: -14.18"},
+    {"ATotalWithADecimalComma", withTotal("14,18"), kBadAmount + "vNF: 14,18"},
+    {"ATotalWithThreeDecimals", withTotal("14.180"), kBadAmount + "vNF: 14.180"},
+    {"ATotalEndingInThePoint", withTotal("14."), kBadAmount + "vNF: 14."},
+    {"AQuantityWithAnExponent",
+     documentWith([](NfceDocument& d) { d.items.replace(d.items.find("0.7500"), 6, "75e-2"); }),
+     kBadAmount + "prod/qCom: 75e-2"},
+    {"AUnitValueOfElevenDecimals", documentWith([](NfceDocument& d) {
+         d.items.replace(d.items.find("18.9000000000"), 13, "18.90000000000");
+     }),
+     kBadAmount + "prod/vUnCom: 18.90000000000"},
+    {"AChangeOfNan",
+     documentWith([](NfceDocument& d) { d.payments.replace(d.payments.find("5.82"), 4, "NaN"); }),
+     kBadAmount + "vTroco: NaN"},
 };
 
 class NfceRefusalTest : public NfceTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -427,9 +661,16 @@ TEST_P(NfceRefusalTest, NothingIsPrinted) {
     const RefusalCase& refusal = GetParam();
     std::string path =
         refusal.xml.empty() ? directory_->file("missing.xml") : writeDocument(refusal.xml);
+    StdoutCapture output;
     EXPECT_EQ(VEK_ImprimeNFCe(path.c_str(), 'F'), 0);
+    // The summary, which prints no item, refuses the same documents.
     EXPECT_EQ(ZAL_ImprimeNFCe(path.c_str(), 'S'), 0);
     EXPECT_TRUE(device_->writes.empty());
+    if (!refusal.reason.empty()) {
+        std::string expected = "NFC-e nao impressa: " + refusal.reason + "\n";
+        std::string text = output.text();
+        EXPECT_NE(text.find(expected + expected), std::string::npos) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, NfceRefusalTest, ::testing::ValuesIn(kRefusalCases),
@@ -484,26 +725,85 @@ TEST(NfceTextTest, DatesQuantitiesAndPaymentCodes) {
     EXPECT_EQ(nfceDateTime("2026-12-15T10:42:17"), "15/12/2026 10:42:17");
     EXPECT_EQ(nfceDateTime("15/12/2026"), "15/12/2026");
     EXPECT_EQ(nfceDateTime("2026-12-15 10:42:17"), "2026-12-15 10:42:17");
-    EXPECT_EQ(nfceQuantity("2.0000"), "2");
-    EXPECT_EQ(nfceQuantity("0.7500"), "0,75");
-    EXPECT_EQ(nfceQuantity("1.2345"), "1,2345");
-    EXPECT_EQ(nfceMoney("9999999.99"), "9999999,99");
+    EXPECT_EQ(formatQuantity("2.0000"), "2");
+    EXPECT_EQ(formatQuantity("0.7500"), "0,75");
+    EXPECT_EQ(formatQuantity("1.2345"), "1,2345");
+    EXPECT_EQ(nfceMoney("9999999.99"), "9.999.999,99");
     EXPECT_EQ(nfceMoney(""), "0,00");
     for (auto [code, label] : std::vector<std::pair<const char*, const char*>>{
              {"01", "Dinheiro"},
              {"1", "Dinheiro"},
-             {"05", "Crédito Loja"},
+             {"02", "Cheque"},
+             {"03", "Cartão de Crédito"},
+             {"04", "Cartão de Débito"},
+             {"05", "Crédito Loja (Cartão da Loja)"},
+             {"10", "Vale Alimentação"},
+             {"11", "Vale Refeição"},
+             {"12", "Vale Presente"},
              {"13", "Vale Combustível"},
+             {"14", "Duplicata Mercantil"},
              {"15", "Boleto Bancário"},
              {"16", "Depósito Bancário"},
+             {"17", "Pagamento Instantâneo (PIX)"},
              {"18", "Transferência bancária, Carteira Digital"},
+             {"19", "Programa de fidelidade, Cashback, Crédito Virtual"},
+             {"20", "PIX Estático"},
+             {"21", "Crédito em Loja"},
+             {"22", "Pagamento Eletrônico não Informado"},
              {"90", "Sem pagamento"},
              {"99", "Outros"},
              {"06", "Outros"},
+             {"23", "Outros"},
              {"", "Outros"},
              {"1a", "Outros"},
              {"-1", "Outros"}})
         EXPECT_STREQ(paymentLabel(code), label) << code;
+}
+
+TEST(NfceTextTest, AmountsFromTheirDecimalText) {
+    struct Row {
+        const char* text;
+        const AmountForm* form;
+        const char* shown;  // null: not an amount of the form
+    };
+    const Row rows[] = {
+        {"1500.00", &kValueForm, "1.500,00"},
+        {"1500", &kValueForm, "1.500,00"},
+        {"0.05", &kValueForm, "0,05"},
+        {"999.9", &kValueForm, "999,90"},
+        {"1000000", &kValueForm, "1.000.000,00"},
+        {"9999999999999.99", &kValueForm, "9.999.999.999.999,99"},
+        {"0009999999999999.99", &kValueForm, "9.999.999.999.999,99"},
+        {"", &kValueForm, "0,00"},
+        {"18.9000000000", &kUnitValueForm, "18,90"},
+        {"0.0050000000", &kUnitValueForm, "0,01"},
+        {"0.0049999999", &kUnitValueForm, "0,00"},
+        {"99999999999.9999999999", &kUnitValueForm, "100.000.000.000,00"},
+        {"10000000000000.00", &kValueForm, nullptr},
+        {"1.005", &kValueForm, nullptr},
+        {"nan", &kValueForm, nullptr},
+        {"inf", &kValueForm, nullptr},
+        {"1e3", &kValueForm, nullptr},
+        {"0x10", &kValueForm, nullptr},
+        {"-1.00", &kValueForm, nullptr},
+        {"+1.00", &kValueForm, nullptr},
+        {" 1.00", &kValueForm, nullptr},
+        {"1.2.3", &kValueForm, nullptr},
+        {".50", &kValueForm, nullptr},
+        {"1.", &kValueForm, nullptr},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(isAmount(row.text, *row.form), row.shown != nullptr) << row.text;
+        if (row.shown) {
+            EXPECT_EQ(formatCents(amountCents(row.text, *row.form)), row.shown) << row.text;
+        }
+    }
+    // Quantities keep their decimals and take no thousands dot.
+    EXPECT_EQ(formatQuantity("11.002"), "11,002");
+    EXPECT_EQ(formatQuantity("1500.0000"), "1500");
+    EXPECT_EQ(formatQuantity("00.5"), "0,5");
+    EXPECT_EQ(formatQuantity(""), "0");
+    EXPECT_FALSE(isAmount("1.23456", kQuantityForm));
 }
 
 TEST(NfceTextTest, WrappingBreaksAtBlanksAndKeepsLineEnds) {

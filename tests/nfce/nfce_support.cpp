@@ -10,10 +10,10 @@
 namespace quilvane::testing {
 
 std::string NfceDocument::nfe() const {
-    return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" +
-           key + "\"><ide>" + ide + "</ide>" + emit + dest + items + total + payments + additional +
-           "</infNFe><infNFeSupl><qrCode><![CDATA[" + qrCode + "]]></qrCode><urlChave>" + urlChave +
-           "</urlChave></infNFeSupl></NFe>";
+    return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"" + version +
+           "\" Id=\"NFe" + key + "\"><ide>" + ide + "</ide>" + emit + dest + items + total +
+           payments + additional + "</infNFe><infNFeSupl><qrCode><![CDATA[" + qrCode +
+           "]]></qrCode><urlChave>" + urlChave + "</urlChave></infNFeSupl></NFe>";
 }
 
 std::string NfceDocument::xml() const {

@@ -41,10 +41,13 @@ struct NfceDocument {
     std::string protocol =
         "<protNFe versao=\"4.00\"><infProt><chNFe>" + kNfceKey +
         "</chNFe><dhRecbto>2026-12-15T10:42:59-03:00</dhRecbto><nProt>135260000000077</nProt>"
+        "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
         "</infProt></protNFe>";
     // false: the NFe alone, as in contingency before the authorisation.
     bool authorised = true;
     std::string key = kNfceKey;
+    // infNFe's versao.
+    std::string version = "4.00";
 
     std::string nfe() const;
     std::string xml() const;

@@ -101,7 +101,7 @@ class NfceQrCodeLinuxTest : public LibraryTest {
 };
 
 TEST_F(NfceQrCodeLinuxTest, EveryExampleReadsBackToItsQrCode) {
-    for (const char* name : {"sale.xml", "homologation.xml", "contingency.xml"}) {
+    for (const char* name : {"sale.xml", "homologation.xml", "contingency.xml", "ibscbs.xml"}) {
         std::string path = std::string(QUILVANE_NFCE_EXAMPLES) + "/" + name;
         for (int type : {'F', 'S'}) {
             std::vector<std::string> symbols = printAndRead(path, type);
