@@ -21,12 +21,13 @@ set(QUILVANE_PACKAGE_CONTACT "quilvane developers <quilvane@quilvane.invalid>" C
 set(QUILVANE_DESCRIPTION_PRINTERS
 "quilvane drives the non-fiscal ESC/POS receipt printers of the Brazilian
 retail market on serial ports, on the network (TCP port 9100 or another),
-through device files such as /dev/usb/lp0 and through printer queues")
+on USB, through device files such as /dev/usb/lp0 and through printer queues")
 set(QUILVANE_DESCRIPTION
 "${QUILVANE_DESCRIPTION_PRINTERS}:
 text, formatting, cutter, cash drawer, status, barcodes, PDF417 and QR
-codes, images, the CF-e SAT receipt extract and the DANFE NFC-e, through 78
-exported C functions (VEK_ and ZAL_ families).")
+codes, images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists
+the ports a machine offers, through 80 exported C functions (VEK_ and ZAL_
+families).")
 
 if(WIN32)
   # The zip, as integrators copy a driver next to their program: both builds

@@ -128,7 +128,7 @@ QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
 
 /* Functions added after the 74 above, each VEK_ function followed by its
    ZAL_ twin: VEK_DefineOpcao 75 and ZAL_DefineOpcao 76, VEK_ImprimeNFCe 77 and
-   ZAL_ImprimeNFCe 78. */
+   ZAL_ImprimeNFCe 78, VEK_ListaPortas 87 and ZAL_ListaPortas 88. */
 
 /* Sets an option by name, such as "TempoConexao" to "5000"; docs/options.md
    lists them. Returns 1 when the option exists and the value is valid for it,
@@ -145,6 +145,18 @@ QUILVANE_API int QUILVANE_CALL ZAL_DefineOpcao(const char* name, const char* val
  */
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeNFCe(const char* xmlPath, int receiptType);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeNFCe(const char* xmlPath, int receiptType);
+
+/*
+ * The ports this machine offers, each named as VEK_IniciaPorta takes it and
+ * followed by a line feed: USB printers (USB:1, USB:2, ... on Windows,
+ * /dev/usb/lp* on Linux), serial ports, parallel ports, then the printer
+ * queues as RAW:<name>. The list and a zero byte go into list; 1 when they
+ * fit in size bytes (an empty list too), else 0 with list an empty text.
+ * 0 and nothing written for a null list or a size below 1. Opens nothing,
+ * needs no open port and leaves the current one as it is.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_ListaPortas(char* list, int size);
+QUILVANE_API int QUILVANE_CALL ZAL_ListaPortas(char* list, int size);
 
 #ifdef __cplusplus
 }

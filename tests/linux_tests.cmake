@@ -11,10 +11,13 @@ target_compile_definitions(library_tests PRIVATE
   QUILVANE_SHARED_LIBRARY="$<TARGET_FILE:quilvane>")
 add_dependencies(library_tests quilvane)
 
-# Only the two function families leave the shared library.
-add_test(NAME exported_symbols_linux
-  COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:quilvane>
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/library/check_exports_linux.cmake)
+# Only the two function families leave the shared library (a check without
+# threads: not in the ThreadSanitizer build).
+if(NOT QUILVANE_SANITIZE_THREAD)
+  add_test(NAME exported_symbols_linux
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:quilvane>
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/library/check_exports_linux.cmake)
+endif()
 
 # The command-line host run as a program against printers on loopback
 # addresses of its own (127.0.2.x).
@@ -36,4 +39,15 @@ target_compile_definitions(cli_tests PRIVATE
   QUILVANE_PARTIAL_LIBRARY="$<TARGET_FILE:quilvane_partial>"
   QUILVANE_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(cli_tests quilvane_cli quilvane quilvane_partial)
-gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+quilvane_discovery_filter(filter cli_tests)
+gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 30 ${filter} PROPERTIES TIMEOUT 60)
+
+# quilvane ports, with a build whose port list the test sets.
+add_library(quilvane_port_list SHARED cli/port_list_library.c)
+target_include_directories(quilvane_port_list PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_compile_definitions(quilvane_port_list PRIVATE QUILVANE_BUILDING)
+quilvane_warnings(quilvane_port_list)
+target_sources(cli_tests PRIVATE cli/ports_linux_test.cpp)
+target_compile_definitions(cli_tests PRIVATE
+  QUILVANE_PORT_LIST_LIBRARY="$<TARGET_FILE:quilvane_port_list>")
+add_dependencies(cli_tests quilvane_port_list)

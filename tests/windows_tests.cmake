@@ -71,6 +71,21 @@ else()
   message(STATUS "QUILVANE_HOST_VPRINTER not set: no COM port tests under Wine")
 endif()
 
+# The port list, quilvane.exe ports: the ports of the registry of a prefix
+# of its own and the queues of a private cupsd through Wine's spooler (their
+# devices, 127.0.19.3 and 127.0.19.4, are never connected to).
+if(EXISTS /usr/sbin/cupsd AND TARGET quilvane_cli)
+  add_test(NAME wine_port_list
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/port_list.sh
+            ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix-ports
+            $<TARGET_FILE:quilvane_cli> 127.0.19.3 127.0.19.4)
+  set_tests_properties(wine_port_list PROPERTIES TIMEOUT 240)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # It makes the prefix with reg.exe, which does not tell the architecture.
+    set_tests_properties(wine_port_list PROPERTIES ENVIRONMENT QUILVANE_WINEARCH=win64)
+  endif()
+endif()
+
 # quilvane.exe run as a program, printing through quilvane.dll to printers on
 # loopback addresses of its own (127.0.2.x).
 add_executable(cli_windows_tests cli/cli_windows_test.cpp cli/cli_printer.cpp cli/run_cli_windows.cpp

@@ -30,8 +30,8 @@
 // string overloads marshal as the platform's ANSI text (the Windows code
 // page, UTF-8 on Linux) and suit ASCII texts and file paths. The functions
 // that fill a buffer (LeModelo, LeVersaoFirmware, LeDataVersaoFirmware: at
-// least 51 bytes; VersaoLib: at least 9) take a zeroed byte[] that the
-// library writes into.
+// least 51 bytes; VersaoLib: at least 9; ListaPortas: its size given) take a
+// zeroed byte[] that the library writes into.
 using System;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -462,6 +462,12 @@ namespace Quilvane
                    CallingConvention = Convention, ExactSpelling = true,
                    CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
         public static extern int DefineOpcao(string name, string value);
+
+        /// <summary>The port list: names each followed by a line feed, and a
+        /// zero byte; 1 when they fit in size bytes.</summary>
+        [DllImport(Library, EntryPoint = "VEK_ListaPortas",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int ListaPortas([In, Out] byte[] list, int size);
     }
 
     /// <summary>The ZAL_ functions: each calls its VEK_ namesake;
@@ -768,6 +774,10 @@ namespace Quilvane
                    CallingConvention = Convention, ExactSpelling = true,
                    CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
         public static extern int DefineOpcao(string name, string value);
+
+        [DllImport(Library, EntryPoint = "ZAL_ListaPortas",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int ListaPortas([In, Out] byte[] list, int size);
     }
 
     /// <summary>The VEK_ functions with .NET types: true when the function
@@ -784,8 +794,24 @@ namespace Quilvane
         }
 
         /// <summary>Opens and identifies the printer: a serial port ("COM1",
-        /// "/dev/ttyUSB0") or the IPv4 address of a printer on TCP port 9100.</summary>
+        /// "/dev/ttyUSB0"), a USB printer ("USB:1"), a printer queue
+        /// ("RAW:queue") or the address of a printer on TCP port 9100.</summary>
         public bool Open(string port) { return Done(Vek.IniciaPorta(T(port))); }
+
+        /// <summary>The ports this machine offers, each as Open takes it: USB
+        /// printers, serial and parallel ports, then the printer queues
+        /// ("RAW:queue"). Needs no open port.</summary>
+        public string[] ListPorts()
+        {
+            for (int size = 4096; size <= 16 << 20; size *= 4)
+            {
+                var buffer = new byte[size];
+                if (Vek.ListaPortas(buffer, size) == 1)
+                    return Native.FromBuffer(buffer).Split(new[] { '\n' },
+                                                          StringSplitOptions.RemoveEmptyEntries);
+            }
+            return new string[0];
+        }
         public bool Close() { return Done(Vek.FechaPorta()); }
         /// <summary>The baud rate of the next serial open (19200 by default).</summary>
         public bool SetSerialRate(int baud) { return Done(Vek.ConfiguraTaxaSerial(baud)); }

@@ -152,6 +152,11 @@ function VEK_HabilitarLog(Enable: Integer): Integer; stdcall;
   exists and takes the value. }
 function VEK_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_DefineOpcao';
+{ The ports this machine offers, each as VEK_IniciaPorta takes it and
+  followed by a line feed (#10), then a zero byte: 1 when they fit in Size
+  bytes, else 0 and an empty text. }
+function VEK_ListaPortas(List: PAnsiChar; Size: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_ListaPortas';
 
 function ZAL_ConfiguraTaxaSerial(Baud: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_ConfiguraTaxaSerial';
@@ -234,6 +239,8 @@ function ZAL_HabilitarLog(Enable: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_HabilitarLog';
 function ZAL_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_DefineOpcao';
+function ZAL_ListaPortas(List: PAnsiChar; Size: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_ListaPortas';
 
 implementation
 

@@ -170,6 +170,7 @@ _SIGNATURES = [
     # Added after the 74: each VEK_ function at the next odd ordinal, its
     # ZAL_ twin after it.
     ("DefineOpcao", (_TEXT, _TEXT), "set_option"),
+    ("ListaPortas", (_BUFFER, _INT), "list_ports"),
 ]
 
 #: Exported function name (both families) -> the Quilvane method that calls it.
@@ -266,8 +267,9 @@ class Quilvane:
     def open_port(self, port):
         """VEK_IniciaPorta: opens and identifies the printer.
 
-        ``port`` is a serial port ("COM1", "/dev/ttyUSB0") or the IPv4 address
-        of a network printer on TCP port 9100.
+        ``port`` is a serial port ("COM1", "/dev/ttyUSB0"), a USB printer
+        ("USB:1"), a printer queue ("RAW:<queue>") or the address of a
+        network printer on TCP port 9100; ``list_ports`` names those found.
         """
         return self._done("IniciaPorta", self._text(port))
 
@@ -475,6 +477,27 @@ class Quilvane:
     def enable_log(self, enabled=True):
         """VEK_HabilitarLog: the call log in quilvane_DD_MM_YYYY.log, current directory."""
         return self._done("HabilitarLog", 1 if enabled else 0)
+
+    # -- the ports -------------------------------------------------------------
+
+    def list_ports(self):
+        """VEK_ListaPortas: the ports this machine offers, as a list of str.
+
+        Each name opens with ``open_port`` as it is: USB printers ("USB:1" on
+        Windows, "/dev/usb/lp0" on Linux), serial ports, parallel ports, then
+        the printer queues ("RAW:<queue>"). The names are decoded with the
+        object's ``encoding``, as ``open_port`` encodes them again. Needs no
+        open port.
+        """
+        size = 4096
+        while True:
+            buffer = ctypes.create_string_buffer(size)
+            if self._call("ListaPortas", buffer, size) == 1:
+                text = buffer.value.decode(self.encoding, errors="replace")
+                return [name for name in text.split("\n") if name]
+            if size >= 16 << 20:
+                return []
+            size *= 4
 
     # -- options ---------------------------------------------------------------
 

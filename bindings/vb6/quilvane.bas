@@ -19,6 +19,13 @@ Attribute VB_Name = "Quilvane"
 '     model = String$(64, vbNullChar)
 '     If VEK_LeModelo(model) = 1 Then model = Left$(model, InStr(model, vbNullChar) - 1)
 '
+' VEK_ListaPortas fills such a String with the port names, each followed by
+' vbLf, the size given being the String's length:
+'
+'     Dim ports As String
+'     ports = String$(4096, vbNullChar)
+'     If VEK_ListaPortas(ports, Len(ports)) = 1 Then ports = Left$(ports, InStr(ports, vbNullChar) - 1)
+'
 ' VEK_ComandoTX takes the first element of a Byte array and its length:
 '
 '     Dim cut(2) As Byte: cut(0) = &H1D: cut(1) = &H56: cut(2) = 0
@@ -104,6 +111,8 @@ Public Declare PtrSafe Function VEK_DefineOpcao Lib "quilvane.dll" (ByVal name A
 Public Declare PtrSafe Function ZAL_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
 Public Declare PtrSafe Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 Public Declare PtrSafe Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
+Public Declare PtrSafe Function VEK_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
+Public Declare PtrSafe Function ZAL_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 #Else
 Public Declare Function VEK_ConfiguraTaxaSerial Lib "quilvane.dll" (ByVal baud As Long) As Long
 Public Declare Function VEK_IniciaPorta Lib "quilvane.dll" (ByVal port As String) As Long
@@ -183,4 +192,6 @@ Public Declare Function VEK_DefineOpcao Lib "quilvane.dll" (ByVal name As String
 Public Declare Function ZAL_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
 Public Declare Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 Public Declare Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
+Public Declare Function VEK_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
+Public Declare Function ZAL_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 #End If

@@ -9,6 +9,7 @@
 #include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
+#include "device/device_usb_printer.h"
 #include "frame/library_state.h"
 #include "frame/report.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@ struct PortName {
     std::string upper;  // upper-cased byte by byte
     bool contains(const char* marker) const { return upper.find(marker) != std::string::npos; }
     bool queue() const { return upper.compare(0, 4, "RAW:") == 0; }
+    bool usbPrinter() const { return upper.compare(0, 4, "USB:") == 0; }
 };
 
 enum class Replace {
@@ -75,6 +77,8 @@ struct PortForm {
 };
 
 const PortForm kPortForms[] = {
+    {[](const PortName& n) { return n.usbPrinter(); }, kUsbPrinter, Replace::Always,
+     make<DeviceUsbPrinter>, openByName},
     {[](const PortName& n) { return !n.queue() && (n.contains("COM") || n.contains("TTY")); },
      kSerialDevice, Replace::WhenKindDiffers, make<DeviceSerialPort>, openSerial},
     {[](const PortName& n) { return n.queue(); }, kPrinterQueue, Replace::Always,
@@ -86,6 +90,19 @@ const PortForm kPortForms[] = {
     {[](const PortName&) { return true; }, kTcpDevice, Replace::Always, make<DeviceTCPClient>,
      openNetwork},
 };
+
+PortName portName(const char* name) {
+    PortName port{name, name};
+    for (char& c : port.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return port;
+}
+
+// The first form that matches; the last matches every name.
+const PortForm& formOf(const PortName& port) {
+    for (const PortForm& form : kPortForms)
+        if (form.matches(port)) return form;
+    return kPortForms[sizeof kPortForms / sizeof kPortForms[0] - 1];
+}
 
 // A kept device opens as the row that makes its kind would open it; a device
 // of no row's kind does not open.
@@ -106,20 +123,20 @@ void reportUnknownPortName(const char* name) {
         name);
 }
 
+int portKindOf(const char* name) {
+    PortName port = portName(name ? name : "");
+    return formOf(port).kind;
+}
+
 int selectPort(const char* name) {
     if (!name) name = "";
     LibraryState& state = libraryState();
-    PortName port{name, name};
-    for (char& c : port.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-
-    for (const PortForm& form : kPortForms) {
-        if (!form.matches(port)) continue;
-        if (form.replace == Replace::Always ||
-            (form.replace == Replace::WhenKindDiffers && state.currentDevice->kind() != form.kind))
-            replaceDevice(form.create());
-        return form.open(*state.currentDevice, port, state);
-    }
-    return 1;  // the last form matches every name
+    PortName port = portName(name);
+    const PortForm& form = formOf(port);
+    if (form.replace == Replace::Always ||
+        (form.replace == Replace::WhenKindDiffers && state.currentDevice->kind() != form.kind))
+        replaceDevice(form.create());
+    return form.open(*state.currentDevice, port, state);
 }
 
 }  // namespace quilvane

@@ -33,7 +33,8 @@ class DeviceInterfaceCOM {
     // of bytes that have already arrived and been placed in the buffer (0
     // when none), adding no terminating zero.
     virtual int read(unsigned char* buffer, int count) = 0;
-    // 0 serial port, 1 TCP client, 2 device file, 3 printer queue.
+    // 0 serial port, 1 TCP client, 2 device file, 3 printer queue, 4 USB
+    // printer.
     virtual int kind() { return 0; }
     // Throws away replies that have arrived and were never read, without a
     // message, so that a late reply cannot answer the next request. This
@@ -64,6 +65,12 @@ class DeviceInterfaceCOM {
     virtual bool canReply() { return true; }
 };
 
-enum DeviceKind { kSerialDevice = 0, kTcpDevice = 1, kDeviceFile = 2, kPrinterQueue = 3 };
+enum DeviceKind {
+    kSerialDevice = 0,
+    kTcpDevice = 1,
+    kDeviceFile = 2,
+    kPrinterQueue = 3,
+    kUsbPrinter = 4,
+};
 
 }  // namespace quilvane

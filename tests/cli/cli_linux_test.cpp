@@ -265,6 +265,8 @@ const PortRow kPortRows[] = {
      "could not open the printer queue quilvane-no-such-queue: check the queue's name"},
     {"device", "/nonexistent/usb/lp0", "could not open the device /nonexistent/usb/lp0"},
     {"usb_name", "USB001", "could not open 'USB001': a name holding USB is no port of its own"},
+    // USB:0 names no printer: the machine's USB printers are not looked at.
+    {"usb_printer", "usb:0", "could not open the USB printer usb:0: check that the printer is"},
     {"none_of_them", "two words", "could not open 'two words': a port is a serial port"},
     // No number in the name overflows on the way to its message.
     {"hundred_digits", kHundredDigits,

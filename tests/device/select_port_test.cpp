@@ -8,12 +8,14 @@
 #include "device/device_printer_queue.h"
 #include "device/device_serial_port.h"
 #include "device/device_tcp_client.h"
+#include "device/device_usb_printer.h"
 #include "library_fixture.h"
+#include "platform/port_list.h"
 
 namespace quilvane::testing {
 namespace {
 
-enum class Outcome { Kept, NewSerial, NewTcp, NewQueue, NewDeviceFile };
+enum class Outcome { Kept, NewSerial, NewTcp, NewQueue, NewDeviceFile, NewUsbPrinter };
 
 struct SelectCase {
     const char* name;
@@ -33,10 +35,17 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
     start.destroyed = &destroyed;
     libraryState().baudRate = 115200;
     libraryState().connectTimeoutMs = 3000;  // a name lookup ends in time
+#ifndef _WIN32
+    // USB:1 looks for /dev/usb/lp* in an empty folder, not the machine's.
+    platform::setDeviceRoot(directory_->path());
+#endif
 
     StdoutCapture out;  // the real devices' failure messages
     int result = selectPort(c.port);
     out.text();
+#ifndef _WIN32
+    platform::setDeviceRoot("");
+#endif
 
     DeviceInterfaceCOM* current = libraryState().currentDevice.get();
     switch (c.outcome) {
@@ -82,6 +91,14 @@ TEST_P(SelectPortTest, ChoosesTheDevice) {
             EXPECT_NE(result, 0);  // no such device
             break;
         }
+        case Outcome::NewUsbPrinter: {
+            ASSERT_TRUE(destroyed);
+            auto* usb = dynamic_cast<DeviceUsbPrinter*>(current);
+            ASSERT_NE(usb, nullptr);
+            EXPECT_EQ(usb->name(), c.port);
+            EXPECT_NE(result, 0);  // no such printer
+            break;
+        }
     }
 }
 
@@ -95,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"HostNameDotCom", 0, "printer.example.com", Outcome::Kept},
         SelectCase{"UsbKeepsSerial", 0, "USB001", Outcome::Kept},
         SelectCase{"UsbKeepsTcp", 1, "USB001", Outcome::Kept},
+        SelectCase{"UsbAloneKeeps", 1, "USB", Outcome::Kept},
+        SelectCase{"UsbColonInsideKeeps", 0, "PRINTER-USB:1", Outcome::Kept},
+        SelectCase{"UsbNumberIsAUsbPrinter", 0, "USB:1", Outcome::NewUsbPrinter},
+        SelectCase{"UsbPrefixInAnyCase", 1, "usb:2", Outcome::NewUsbPrinter},
+        SelectCase{"UsbDevicePathHoldingComIsAUsbPrinter", 0,
+                   "USB:\\\\?\\usb#vid_0000&pid_0000#com1#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}",
+                   Outcome::NewUsbPrinter},
         SelectCase{"AddressReplacesSerial", 0, "127.0.0.200", Outcome::NewTcp},
         SelectCase{"AddressReplacesTcp", 1, "127.0.0.200", Outcome::NewTcp},
         SelectCase{"EmptyNameIsTcp", 0, "", Outcome::NewTcp},

@@ -56,6 +56,7 @@ struct LaterFunction {
 inline constexpr LaterFunction kLaterFunctions[] = {
     {"DefineOpcao", 75},
     {"ImprimeNFCe", 77},
+    {"ListaPortas", 87},
 };
 
 }  // namespace quilvane::testing

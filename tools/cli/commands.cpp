@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "port_list.h"
 #include "symbol_checks.h"
 
 namespace quilvane::cli {
@@ -731,6 +732,13 @@ void addIdentification(Registry& registry, const char* name, const char* descrip
         });
 }
 
+void addPorts(Registry& registry) {
+    registry.add("ports", kLibrary,
+                 "Print the ports this machine offers, one per line, each as --port takes it: "
+                 "USB printers, serial and parallel ports, printer queues (VEK_ListaPortas)",
+                 false, false, listPorts);
+}
+
 void addVersion(Registry& registry) {
     registry.add("version", kLibrary, "Print the library's version (VEK_VersaoLib)", false, false,
                  [](Session& session) {
@@ -818,6 +826,7 @@ const Subcommand kSubcommands[] = {
                            "Print the date of the printer's firmware (VEK_LeDataVersaoFirmware)",
                            "LeDataVersaoFirmware");
      }},
+    {"ports", addPorts},
     {"version", addVersion},
     {"serial-rate", addSerialRate},
     {"log", addLog},

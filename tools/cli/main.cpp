@@ -75,7 +75,8 @@ CLI::Option* buildParser(CLI::App& app, Globals& globals) {
     using namespace quilvane::cli;
     CLI::Option* port =
         app.add_option("--port", globals.port,
-                       "The printer: a serial port (COM1, /dev/ttyUSB0), a printer queue "
+                       "The printer (quilvane ports lists them): a USB printer (USB:1), a "
+                       "serial port (COM1, /dev/ttyUSB0), a printer queue "
                        "(RAW:<queue>: CUPS, or the Windows spooler), a device (/dev/usb/lp0, "
                        "/dev/lp0; LPT1 or \\\\host\\printer on Windows only) or a network printer "
                        "(192.168.0.50 on TCP port 9100, printer.local, host:9101, [fe80::1]:9100)")

@@ -14,7 +14,7 @@ std::string upper(std::string text) {
 }
 
 // The library's own rules, in its order (selectPort).
-enum class PortKind { Serial, Queue, Device, KeepsDevice, Network, Unknown };
+enum class PortKind { Usb, Serial, Queue, Device, KeepsDevice, Network, Unknown };
 
 bool isQueueName(const std::string& port) {
     return upper(port).compare(0, 4, "RAW:") == 0;
@@ -67,6 +67,7 @@ bool splitNetwork(const std::string& port, std::string& host, std::string& tcpPo
 
 PortKind portKind(const std::string& port) {
     std::string name = upper(port);
+    if (name.compare(0, 4, "USB:") == 0) return PortKind::Usb;
     if (!isQueueName(port) &&
         (name.find("COM") != std::string::npos || name.find("TTY") != std::string::npos))
         return PortKind::Serial;
@@ -120,8 +121,9 @@ std::string portNameProblem(const std::string& port) {
 
 const char* const kPortKinds =
     "a serial port (COM1, /dev/ttyUSB0: a name holding COM or TTY), a printer queue of the "
-    "system (RAW:<queue>), a device (/dev/usb/lp0; LPT1 or \\\\host\\printer on Windows) or a "
-    "network printer (192.168.0.50, printer.local, host:9101, [fe80::1]:9100)";
+    "system (RAW:<queue>), a device (/dev/usb/lp0; LPT1 or \\\\host\\printer on Windows), a "
+    "network printer (192.168.0.50, printer.local, host:9101, [fe80::1]:9100) or a USB printer "
+    "(USB:1; quilvane ports lists the ports found)";
 
 Session::Session(Library& library, std::string family, std::string port)
     : library_(library), family_(std::move(family)), port_(std::move(port)) {}
@@ -167,10 +169,16 @@ bool Session::openPort(const std::string& subcommand) {
                      ": check that the device exists and that you may write to it (on "
                      "Linux /dev/usb/lp0 needs the lp group), or give another with --port");
             break;
+        case PortKind::Usb:
+            fail(subcommand, what +
+                                 ": check that the printer is connected and on (quilvane ports "
+                                 "lists the USB printers found), or give another with --port");
+            break;
         case PortKind::KeepsDevice:
             fail(subcommand, what +
-                                 ": a name holding USB is no port of its own; give the printer's "
-                                 "queue (RAW:<queue>) or its device (/dev/usb/lp0) with --port");
+                                 ": a name holding USB is no port of its own; give the printer "
+                                 "as USB:1 (quilvane ports lists them), by its queue "
+                                 "(RAW:<queue>) or its device (/dev/usb/lp0) with --port");
             break;
         case PortKind::Network:
             if (std::string host = unresolvedHost(said); !host.empty()) {
@@ -247,6 +255,8 @@ std::string describePort(const std::string& port) {
     std::string host;
     std::string tcpPort;
     switch (portKind(port)) {
+        case PortKind::Usb:
+            return "the USB printer " + port;
         case PortKind::Serial:
             return "the serial port " + port;
         case PortKind::Queue:

@@ -56,6 +56,7 @@ class Session {
     // How long opening a network printer may take ("TempoConexao", set with
     // VEK_DefineOpcao before the open; 0 for the system's own time-out).
     void setConnectTimeout(int milliseconds) { connectTimeoutMs_ = milliseconds; }
+    int connectTimeout() const { return connectTimeoutMs_; }
 
     const std::string& port() const { return port_; }
     const Library& library() const { return library_; }

@@ -30,6 +30,10 @@ static class PrintTest
         Check(printer.SetDiagnostics("nenhum"), "SetDiagnostics(nenhum)");
         Check(!printer.SetCodePage(852), "SetCodePage(852) is refused");
         Check(printer.SetCodePage(850), "SetCodePage(850)");
+        string[] ports = printer.ListPorts();
+        Check(Array.TrueForAll(ports, p => p.Length > 0 && p.IndexOf('\n') < 0),
+              "ListPorts() gives one name per entry: " + string.Join(" ", ports));
+        Check(Zal.ListaPortas(null, 0) == 0, "Zal.ListaPortas without a buffer is 0");
         Check(printer.Open(address), "Open(" + address + ")");
 
         string model = printer.ReadModel();

@@ -14,6 +14,7 @@ var
   Failures: Integer = 0;
   Address: AnsiString;
   Model, Version: array[0..63] of AnsiChar;
+  Ports: array[0..65535] of AnsiChar;
 
 procedure Check(Condition: Boolean; const What: AnsiString);
 begin
@@ -35,6 +36,8 @@ begin
   Check(ZAL_DefineOpcao('TempoConexao', 'soon') = 0, 'ZAL_DefineOpcao refuses a bad value');
   Check(VEK_DefineOpcao('EsperaResposta', 'curta') = 1, 'VEK_DefineOpcao EsperaResposta');
   Check(VEK_DefineOpcao('CodificacaoTexto', 'cp1252') = 1, 'VEK_DefineOpcao CodificacaoTexto');
+  Check(VEK_ListaPortas(@Ports[0], SizeOf(Ports)) = 1, 'VEK_ListaPortas');
+  Check(ZAL_ListaPortas(nil, 0) = 0, 'ZAL_ListaPortas without a buffer is 0');
   Check(VEK_IniciaPorta(PAnsiChar(Address)) = 1, 'VEK_IniciaPorta(' + Address + ')');
 
   FillChar(Model, SizeOf(Model), 0);

@@ -163,7 +163,7 @@ class BindingTest(unittest.TestCase):
     def test_every_exported_function_has_a_method(self):
         with open(HEADER) as header:
             exports = re.findall(r"QUILVANE_CALL ((?:VEK|ZAL)_\w+)\(", header.read())
-        self.assertEqual(len(exports), 78)
+        self.assertEqual(len(exports), 80)
         self.assertEqual(sorted(exports), sorted(quilvane.FUNCTIONS))
         for name in exports:
             self.assertTrue(callable(getattr(quilvane.Quilvane, quilvane.FUNCTIONS[name])), name)
@@ -246,6 +246,24 @@ class BindingTest(unittest.TestCase):
         self.assertTrue(vek.set_option(b"TempoConexao", "0"))
         self.assertFalse(vek.set_option("TempoConexao", "-1"))
         self.assertFalse(vek.set_option("NoSuchOption", "1"))
+
+    def test_port_list_as_names(self):
+        # The queues of no server: the list holds this machine's devices
+        # only, whatever they are.
+        os.environ["CUPS_SERVER"] = os.path.join(tempfile.gettempdir(), "quilvane-no-cups.sock")
+        try:
+            ports = self.vek.list_ports()
+            self.assertIsInstance(ports, list)
+            for name in ports:
+                self.assertIsInstance(name, str)
+                self.assertTrue(name)
+                self.assertNotIn("\n", name)
+                self.assertFalse(name.startswith("RAW:"), name)
+            self.assertEqual(quilvane.Quilvane(LIBRARY, family="ZAL").list_ports(), ports)
+        finally:
+            del os.environ["CUPS_SERVER"]
+        # The open port is left as it was.
+        self.assertEqual(self.vek.read_status(), quilvane.Status.READY)
 
     def test_the_library_converts_utf8_text_to_code_page_860(self):
         vek = quilvane.Quilvane(LIBRARY)
