@@ -20,6 +20,7 @@
 
 #include "device/device_printer_queue.h"
 #include "library_fixture.h"
+#include "private_cups_linux.h"
 #include "quilvane.h"
 #include "silent_listener.h"
 #include "test_printer.h"
@@ -33,84 +34,12 @@ namespace {
 constexpr const char* kQueue = "quilvane-receipts";
 constexpr const char* kPrinterAddress = "127.0.7.10";
 
-// cupsd in the foreground, configured to keep to its own folder.
-class PrivateCups {
-  public:
-    PrivateCups() {
-        char folder[] = "/tmp/quilvane-cups-XXXXXX";
-        if (!::mkdtemp(folder)) return;
-        folder_ = folder;
-        ::chmod(folder, 0755);  // the backends run as the lp user
-        for (const char* sub : {"/spool", "/tmp", "/cache", "/state", "/log", "/ppd"})
-            ::mkdir((folder_ + sub).c_str(), 0755);
-        socket_ = folder_ + "/cups.sock";
-        std::ofstream(folder_ + "/cupsd.conf")
-            << "Listen " << socket_ << "\n"
-            << "LogLevel warn\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
-            << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-        std::ofstream(folder_ + "/cups-files.conf")
-            << "ServerRoot " << folder_ << "\nRequestRoot " << folder_ << "/spool\n"
-            << "TempDir " << folder_ << "/tmp\nCacheDir " << folder_ << "/cache\n"
-            << "StateDir " << folder_ << "/state\nServerBin /usr/lib/cups\n"
-            << "DataDir /usr/share/cups\nAccessLog " << folder_ << "/log/access_log\n"
-            << "ErrorLog " << folder_ << "/log/error_log\nPageLog " << folder_
-            << "/log/page_log\nFileDevice No\nSandboxing Relaxed\n";
-        std::string conf = folder_ + "/cupsd.conf";
-        std::string files = folder_ + "/cups-files.conf";
-        const char* argv[] = {"/usr/sbin/cupsd", "-f",   "-c", conf.c_str(), "-s",
-                              files.c_str(),     nullptr};
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) !=
-            0) {
-            pid_ = -1;
-            return;
-        }
-        ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-        // The scheduler is up once lpadmin gets through to it.
-        for (int tries = 0; tries < 100 && !ready_; ++tries) {
-            struct stat info {};
-            if (::stat(socket_.c_str(), &info) == 0 && addQueue(kQueue, kPrinterAddress))
-                ready_ = true;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    // A raw queue, enabled and taking jobs, whose device is port 9100 of the
-    // address.
-    static bool addQueue(const std::string& queue, const std::string& address) {
-        return std::system(
-                   ("lpadmin -p " + queue + " -E -v socket://" + address + ":9100 >/dev/null 2>&1")
-                       .c_str()) == 0;
-    }
-    // Stops the scheduler where it stands, and lets it go on: meanwhile its
-    // socket takes connections and nothing answers them.
-    void pause() { ::kill(pid_, SIGSTOP); }
-    void resume() { ::kill(pid_, SIGCONT); }
-    ~PrivateCups() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (!folder_.empty()) std::system(("rm -rf " + folder_).c_str());
-    }
-    bool ready() const { return ready_; }
-    std::string errorLog() const {
-        std::ifstream log(folder_ + "/log/error_log");
-        return std::string(std::istreambuf_iterator<char>(log), {});
-    }
-
-  private:
-    std::string folder_;
-    std::string socket_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
-
 class PrinterQueueCupsLinuxTest : public LibraryTest {
   protected:
     static void SetUpTestSuite() {
-        if (::access("/usr/sbin/cupsd", X_OK) == 0) cups_ = new PrivateCups;
+        if (::access("/usr/sbin/cupsd", X_OK) == 0)
+            cups_ =
+                new PrivateCups({{kQueue, std::string("socket://") + kPrinterAddress + ":9100"}});
     }
     static void TearDownTestSuite() {
         delete cups_;

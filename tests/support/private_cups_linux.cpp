@@ -69,6 +69,20 @@ PrivateCups::~PrivateCups() {
     if (!folder_.empty()) std::system(("rm -rf " + folder_).c_str());
 }
 
+bool PrivateCups::addQueue(const std::string& queue, const std::string& address) {
+    return std::system(
+               ("lpadmin -p " + queue + " -E -v socket://" + address + ":9100 >/dev/null 2>&1")
+                   .c_str()) == 0;
+}
+
+void PrivateCups::pause() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateCups::resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 std::string PrivateCups::errorLog() const {
     std::ifstream log(folder_ + "/log/error_log");
     return std::string(std::istreambuf_iterator<char>(log), {});

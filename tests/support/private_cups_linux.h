@@ -29,6 +29,14 @@ class PrivateCups {
     const std::string& socket() const { return socket_; }
     std::string errorLog() const;
 
+    // Adds a raw queue, enabled and taking jobs, whose device is port 9100
+    // of the address; false when lpadmin could not.
+    static bool addQueue(const std::string& queue, const std::string& address);
+    // Stops the scheduler where it stands, and lets it go on: meanwhile its
+    // socket takes connections and nothing answers them.
+    void pause();
+    void resume();
+
   private:
     std::string folder_;
     std::string socket_;

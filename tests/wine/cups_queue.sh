@@ -13,10 +13,9 @@ set -euo pipefail
 wine_run=$1 prefix=$2 cli=$3 vprinter=$4 address=$5 sale=$6
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/vprinter.bash"
+source "$here/../support/private_cups.bash"
 
 work=$(mktemp -d /tmp/quilvane-wine-cups-XXXXXX)
-chmod 755 "$work"  # the backends run as the lp user
-cupsd_pid=""
 # Wine's spooler learns the CUPS queues in the Wine session's first
 # processes, from the CUPS_SERVER of their environment: the prefix is this
 # test's own, its wineserver started by this test and stopped at the end.
@@ -24,55 +23,13 @@ stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; }
 cleanup() {
   stop_wine
   vprinter_stop
-  if [[ -n $cupsd_pid ]]; then kill "$cupsd_pid" 2>/dev/null || true; wait "$cupsd_pid" 2>/dev/null || true; fi
+  cups_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$work"/{spool,tmp,cache,state,log,ppd}
-cat >"$work/cupsd.conf" <<CONF
-Listen $work/cups.sock
-LogLevel warn
-Browsing Off
-DefaultAuthType None
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-cat >"$work/cups-files.conf" <<CONF
-ServerRoot $work
-RequestRoot $work/spool
-TempDir $work/tmp
-CacheDir $work/cache
-StateDir $work/state
-ServerBin /usr/lib/cups
-DataDir /usr/share/cups
-AccessLog $work/log/access_log
-ErrorLog $work/log/error_log
-PageLog $work/log/page_log
-FileDevice No
-Sandboxing Relaxed
-CONF
-/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" </dev/null >"$work/cupsd.out" 2>&1 &
-cupsd_pid=$!
-export CUPS_SERVER=$work/cups.sock
 queue=quilvane-wine
-added=0
-for _ in $(seq 100); do
-  if [[ -S $CUPS_SERVER ]] && lpadmin -p "$queue" -E -v "socket://$address:9100" 2>/dev/null; then
-    added=1
-    break
-  fi
-  sleep 0.1
-done
-((added)) || { echo "the private cupsd did not take the queue:" >&2; cat "$work/log/error_log" >&2 || true; exit 1; }
+cups_start "$work" "$queue" "socket://$address:9100"
 
 stop_wine
 vprinter_start "$vprinter" "$address" "$work/receipts"
