@@ -14,78 +14,18 @@
 // find a destination by name open connections of their own (to the default
 // server, to service discovery), which wait a minute or more.
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/cups_library_posix.h"
 #include "platform/no_sigpipe_posix.h"
 #include "platform/platform.h"
 
 namespace quilvane::platform {
 namespace {
-
-struct Cups {
-    bool loaded = false;
-    decltype(&::cupsServer) server = nullptr;
-    decltype(&::ippPort) port = nullptr;
-    decltype(&::cupsEncryption) encryption = nullptr;
-    decltype(&::cupsUser) user = nullptr;
-    decltype(&::httpConnect2) connect = nullptr;
-    decltype(&::httpReconnect2) reconnect = nullptr;
-    decltype(&::httpSetTimeout) setTimeout = nullptr;
-    decltype(&::httpClose) close = nullptr;
-    decltype(&::httpAssembleURIf) assembleUri = nullptr;
-    decltype(&::ippNewRequest) newRequest = nullptr;
-    decltype(&::ippAddString) addString = nullptr;
-    decltype(&::ippFindAttribute) findAttribute = nullptr;
-    decltype(&::ippGetInteger) getInteger = nullptr;
-    decltype(&::ippDelete) deleteMessage = nullptr;
-    decltype(&::cupsDoRequest) doRequest = nullptr;
-    decltype(&::cupsLastError) lastError = nullptr;
-    decltype(&::cupsStartDocument) startDocument = nullptr;
-    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
-    decltype(&::cupsFinishDocument) finishDocument = nullptr;
-    decltype(&::cupsCancelJob2) cancelJob = nullptr;
-};
-
-template <typename Function>
-bool bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
-// The library's functions, or none when libcups is not installed; the
-// library stays loaded for the life of the process once found.
-const Cups& cups() {
-    static const Cups functions = [] {
-        Cups c;
-        void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return c;
-        c.loaded = bind(library, "cupsServer", c.server) && bind(library, "ippPort", c.port) &&
-                   bind(library, "cupsEncryption", c.encryption) &&
-                   bind(library, "cupsUser", c.user) && bind(library, "httpConnect2", c.connect) &&
-                   bind(library, "httpReconnect2", c.reconnect) &&
-                   bind(library, "httpSetTimeout", c.setTimeout) &&
-                   bind(library, "httpClose", c.close) &&
-                   bind(library, "httpAssembleURIf", c.assembleUri) &&
-                   bind(library, "ippNewRequest", c.newRequest) &&
-                   bind(library, "ippAddString", c.addString) &&
-                   bind(library, "ippFindAttribute", c.findAttribute) &&
-                   bind(library, "ippGetInteger", c.getInteger) &&
-                   bind(library, "ippDelete", c.deleteMessage) &&
-                   bind(library, "cupsDoRequest", c.doRequest) &&
-                   bind(library, "cupsLastError", c.lastError) &&
-                   bind(library, "cupsStartDocument", c.startDocument) &&
-                   bind(library, "cupsWriteRequestData", c.writeRequestData) &&
-                   bind(library, "cupsFinishDocument", c.finishDocument) &&
-                   bind(library, "cupsCancelJob2", c.cancelJob);
-        return c;
-    }();
-    return functions;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -114,7 +54,7 @@ constexpr double kWaitSliceSeconds = 0.25;
 // deadline, which each step sets anew.
 class Connection {
   public:
-    explicit Connection(const Cups& c) : c_(c) {}
+    explicit Connection(const CupsLibrary& c) : c_(c) {}
     ~Connection() {
         if (http_) c_.close(http_);
     }
@@ -160,13 +100,13 @@ class Connection {
     http_t* http() const { return http_; }
 
   private:
-    const Cups& c_;
+    const CupsLibrary& c_;
     http_t* http_ = nullptr;
     Deadline deadline_;
 };
 
 // The queue's URI, as libcups itself names a queue to the server.
-void addPrinterUri(const Cups& c, ipp_t* request, const char* queue) {
+void addPrinterUri(const CupsLibrary& c, ipp_t* request, const char* queue) {
     char uri[HTTP_MAX_URI];
     c.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", c.port(),
                   "/printers/%s", queue);
@@ -175,7 +115,7 @@ void addPrinterUri(const Cups& c, ipp_t* request, const char* queue) {
 
 // Create-Job: the job's number, 0 when the server refused it or gave no
 // answer.
-int createJob(const Cups& c, http_t* http, const char* queue, const char* jobName) {
+int createJob(const CupsLibrary& c, http_t* http, const char* queue, const char* jobName) {
     ipp_t* request = c.newRequest(IPP_OP_CREATE_JOB);
     addPrinterUri(c, request, queue);
     c.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
@@ -195,7 +135,7 @@ int createJob(const Cups& c, http_t* http, const char* queue, const char* jobNam
 // A job whose document did not arrive whole is taken off the queue, over a
 // connection of its own: the one of the job may be in the middle of a
 // request.
-void cancelJob(const Cups& c, const char* queue, int job, int timeoutMs) {
+void cancelJob(const CupsLibrary& c, const char* queue, int job, int timeoutMs) {
     Connection server(c);
     if (!server.open(timeoutMs)) return;
     server.startOver(timeoutMs);
@@ -205,7 +145,7 @@ void cancelJob(const Cups& c, const char* queue, int job, int timeoutMs) {
 }  // namespace
 
 QueueLookup printerQueueFind(const char* queue, int timeoutMilliseconds) {
-    const Cups& c = cups();
+    const CupsLibrary& c = cupsLibrary();
     if (!c.loaded) return QueueLookup::Missing;
     // libcups writes to its connection with plain send(): a scheduler that
     // went away must not end the host with SIGPIPE.
@@ -225,7 +165,7 @@ QueueLookup printerQueueFind(const char* queue, int timeoutMilliseconds) {
 
 bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned char* bytes,
                         std::size_t count, int timeoutMilliseconds) {
-    const Cups& c = cups();
+    const CupsLibrary& c = cupsLibrary();
     if (!c.loaded) return false;
     NoSigpipe quiet;
     Connection server(c);

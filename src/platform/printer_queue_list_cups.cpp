@@ -10,7 +10,6 @@
 // libcups is loaded when the list is first asked for, as for printing: it
 // brings TLS, Kerberos and service discovery libraries into the process.
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,59 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/cups_library_posix.h"
 #include "platform/no_sigpipe_posix.h"
 #include "platform/platform.h"
 #include "platform/port_list.h"
 
 namespace quilvane::platform {
 namespace {
-
-struct Cups {
-    bool loaded = false;
-    decltype(&::cupsServer) server = nullptr;
-    decltype(&::ippPort) port = nullptr;
-    decltype(&::cupsEncryption) encryption = nullptr;
-    decltype(&::httpConnect2) connect = nullptr;
-    decltype(&::httpReconnect2) reconnect = nullptr;
-    decltype(&::httpSetTimeout) setTimeout = nullptr;
-    decltype(&::httpClose) close = nullptr;
-    decltype(&::ippNewRequest) newRequest = nullptr;
-    decltype(&::ippAddString) addString = nullptr;
-    decltype(&::ippFindAttribute) findAttribute = nullptr;
-    decltype(&::ippFindNextAttribute) findNextAttribute = nullptr;
-    decltype(&::ippGetString) getString = nullptr;
-    decltype(&::ippDelete) deleteMessage = nullptr;
-    decltype(&::cupsDoRequest) doRequest = nullptr;
-};
-
-template <typename Function>
-bool bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
-const Cups& cups() {
-    static const Cups functions = [] {
-        Cups c;
-        void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return c;
-        c.loaded = bind(library, "cupsServer", c.server) && bind(library, "ippPort", c.port) &&
-                   bind(library, "cupsEncryption", c.encryption) &&
-                   bind(library, "httpConnect2", c.connect) &&
-                   bind(library, "httpReconnect2", c.reconnect) &&
-                   bind(library, "httpSetTimeout", c.setTimeout) &&
-                   bind(library, "httpClose", c.close) &&
-                   bind(library, "ippNewRequest", c.newRequest) &&
-                   bind(library, "ippAddString", c.addString) &&
-                   bind(library, "ippFindAttribute", c.findAttribute) &&
-                   bind(library, "ippFindNextAttribute", c.findNextAttribute) &&
-                   bind(library, "ippGetString", c.getString) &&
-                   bind(library, "ippDelete", c.deleteMessage) &&
-                   bind(library, "cupsDoRequest", c.doRequest);
-        return c;
-    }();
-    return functions;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -86,7 +39,7 @@ int millisecondsUntil(Clock::time_point deadline) {
 }
 
 // A connection to the server within the time, or null.
-http_t* connectBefore(const Cups& c, Clock::time_point& deadline) {
+http_t* connectBefore(const CupsLibrary& c, Clock::time_point& deadline) {
     const char* host = c.server();
     int port = c.port();
     if (!host || !*host) return nullptr;
@@ -126,7 +79,7 @@ http_t* connectBefore(const Cups& c, Clock::time_point& deadline) {
 
 std::vector<std::string> printerQueueNames(int timeoutMilliseconds) {
     std::vector<std::string> names;
-    const Cups& c = cups();
+    const CupsLibrary& c = cupsLibrary();
     if (!c.loaded) return names;
     // libcups writes to its connection with plain send(): a scheduler that
     // went away must not end the host with SIGPIPE.
