@@ -102,6 +102,11 @@ TEST_F(SoakLinuxTest, AThousandReceiptsArriveWholeAndTheHostStaysFlat) {
     const std::string sale = QUILVANE_SAT_GOLDEN "/sale.xml";
 
     ASSERT_EQ(VEK_IniciaPorta("127.0.5.20"), 1);
+    // The soak is about every byte arriving once and the host staying flat,
+    // not about the send time-out (a test of its own): on a machine loaded
+    // with other builds the printer program, under a sanitizer, fell more
+    // than the 10 s behind the host.
+    libraryState().tcpSendTimeoutMs = 60000;
     // The mode reset, the cut's line feeds and the full cut that follow each receipt.
     const std::string after =
         std::string("\x1B\x21\x00", 3) + "\r\n\r\n\r\n\r\n" + std::string("\x1D\x56\x00", 3);
