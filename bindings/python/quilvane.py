@@ -28,9 +28,25 @@ functions return the enums ``Status`` and ``DrawerStatus``; the
 identification functions return ``str``, or ``None`` when the printer could
 not be asked.
 
-The library keeps one printer connection for the whole process and takes no
-lock: call it from one thread at a time. Every ``Quilvane`` object of a
-process drives that same connection.
+A ``Quilvane`` object drives the library's default printer (number 0), and
+every ``Quilvane`` object of a process drives that same printer. A
+``Printer`` has the same methods and drives a printer of its own, with its
+own port, settings and options, made when it is made and freed by
+``close()`` or at the end of a ``with`` block::
+
+    with quilvane.Printer() as kitchen:        # VEK_CriaImpressora
+        kitchen.open_port("192.168.0.51")
+        kitchen.print_text("2x Pastel de queijo\n")
+        kitchen.cut()
+    # closed and freed here                    # VEK_LiberaImpressora
+
+The library acts on the calling thread's current printer; each method
+selects its object's printer on the calling thread first, so objects may be
+used from any thread, and one thread may use several. Calls on different
+printers run at the same time; calls on one printer from several threads run
+one after the other. The selection is left to the objects: a program that
+also calls ``VEK_SelecionaImpressora`` itself on a thread should use
+``Printer.select()`` there instead.
 """
 
 import ctypes
@@ -38,9 +54,10 @@ import ctypes.util
 import enum
 import os
 import sys
+import threading
 
 __all__ = [
-    "Quilvane", "Status", "DrawerStatus", "CutMode", "DrawerPin", "Font", "Barcode",
+    "Quilvane", "Printer", "Status", "DrawerStatus", "CutMode", "DrawerPin", "Font", "Barcode",
     "HriPosition", "QrLevel", "FUNCTIONS", "find_library",
 ]
 
@@ -173,11 +190,33 @@ _SIGNATURES = [
     ("ListaPortas", (_BUFFER, _INT), "list_ports"),
 ]
 
-#: Exported function name (both families) -> the Quilvane method that calls it.
+# The functions that make, choose and free printers, and the Printer method
+# that calls each: a Printer is made with the first and freed by close().
+_PRINTER_SIGNATURES = [
+    ("CriaImpressora", (), "__init__"),
+    ("SelecionaImpressora", (_INT,), "select"),
+    ("LiberaImpressora", (_INT,), "close"),
+]
+
+#: Exported function name (both families) -> the method that calls it: a
+#: Quilvane method, and for the printer functions a Printer one.
 FUNCTIONS = {}
-for _name, _arguments, _method in _SIGNATURES:
+for _name, _arguments, _method in _SIGNATURES + _PRINTER_SIGNATURES:
     FUNCTIONS["VEK_" + _name] = _method
     FUNCTIONS["ZAL_" + _name] = _method
+
+# The printer each thread has selected through the objects of this module,
+# by loaded library: a thread starts on the default printer, 0. Selecting
+# only when the thread's choice must change keeps the calls of a program that
+# drives the default printer alone exactly what they were.
+_selected = threading.local()
+
+
+def _selection():
+    table = getattr(_selected, "table", None)
+    if table is None:
+        table = _selected.table = {}
+    return table
 
 
 def find_library():
@@ -211,7 +250,7 @@ class Quilvane:
         loader = ctypes.WinDLL if sys.platform == "win32" else ctypes.CDLL
         self.library = loader(os.fspath(path))
         self._functions = {}
-        for name, arguments, _method in _SIGNATURES:
+        for name, arguments, _method in _SIGNATURES + _PRINTER_SIGNATURES:
             try:
                 function = getattr(self.library, family + "_" + name)
             except AttributeError:
@@ -242,11 +281,27 @@ class Quilvane:
     def _path(path):
         return os.fsencode(path)
 
-    def _call(self, name, *arguments):
+    def _function(self, name):
         function = self._functions.get(name)
         if function is None:
             raise NotImplementedError("%s has no function %s_%s"
                                       % (self.library._name, self.family, name))
+        return function
+
+    def _select_on_this_thread(self, number):
+        # The calling thread's choice, made only when it changes.
+        table = _selection()
+        if table.get(self.library._handle, 0) == number:
+            return True
+        if self._function("SelecionaImpressora")(number) != 1:
+            return False
+        table[self.library._handle] = number
+        return True
+
+    def _call(self, name, *arguments):
+        function = self._function(name)
+        # Back to the default printer when a Printer left this thread on its own.
+        self._select_on_this_thread(0)
         return function(*arguments)
 
     def _done(self, name, *arguments):
@@ -532,3 +587,98 @@ class Quilvane:
     def set_diagnostics(self, where):
         """Diagnosticos: "saida" (standard output), "log" or "nenhum"."""
         return self.set_option("Diagnosticos", where)
+
+
+class Printer(Quilvane):
+    """A printer of its own, with every method of ``Quilvane``.
+
+    Made with VEK_CriaImpressora (ZAL_CriaImpressora for ``family="ZAL"``):
+    its port closed, its settings the library's defaults and its options
+    those of the default printer at this moment. ``number`` is the library's
+    number for it (1 or more). ``close()``, or the end of a ``with`` block,
+    closes its port and frees it.
+
+    Each method selects this printer on the calling thread and makes its call
+    while holding the object's lock, so the object may be shared by threads:
+    their calls run one after the other, and ``close()`` waits for a call in
+    progress. RuntimeError when the library can make no printer; the methods
+    raise ValueError once the printer is closed.
+    """
+
+    def __init__(self, library=None, family="VEK", encoding="cp850"):
+        self.number = None
+        self._lock = threading.RLock()
+        super().__init__(library, family, encoding)
+        number = self._function("CriaImpressora")()
+        if number <= 0:
+            raise RuntimeError("%s could not make a printer" % (self.library._name,))
+        self.number = number
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+        return False
+
+    def __del__(self):
+        # A printer dropped without close() is freed with the object.
+        try:
+            self.close()
+        except Exception:  # the interpreter shutting down, the library gone
+            pass
+
+    def __repr__(self):
+        state = "closed" if self.number is None else "number %d" % self.number
+        return "<quilvane.Printer %s, %s>" % (self.family, state)
+
+    @property
+    def closed(self):
+        """Whether close() freed the printer."""
+        return self.number is None
+
+    def _call(self, name, *arguments):
+        function = self._function(name)
+        # Held from the selection to the end of the call: close() on another
+        # thread cannot free the printer in between, which would send the
+        # call to the default printer.
+        with self._lock:
+            if self.number is None:
+                raise ValueError("the printer is closed")
+            if not self._select_on_this_thread(self.number):
+                raise RuntimeError("the library knows no printer %d" % self.number)
+            return function(*arguments)
+
+    def select(self):
+        """VEK_SelecionaImpressora: makes this printer the calling thread's
+        current one for code that calls the library's functions itself (a C
+        extension, another binding). The methods of the object need no
+        select(). False when the library knows the printer no longer."""
+        with self._lock:
+            if self.number is None:
+                raise ValueError("the printer is closed")
+            if self._function("SelecionaImpressora")(self.number) != 1:
+                return False
+            _selection()[self.library._handle] = self.number
+            return True
+
+    def close(self):
+        """VEK_LiberaImpressora: closes the printer's port and frees it.
+
+        A call in progress on another thread ends first. True when this call
+        freed it; False when it was closed already.
+        """
+        lock = getattr(self, "_lock", None)
+        if lock is None:  # __init__ did not get that far
+            return False
+        with lock:
+            number, self.number = self.number, None
+            if number is None:
+                return False
+            freed = self._function("LiberaImpressora")(number) == 1
+            # The library moves the threads that had it selected back to the
+            # default printer; this thread's record follows.
+            table = _selection()
+            if table.get(self.library._handle) == number:
+                table[self.library._handle] = 0
+            return freed

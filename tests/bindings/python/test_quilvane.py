@@ -163,10 +163,11 @@ class BindingTest(unittest.TestCase):
     def test_every_exported_function_has_a_method(self):
         with open(HEADER) as header:
             exports = re.findall(r"QUILVANE_CALL ((?:VEK|ZAL)_\w+)\(", header.read())
-        self.assertEqual(len(exports), 80)
+        self.assertEqual(len(exports), 86)
         self.assertEqual(sorted(exports), sorted(quilvane.FUNCTIONS))
         for name in exports:
-            self.assertTrue(callable(getattr(quilvane.Quilvane, quilvane.FUNCTIONS[name])), name)
+            # Printer has every Quilvane method and the printer functions' own.
+            self.assertTrue(callable(getattr(quilvane.Printer, quilvane.FUNCTIONS[name])), name)
 
     def test_prints_a_receipt_of_str_and_bytes(self):
         vek = self.vek
@@ -413,6 +414,127 @@ class BindingTest(unittest.TestCase):
                 printed.append((event["text"], bold))
         self.assertEqual([(text.split()[0], bold) for text, bold in printed],
                          [("PADARIA", True), ("Café", False), ("Pão", False)])
+
+
+class PrinterTest(unittest.TestCase):
+    """Printer objects, each its own printer on a virtual printer of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.printers = []
+        for address in ("127.0.23.1", "127.0.23.2", "127.0.23.3"):
+            cls.printers.append(VirtualPrinter(address))
+
+    @classmethod
+    def tearDownClass(cls):
+        for printer in cls.printers:
+            printer.stop()
+
+    def run_threads(self, *work):
+        """Runs each function on a thread of its own; fails with the first
+        error any of them raised."""
+        errors = []
+
+        def run(function):
+            try:
+                function()
+            except BaseException as error:  # reported on the test's thread
+                errors.append(error)
+
+        threads = [threading.Thread(target=run, args=(function,)) for function in work]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(timeout=120)
+            self.assertFalse(thread.is_alive(), "a printing thread did not end")
+        if errors:
+            raise errors[0]
+
+    def test_two_threads_print_to_their_own_printers(self):
+        jobs = 25
+
+        def print_jobs(name, vprinter):
+            with quilvane.Printer(LIBRARY) as printer:
+                self.assertTrue(printer.open_port(vprinter.address))
+                for job in range(jobs):
+                    self.assertTrue(printer.print_text("%s job %02d\n" % (name, job)))
+                    self.assertTrue(printer.print_ean13("789012345678"))
+                    self.assertTrue(printer.cut())
+
+        kitchen, bar = self.printers[0], self.printers[1]
+        self.run_threads(lambda: print_jobs("kitchen", kitchen), lambda: print_jobs("bar", bar))
+        for name, other, vprinter in (("kitchen", "bar", kitchen), ("bar", "kitchen", bar)):
+            for job in range(jobs):
+                receipt = vprinter.next_receipt()
+                self.assertIn("%s job %02d" % (name, job), receipt)
+                self.assertIn("[EAN13 7890123456784]", receipt)
+                self.assertNotIn(other, receipt)
+
+    def test_one_printer_shared_by_two_threads_gets_whole_calls(self):
+        lines = 60
+        vprinter = self.printers[2]
+        with quilvane.Printer(LIBRARY) as printer:
+            self.assertTrue(printer.open_port(vprinter.address))
+            self.run_threads(*[
+                lambda letter=letter: [
+                    self.assertTrue(printer.print_text("%s%02d %s\n" % (letter, line, letter * 30)))
+                    for line in range(lines)]
+                for letter in "AB"])
+            self.assertTrue(printer.cut())
+        printed = [line.strip() for line in vprinter.next_receipt().splitlines() if line.strip()]
+        for letter in "AB":
+            own = [line for line in printed if line.startswith(letter)]
+            self.assertEqual(own, ["%s%02d %s" % (letter, line, letter * 30)
+                                   for line in range(lines)])
+        self.assertEqual(len(printed), 2 * lines, printed)
+
+    def test_a_thread_alternates_a_printer_and_the_default_printer(self):
+        # Each call goes to its object's printer, whatever the thread used last.
+        kitchen, till = self.printers[0], self.printers[1]
+        default = quilvane.Quilvane(LIBRARY)
+        with quilvane.Printer(LIBRARY) as printer:
+            self.assertTrue(printer.open_port(kitchen.address))
+            self.assertTrue(default.open_port(till.address))
+            try:
+                self.assertTrue(printer.configure_cutter(True, 2))
+                self.assertTrue(default.configure_cutter(False, 3))  # the default printer's own
+                self.assertTrue(printer.cutter_enabled())
+                self.assertFalse(default.cutter_enabled())
+                self.assertTrue(default.configure_cutter(True, 3))
+                for line in range(3):
+                    self.assertTrue(printer.print_text("kitchen %d\n" % line))
+                    self.assertTrue(default.print_text("till %d\n" % line))
+                self.assertTrue(printer.cut())
+                self.assertTrue(default.cut())
+            finally:
+                default.close_port()
+        kitchen_receipt, till_receipt = kitchen.next_receipt(), till.next_receipt()
+        for line in range(3):
+            self.assertIn("kitchen %d" % line, kitchen_receipt)
+            self.assertIn("till %d" % line, till_receipt)
+        self.assertNotIn("till", kitchen_receipt)
+        self.assertNotIn("kitchen", till_receipt)
+
+    def test_close_frees_the_printer_once(self):
+        raw = quilvane.Quilvane(LIBRARY).library
+        with quilvane.Printer(LIBRARY) as first:
+            self.assertGreaterEqual(first.number, 1)
+            number = first.number
+            self.assertTrue(first.select())
+        self.assertTrue(first.closed)
+        self.assertFalse(first.close())
+        with self.assertRaises(ValueError):
+            first.print_text("after close\n")
+        with self.assertRaises(ValueError):
+            first.select()
+        # Freed in the library, and the number not given again.
+        self.assertEqual(raw.VEK_SelecionaImpressora(number), 0)
+        second = quilvane.Printer(LIBRARY, family="ZAL")
+        try:
+            self.assertGreater(second.number, number)
+            self.assertEqual(second.version(), "01.00.00")
+        finally:
+            self.assertTrue(second.close())
 
 
 class ZalFamilyTest(unittest.TestCase):
