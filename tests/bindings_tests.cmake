@@ -62,6 +62,22 @@ if(QUILVANE_MCS AND QUILVANE_MONO)
             ${QUILVANE_MONO} ${host} 127.0.4.20)
   set(environment LD_LIBRARY_PATH=${QUILVANE_LIBRARY_DIR} ${QUILVANE_BINDING_ENVIRONMENT})
   set_tests_properties(binding_csharp_linux PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+
+  # Printer objects from several threads, each printer a recording listener.
+  set(host ${QUILVANE_BINDINGS_OUT}/csharp/PrintersTest.exe)
+  set(sources ${PROJECT_SOURCE_DIR}/bindings/csharp/Quilvane.cs
+              ${CMAKE_CURRENT_SOURCE_DIR}/bindings/csharp/PrintersTest.cs)
+  add_custom_command(OUTPUT ${host}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILVANE_BINDINGS_OUT}/csharp
+    COMMAND ${QUILVANE_MCS} -nologo -warnaserror+ -out:${host} ${sources}
+    DEPENDS ${sources}
+    COMMENT "C# bindings' printers test host"
+    VERBATIM)
+  add_custom_target(binding_csharp_printers_host ALL DEPENDS ${host})
+  add_test(NAME binding_csharp_printers_linux
+    COMMAND ${QUILVANE_MONO} ${host} 127.0.23.20 127.0.23.21 127.0.23.22 127.0.23.23)
+  set_tests_properties(binding_csharp_printers_linux PROPERTIES TIMEOUT 120
+                       ENVIRONMENT "${environment}")
 else()
   quilvane_missing_tool_test(binding_csharp_linux
     "mcs or mono is missing: scripts/setup.sh installs mono-mcs and mono-runtime")

@@ -21,9 +21,20 @@
 // Windows zip lays them out; the bindings then load the one that matches the
 // process (an "Any CPU" program runs as 64-bit on a 64-bit Windows). On Linux
 // (mono, .NET) it is libquilvane.so, found through the loader's search path
-// (LD_LIBRARY_PATH). The library keeps one printer
-// connection for the whole process and takes no lock: call it from one
-// thread at a time.
+// (LD_LIBRARY_PATH).
+//
+// Printer.Create() makes a printer of its own, for a program that drives
+// several (the till, the kitchen, the bar), from any threads:
+//
+//   using (var kitchen = Printer.Create()) {   // VEK_CriaImpressora
+//       kitchen.Open("192.168.0.51");
+//       kitchen.PrintText("2x Pastel de queijo\n");
+//       kitchen.Cut();
+//   }                                          // VEK_LiberaImpressora
+//
+// The library's functions act on the calling thread's current printer
+// (Vek.SelecionaImpressora chooses it); Printer objects select theirs before
+// each call, and new Printer() goes back to the default printer.
 //
 // Texts: the byte[] overloads send the bytes up to their first zero byte
 // (Native.Text adds the zero and encodes a string in code page 850); the
@@ -468,6 +479,26 @@ namespace Quilvane
         [DllImport(Library, EntryPoint = "VEK_ListaPortas",
                    CallingConvention = Convention, ExactSpelling = true)]
         public static extern int ListaPortas([In, Out] byte[] list, int size);
+
+        /// <summary>Makes a printer of its own: its port closed, the library's
+        /// default settings, the default printer's options of this moment; its
+        /// number (1 or more), or 0 when none could be made.</summary>
+        [DllImport(Library, EntryPoint = "VEK_CriaImpressora",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int CriaImpressora();
+
+        /// <summary>Makes the printer the calling thread's current one, which
+        /// every other function acts on (0, the default printer, is every
+        /// thread's first); 0 for a number that names no printer.</summary>
+        [DllImport(Library, EntryPoint = "VEK_SelecionaImpressora",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int SelecionaImpressora(int printer);
+
+        /// <summary>Closes the printer's port and frees it, once a call on it
+        /// ends; 0 for the default printer or an unknown number.</summary>
+        [DllImport(Library, EntryPoint = "VEK_LiberaImpressora",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int LiberaImpressora(int printer);
     }
 
     /// <summary>The ZAL_ functions: each calls its VEK_ namesake;
@@ -778,25 +809,137 @@ namespace Quilvane
         [DllImport(Library, EntryPoint = "ZAL_ListaPortas",
                    CallingConvention = Convention, ExactSpelling = true)]
         public static extern int ListaPortas([In, Out] byte[] list, int size);
+
+        /// <summary>Makes a printer of its own: its port closed, the library's
+        /// default settings, the default printer's options of this moment; its
+        /// number (1 or more), or 0 when none could be made.</summary>
+        [DllImport(Library, EntryPoint = "ZAL_CriaImpressora",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int CriaImpressora();
+
+        /// <summary>Makes the printer the calling thread's current one, which
+        /// every other function acts on (0, the default printer, is every
+        /// thread's first); 0 for a number that names no printer.</summary>
+        [DllImport(Library, EntryPoint = "ZAL_SelecionaImpressora",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int SelecionaImpressora(int printer);
+
+        /// <summary>Closes the printer's port and frees it, once a call on it
+        /// ends; 0 for the default printer or an unknown number.</summary>
+        [DllImport(Library, EntryPoint = "ZAL_LiberaImpressora",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int LiberaImpressora(int printer);
     }
 
     /// <summary>The VEK_ functions with .NET types: true when the function
-    /// did its work, Status enums, strings in code page 850.</summary>
-    public sealed class Printer
+    /// did its work, Status enums, strings in code page 850.
+    ///
+    /// new Printer() drives the library's default printer (number 0), as
+    /// every such object of the process does; Printer.Create() makes a
+    /// printer of its own, with its own port, settings and options, which
+    /// Dispose closes and frees. Each method selects its object's printer on
+    /// the calling thread (only when the thread's choice must change) and
+    /// makes its call under the object's lock: an object may be shared by
+    /// threads, whose calls on it then run one after the other, and Dispose
+    /// waits for a call in progress. Calls on different printers run at the
+    /// same time.</summary>
+    public sealed class Printer : IDisposable
     {
         static byte[] T(string text) { return Native.Text(text); }
         static bool Done(int result) { return result == 1; }
 
-        static string Query(Func<byte[], int> read)
+        // The printer each thread has selected through Printer objects; a
+        // thread starts on the default printer, 0. A program that drives the
+        // default printer alone never selects, and calls exactly what it
+        // called before printers could be made.
+        [ThreadStatic] static int selected;
+
+        readonly object gate = new object();
+        readonly int number;
+        bool disposed;
+
+        /// <summary>The default printer, number 0. Dispose leaves it as it is.</summary>
+        public Printer() { }
+
+        Printer(int number) { this.number = number; }
+
+        /// <summary>A printer of its own (Vek.CriaImpressora): its port closed,
+        /// the library's default settings and the default printer's options of
+        /// this moment. InvalidOperationException when the library can make no
+        /// printer.</summary>
+        public static Printer Create()
+        {
+            int made = Vek.CriaImpressora();
+            if (made <= 0) throw new InvalidOperationException("the library could not make a printer");
+            return new Printer(made);
+        }
+
+        /// <summary>The library's number of the printer: 0 for the default one.</summary>
+        public int Number { get { return number; } }
+
+        /// <summary>Whether Dispose freed the printer.</summary>
+        public bool IsDisposed { get { lock (gate) return disposed; } }
+
+        // Held from the selection to the end of the call: Dispose on another
+        // thread cannot free the printer in between, which would send the
+        // call to the default printer.
+        int Call(Func<int> function)
+        {
+            lock (gate)
+            {
+                if (disposed) throw new ObjectDisposedException("Printer " + number);
+                if (selected != number)
+                {
+                    if (Vek.SelecionaImpressora(number) != 1)
+                        throw new InvalidOperationException("the library knows no printer " + number);
+                    selected = number;
+                }
+                return function();
+            }
+        }
+
+        /// <summary>Makes this printer the calling thread's current one
+        /// (Vek.SelecionaImpressora) for code that calls the Vek or Zal
+        /// functions itself; the methods of the object need no Select().</summary>
+        public bool Select()
+        {
+            lock (gate)
+            {
+                if (disposed) throw new ObjectDisposedException("Printer " + number);
+                if (Vek.SelecionaImpressora(number) != 1) return false;
+                selected = number;
+                return true;
+            }
+        }
+
+        /// <summary>Closes the port of a printer made by Create and frees it
+        /// (Vek.LiberaImpressora), once a call of another thread on it ends;
+        /// later calls throw ObjectDisposedException. Nothing for the default
+        /// printer, or after the first time.</summary>
+        public void Dispose()
+        {
+            if (number == 0) return;
+            lock (gate)
+            {
+                if (disposed) return;
+                disposed = true;
+                Vek.LiberaImpressora(number);
+                // The library moves the threads that had it selected back to
+                // the default printer; this thread's record follows.
+                if (selected == number) selected = 0;
+            }
+        }
+
+        string Query(Func<byte[], int> read)
         {
             var buffer = new byte[Native.IdentificationBufferSize];  // zeroed
-            return read(buffer) == 1 ? Native.FromBuffer(buffer) : null;
+            return Call(() => read(buffer)) == 1 ? Native.FromBuffer(buffer) : null;
         }
 
         /// <summary>Opens and identifies the printer: a serial port ("COM1",
         /// "/dev/ttyUSB0"), a USB printer ("USB:1"), a printer queue
         /// ("RAW:queue") or the address of a printer on TCP port 9100.</summary>
-        public bool Open(string port) { return Done(Vek.IniciaPorta(T(port))); }
+        public bool Open(string port) { return Done(Call(() => Vek.IniciaPorta(T(port)))); }
 
         /// <summary>The ports this machine offers, each as Open takes it: USB
         /// printers, serial and parallel ports, then the printer queues
@@ -806,50 +949,50 @@ namespace Quilvane
             for (int size = 4096; size <= 16 << 20; size *= 4)
             {
                 var buffer = new byte[size];
-                if (Vek.ListaPortas(buffer, size) == 1)
+                if (Call(() => Vek.ListaPortas(buffer, size)) == 1)
                     return Native.FromBuffer(buffer).Split(new[] { '\n' },
                                                           StringSplitOptions.RemoveEmptyEntries);
             }
             return new string[0];
         }
-        public bool Close() { return Done(Vek.FechaPorta()); }
+        public bool Close() { return Done(Call(() => Vek.FechaPorta())); }
         /// <summary>The baud rate of the next serial open (19200 by default).</summary>
-        public bool SetSerialRate(int baud) { return Done(Vek.ConfiguraTaxaSerial(baud)); }
+        public bool SetSerialRate(int baud) { return Done(Call(() => Vek.ConfiguraTaxaSerial(baud))); }
 
         /// <summary>The text as it is, no line end added.</summary>
-        public bool PrintText(string text) { return Done(Vek.ImprimeTexto(T(text))); }
-        public bool PrintText(byte[] text) { return Done(Vek.ImprimeTexto(Native.Text(text))); }
+        public bool PrintText(string text) { return Done(Call(() => Vek.ImprimeTexto(T(text)))); }
+        public bool PrintText(byte[] text) { return Done(Call(() => Vek.ImprimeTexto(Native.Text(text)))); }
         /// <summary>Text with tags such as &lt;b&gt;, &lt;ce&gt;, &lt;ean13&gt;,
         /// &lt;gui&gt;.</summary>
-        public bool PrintTaggedText(string text) { return Done(Vek.ImprimeTextoTag(T(text))); }
+        public bool PrintTaggedText(string text) { return Done(Call(() => Vek.ImprimeTextoTag(T(text)))); }
         /// <summary>Font A (or the small font B), underline, double width and
         /// bold, then the text; the formatting stays in force.</summary>
         public bool PrintFormatted(string text, bool smallFont = false, bool underline = false,
                                    bool expanded = false, bool emphasized = false)
         {
-            return Done(Vek.FormataTX(T(text), smallFont ? 1 : 2, 0, underline ? 1 : 0,
-                                      expanded ? 1 : 0, emphasized ? 1 : 0));
+            return Done(Call(() => Vek.FormataTX(T(text), smallFont ? 1 : 2, 0, underline ? 1 : 0,
+                                      expanded ? 1 : 0, emphasized ? 1 : 0)));
         }
 
         /// <summary>The feed lines, then a full (or partial) cut.</summary>
-        public bool Cut(bool full = true) { return Done(Vek.AcionaGuilhotina(full ? 1 : 0)); }
+        public bool Cut(bool full = true) { return Done(Call(() => Vek.AcionaGuilhotina(full ? 1 : 0))); }
         public bool SetCutFeedLines(int lines)
         {
-            return Done(Vek.LinhasGuilhotina(T(lines.ToString())));
+            return Done(Call(() => Vek.LinhasGuilhotina(T(lines.ToString()))));
         }
         public bool ConfigureCutter(bool enabled, int feedLines)
         {
-            return Done(Vek.ConfigurarGuilhotina(enabled ? 1 : 0, feedLines));
+            return Done(Call(() => Vek.ConfigurarGuilhotina(enabled ? 1 : 0, feedLines)));
         }
-        public bool CutterEnabled() { return Done(Vek.StatusGuilhotina()); }
-        public bool OpenDrawer() { return Done(Vek.AcionaGaveta()); }
+        public bool CutterEnabled() { return Done(Call(() => Vek.StatusGuilhotina())); }
+        public bool OpenDrawer() { return Done(Call(() => Vek.AcionaGaveta())); }
         /// <summary>The drawer pulse and sensor on connector pin 2 (false) or 5 (true).</summary>
-        public bool SetDrawerPin5(bool pin5) { return Done(Vek.ModoGaveta(pin5 ? 1 : 0)); }
+        public bool SetDrawerPin5(bool pin5) { return Done(Call(() => Vek.ModoGaveta(pin5 ? 1 : 0))); }
         /// <summary>The bytes exactly, zero bytes included.</summary>
-        public bool SendRaw(byte[] bytes) { return Done(Vek.ComandoTX(bytes, bytes.Length)); }
+        public bool SendRaw(byte[] bytes) { return Done(Call(() => Vek.ComandoTX(bytes, bytes.Length))); }
 
-        public Status ReadStatus() { return (Status)Vek.Le_Status(); }
-        public DrawerStatus ReadDrawerStatus() { return (DrawerStatus)Vek.Le_Status_Gaveta(); }
+        public Status ReadStatus() { return (Status)Call(() => Vek.Le_Status()); }
+        public DrawerStatus ReadDrawerStatus() { return (DrawerStatus)Call(() => Vek.Le_Status_Gaveta()); }
 
         /// <summary>The model text, or null when the printer could not be asked.</summary>
         public string ReadModel() { return Query(Vek.LeModelo); }
@@ -863,7 +1006,7 @@ namespace Quilvane
         public bool ConfigureBarcodes(int height, int width, int hriPosition, int hriFont,
                                       int leftMargin)
         {
-            return Done(Vek.ConfiguraCodigoBarras(height, width, hriPosition, hriFont, leftMargin));
+            return Done(Call(() => Vek.ConfiguraCodigoBarras(height, width, hriPosition, hriFont, leftMargin)));
         }
 
         public bool PrintBarcode(Barcode symbology, string data)
@@ -871,64 +1014,64 @@ namespace Quilvane
             byte[] d = T(data);
             switch (symbology)
             {
-                case Barcode.Codabar: return Done(Vek.ImprimeCodigoBarrasCODABAR(d));
-                case Barcode.Code128: return Done(Vek.ImprimeCodigoBarrasCODE128(d));
-                case Barcode.Code128C: return Done(Vek.ImprimeCodigoBarrasCODE128C(d));
-                case Barcode.Code39: return Done(Vek.ImprimeCodigoBarrasCODE39(d));
-                case Barcode.Code93: return Done(Vek.ImprimeCodigoBarrasCODE93(d));
-                case Barcode.Ean13: return Done(Vek.ImprimeCodigoBarrasEAN13(d));
-                case Barcode.Ean8: return Done(Vek.ImprimeCodigoBarrasEAN8(d));
-                case Barcode.Itf: return Done(Vek.ImprimeCodigoBarrasITF(d));
-                case Barcode.Upca: return Done(Vek.ImprimeCodigoBarrasUPCA(d));
-                case Barcode.Upce: return Done(Vek.ImprimeCodigoBarrasUPCE(d));
+                case Barcode.Codabar: return Done(Call(() => Vek.ImprimeCodigoBarrasCODABAR(d)));
+                case Barcode.Code128: return Done(Call(() => Vek.ImprimeCodigoBarrasCODE128(d)));
+                case Barcode.Code128C: return Done(Call(() => Vek.ImprimeCodigoBarrasCODE128C(d)));
+                case Barcode.Code39: return Done(Call(() => Vek.ImprimeCodigoBarrasCODE39(d)));
+                case Barcode.Code93: return Done(Call(() => Vek.ImprimeCodigoBarrasCODE93(d)));
+                case Barcode.Ean13: return Done(Call(() => Vek.ImprimeCodigoBarrasEAN13(d)));
+                case Barcode.Ean8: return Done(Call(() => Vek.ImprimeCodigoBarrasEAN8(d)));
+                case Barcode.Itf: return Done(Call(() => Vek.ImprimeCodigoBarrasITF(d)));
+                case Barcode.Upca: return Done(Call(() => Vek.ImprimeCodigoBarrasUPCA(d)));
+                case Barcode.Upce: return Done(Call(() => Vek.ImprimeCodigoBarrasUPCE(d)));
                 default: throw new ArgumentOutOfRangeException("symbology");
             }
         }
 
         public bool PrintPdf417(string data)
         {
-            return Done(Vek.ImprimeCodigoBarrasPDF417(T(data)));
+            return Done(Call(() => Vek.ImprimeCodigoBarrasPDF417(T(data))));
         }
         /// <summary>Level 0 to 3 (L, M, Q, H), module size in dots.</summary>
         public bool PrintQrCode(string data, int level = 1, int moduleSize = 4)
         {
-            return Done(Vek.ImprimeCodigoBarrasQRCODE(level, moduleSize, 0, 0, 0, T(data)));
+            return Done(Call(() => Vek.ImprimeCodigoBarrasQRCODE(level, moduleSize, 0, 0, 0, T(data))));
         }
 
         /// <summary>An image file (PNG, JPEG, BMP, ...) as raster graphics.</summary>
-        public bool PrintImage(string path) { return Done(Vek.ImprimeBitmap(path)); }
+        public bool PrintImage(string path) { return Done(Call(() => Vek.ImprimeBitmap(path))); }
         /// <summary>The text as a QR code in a 24-bit BMP file.</summary>
         public bool WriteQrCodeBitmap(string path, string text)
         {
-            return Done(Vek.GerarQRCodeArquivo(path, text));
+            return Done(Call(() => Vek.GerarQRCodeArquivo(path, text)));
         }
 
         /// <summary>The receipt extract of a CF-e SAT sale XML file; summary
         /// leaves out the items and payments.</summary>
         public bool PrintSatReceipt(string xmlPath, bool summary = false)
         {
-            return Done(Vek.ImprimeSAT(xmlPath, summary ? 'S' : 'F'));
+            return Done(Call(() => Vek.ImprimeSAT(xmlPath, summary ? 'S' : 'F')));
         }
         /// <summary>The receipt extract of a CF-e SAT cancellation XML file.</summary>
         public bool PrintSatCancellation(string xmlPath, string note = "",
                                          bool testDocument = false)
         {
-            return Done(Vek.ImprimeSAT_Cancelamento(xmlPath, note, testDocument ? "N" : ""));
+            return Done(Call(() => Vek.ImprimeSAT_Cancelamento(xmlPath, note, testDocument ? "N" : "")));
         }
 
         /// <summary>The DANFE NFC-e of an NFC-e XML file (nfeProc, or NFe
         /// alone in contingency); summary leaves out the item detail.</summary>
         public bool PrintNfce(string xmlPath, bool summary = false)
         {
-            return Done(Vek.ImprimeNFCe(xmlPath, summary ? 'S' : 'F'));
+            return Done(Call(() => Vek.ImprimeNFCe(xmlPath, summary ? 'S' : 'F')));
         }
 
         /// <summary>The call log, quilvane_DD_MM_YYYY.log in the current directory.</summary>
-        public bool EnableLog(bool enabled) { return Done(Vek.HabilitarLog(enabled ? 1 : 0)); }
+        public bool EnableLog(bool enabled) { return Done(Call(() => Vek.HabilitarLog(enabled ? 1 : 0))); }
 
         /// <summary>Sets an option by name (docs/options.md); false when the
         /// option does not exist or refuses the value.</summary>
-        public bool SetOption(string name, string value) { return Done(Vek.DefineOpcao(name, value)); }
+        public bool SetOption(string name, string value) { return Done(Call(() => Vek.DefineOpcao(name, value))); }
         /// <summary>The connect time-out of network printers, "TempoConexao".</summary>
         public bool SetConnectTimeout(int milliseconds)
         {

@@ -26,8 +26,10 @@
   VEK_LeModelo, VEK_LeVersaoFirmware and VEK_LeDataVersaoFirmware hold at
   least 51 bytes, the one of VEK_VersaoLib at least 9; pass them zeroed.
 
-  The library keeps one printer connection for the whole process and takes
-  no lock: call it from one thread at a time. }
+  The functions act on the calling thread's current printer: the default
+  printer (0) unless the thread chose another with VEK_SelecionaImpressora.
+  Calls on different printers run at the same time; calls on one printer
+  from several threads run one after the other. }
 unit Quilvane;
 
 {$IFDEF FPC}
@@ -157,6 +159,19 @@ function VEK_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   bytes, else 0 and an empty text. }
 function VEK_ListaPortas(List: PAnsiChar; Size: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_ListaPortas';
+{ Several printers: VEK_CriaImpressora makes one (its port closed, the
+  library's default settings, the default printer's options of the moment)
+  and returns its number, 1 or more, or 0; VEK_SelecionaImpressora makes it
+  the calling thread's current printer, which every other function acts on
+  (0 is the default printer, every thread's first), 1 done or 0 for an
+  unknown number; VEK_LiberaImpressora closes its port and frees it, once a
+  call on it ends (0 for the default printer or an unknown number). }
+function VEK_CriaImpressora: Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_CriaImpressora';
+function VEK_SelecionaImpressora(Number: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_SelecionaImpressora';
+function VEK_LiberaImpressora(Number: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_LiberaImpressora';
 
 function ZAL_ConfiguraTaxaSerial(Baud: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_ConfiguraTaxaSerial';
@@ -241,6 +256,12 @@ function ZAL_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_DefineOpcao';
 function ZAL_ListaPortas(List: PAnsiChar; Size: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_ListaPortas';
+function ZAL_CriaImpressora: Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_CriaImpressora';
+function ZAL_SelecionaImpressora(Number: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_SelecionaImpressora';
+function ZAL_LiberaImpressora(Number: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_LiberaImpressora';
 
 implementation
 

@@ -36,7 +36,7 @@ own port, settings and options, made when it is made and freed by
 
     with quilvane.Printer() as kitchen:        # VEK_CriaImpressora
         kitchen.open_port("192.168.0.51")
-        kitchen.print_text("2x Pastel de queijo\n")
+        kitchen.print_text("2x Pastel de queijo\\n")
         kitchen.cut()
     # closed and freed here                    # VEK_LiberaImpressora
 

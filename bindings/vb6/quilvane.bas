@@ -30,6 +30,20 @@ Attribute VB_Name = "Quilvane"
 '
 '     Dim cut(2) As Byte: cut(0) = &H1D: cut(1) = &H56: cut(2) = 0
 '     VEK_ComandoTX cut(0), 3
+'
+' Several printers: VEK_CriaImpressora makes one and returns its number;
+' every other function acts on the calling thread's current printer, the
+' default printer (0) until VEK_SelecionaImpressora chooses another;
+' VEK_LiberaImpressora closes the printer's port and frees it:
+'
+'     Dim kitchen As Long
+'     kitchen = VEK_CriaImpressora()
+'     If kitchen <> 0 Then
+'         VEK_SelecionaImpressora kitchen
+'         If VEK_IniciaPorta("192.168.0.51") = 1 Then VEK_ImprimeTexto "2x Pastel" & vbLf: VEK_AcionaGuilhotina 1
+'         VEK_SelecionaImpressora 0
+'         VEK_LiberaImpressora kitchen
+'     End If
 Option Explicit
 
 #If VBA7 Then
@@ -113,6 +127,12 @@ Public Declare PtrSafe Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPat
 Public Declare PtrSafe Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 Public Declare PtrSafe Function VEK_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 Public Declare PtrSafe Function ZAL_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
+Public Declare PtrSafe Function VEK_CriaImpressora Lib "quilvane.dll" () As Long
+Public Declare PtrSafe Function VEK_SelecionaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
+Public Declare PtrSafe Function VEK_LiberaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
+Public Declare PtrSafe Function ZAL_CriaImpressora Lib "quilvane.dll" () As Long
+Public Declare PtrSafe Function ZAL_SelecionaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
+Public Declare PtrSafe Function ZAL_LiberaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
 #Else
 Public Declare Function VEK_ConfiguraTaxaSerial Lib "quilvane.dll" (ByVal baud As Long) As Long
 Public Declare Function VEK_IniciaPorta Lib "quilvane.dll" (ByVal port As String) As Long
@@ -194,4 +214,10 @@ Public Declare Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As Str
 Public Declare Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 Public Declare Function VEK_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 Public Declare Function ZAL_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
+Public Declare Function VEK_CriaImpressora Lib "quilvane.dll" () As Long
+Public Declare Function VEK_SelecionaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
+Public Declare Function VEK_LiberaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
+Public Declare Function ZAL_CriaImpressora Lib "quilvane.dll" () As Long
+Public Declare Function ZAL_SelecionaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
+Public Declare Function ZAL_LiberaImpressora Lib "quilvane.dll" (ByVal printerNumber As Long) As Long
 #End If
