@@ -877,6 +877,12 @@ namespace Quilvane
         /// <summary>The library's number of the printer: 0 for the default one.</summary>
         public int Number { get { return number; } }
 
+        /// <summary>The object's lock, which each call holds: lock (printer.SyncRoot)
+        /// around several calls keeps them together, so that a job of several
+        /// calls is not mixed with the calls other threads make on this object
+        /// meanwhile.</summary>
+        public object SyncRoot { get { return gate; } }
+
         /// <summary>Whether Dispose freed the printer.</summary>
         public bool IsDisposed { get { lock (gate) return disposed; } }
 

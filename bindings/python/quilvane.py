@@ -601,8 +601,9 @@ class Printer(Quilvane):
     Each method selects this printer on the calling thread and makes its call
     while holding the object's lock, so the object may be shared by threads:
     their calls run one after the other, and ``close()`` waits for a call in
-    progress. RuntimeError when the library can make no printer; the methods
-    raise ValueError once the printer is closed.
+    progress; ``with printer.lock:`` keeps a job of several calls together.
+    RuntimeError when the library can make no printer; the methods raise
+    ValueError once the printer is closed.
     """
 
     def __init__(self, library=None, family="VEK", encoding="cp850"):
@@ -636,6 +637,14 @@ class Printer(Quilvane):
     def closed(self):
         """Whether close() freed the printer."""
         return self.number is None
+
+    @property
+    def lock(self):
+        """The object's lock (reentrant), which each call holds: held around
+        several calls (``with printer.lock:``), it keeps them together, so
+        that a job of several calls from one thread is not mixed with the
+        calls other threads make on this object meanwhile."""
+        return self._lock
 
     def _call(self, name, *arguments):
         function = self._function(name)

@@ -515,6 +515,24 @@ class PrinterTest(unittest.TestCase):
         self.assertNotIn("till", kitchen_receipt)
         self.assertNotIn("kitchen", till_receipt)
 
+    def test_the_printers_page_example_prints_to_kitchen_bar_and_till(self):
+        with open(os.path.join(os.path.dirname(BINDINGS_PAGE), "printers.md"),
+                  encoding="utf-8") as page:
+            text = page.read()
+        section = text[text.index("## Example: a kitchen and a bar in Python"):]
+        example = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+        kitchen, bar, till = self.printers
+        for address, vprinter in (("192.168.0.51", kitchen), ("192.168.0.52", bar),
+                                  ("192.168.0.50", till)):
+            self.assertIn('"%s"' % address, example)
+            example = example.replace('"%s"' % address, repr(vprinter.address))
+        exec(example, {})
+        for vprinter, expected in ((kitchen, "2x Pastel de queijo"), (bar, "2x Caipirinha"),
+                                   (till, "R$ 31,50")):
+            receipt = vprinter.next_receipt()
+            self.assertIn(expected, receipt)
+            self.assertEqual(receipt.count("MESA 12"), 0 if vprinter is till else 1)
+
     def test_close_frees_the_printer_once(self):
         raw = quilvane.Quilvane(LIBRARY).library
         with quilvane.Printer(LIBRARY) as first:
