@@ -22,10 +22,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "memory_rows.h"
 #include "outcome.h"
+#include "printers_bench.h"
 #include "session.h"
 
 namespace quilvane::bench {
@@ -77,6 +79,7 @@ struct Row {
     Shown shown;
     std::optional<double> limit;  // the ratio must stay below it; none: reported only
     std::function<Outcome()> measure;
+    bool atLeast = false;  // the ratio must reach the limit instead
 };
 
 std::string thousands(double value) {
@@ -105,11 +108,12 @@ std::string goalText(const Row& row) {
     if (row.shown == Shown::Percent)
         std::snprintf(text, sizeof text, "< %g %%", *row.limit * 100);
     else
-        std::snprintf(text, sizeof text, "<= %gx", *row.limit);
+        std::snprintf(text, sizeof text, row.atLeast ? ">= %gx" : "<= %gx", *row.limit);
     return text;
 }
 
 bool meets(const Row& row, double ratio) {
+    if (row.atLeast) return ratio >= *row.limit;
     return row.shown == Shown::Percent ? ratio < *row.limit : ratio <= *row.limit;
 }
 
@@ -359,6 +363,20 @@ int main(int argc, char** argv) {
              return table.versus("reply/open_pty_short", "reply/round_trip_pty",
                                  "one round trip of a status request on the terminal");
          }},
+        {"8 printers from 8 threads: aggregate jobs a second (text, a barcode, a CF-e receipt, "
+         "a cut)",
+         Shown::Times, 6.0,
+         [&] {
+             const std::string many = "printers/" + std::to_string(kBenchPrinters);
+             Outcome o = table.versus("printers/1", many,
+                                      "1 printer from 1 thread (" +
+                                          std::to_string(std::thread::hardware_concurrency()) +
+                                          " cores here)");
+             // Seconds of one thread's jobs over seconds of all threads' jobs.
+             if (o.ratio) *o.ratio *= kBenchPrinters;
+             return o;
+         },
+         true},
         {"peak resident growth of the 500-item receipt job", Shown::Times, std::nullopt,
          [&] { return memory.receiptPeak; }},
         {"peak resident growth of VEK_ImprimeBitmap of the largest accepted image, a "

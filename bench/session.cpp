@@ -37,10 +37,13 @@ LoopbackPrinter& loopbackPrinter() {
 }
 
 bool useLoopbackPrinter() {
-    LoopbackPrinter& printer = loopbackPrinter();
+    return connectLoopbackPrinter(loopbackPrinter());
+}
+
+bool connectLoopbackPrinter(LoopbackPrinter& printer) {
     if (!printer.listening()) return false;
-    // The socket is the library's one process-wide socket: the device before
-    // is closed first, then the new one connects.
+    // The socket is the current printer's one socket: the device before is
+    // closed first, then the new one connects.
     DeviceInterfaceCOM& client = makeCurrent(std::make_unique<DeviceTCPClient>());
     client.configure("9100");
     if (client.open(printer.address().c_str()) == 0) return true;

@@ -41,6 +41,9 @@ AppendDevice& useAppendDevice();
 // Connects a fresh TCP client to the run's loopback printer; false when the
 // connection failed.
 bool useLoopbackPrinter();
+// The same with the calling thread's current printer and the loopback
+// printer given.
+bool connectLoopbackPrinter(LoopbackPrinter& printer);
 LoopbackPrinter& loopbackPrinter();
 
 // The run's temporary directory: current directory and TEMP of the process.
