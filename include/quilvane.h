@@ -128,7 +128,10 @@ QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
 
 /* Functions added after the 74 above, each VEK_ function followed by its
    ZAL_ twin: VEK_DefineOpcao 75 and ZAL_DefineOpcao 76, VEK_ImprimeNFCe 77 and
-   ZAL_ImprimeNFCe 78, VEK_ListaPortas 87 and ZAL_ListaPortas 88. */
+   ZAL_ImprimeNFCe 78, VEK_CriaImpressora 79 and ZAL_CriaImpressora 80,
+   VEK_SelecionaImpressora 81 and ZAL_SelecionaImpressora 82,
+   VEK_LiberaImpressora 83 and ZAL_LiberaImpressora 84, VEK_ListaPortas 87
+   and ZAL_ListaPortas 88. */
 
 /* Sets an option by name, such as "TempoConexao" to "5000"; docs/options.md
    lists them. Returns 1 when the option exists and the value is valid for it,
@@ -145,6 +148,37 @@ QUILVANE_API int QUILVANE_CALL ZAL_DefineOpcao(const char* name, const char* val
  */
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeNFCe(const char* xmlPath, int receiptType);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeNFCe(const char* xmlPath, int receiptType);
+
+/*
+ * Several printers in one process. Every other function acts on the calling
+ * thread's current printer: printer 0, the default printer every thread
+ * starts with, until the thread selects another. Calls on different printers
+ * run at the same time; calls on one printer from several threads run one
+ * whole call after another.
+ *
+ * VEK_CriaImpressora makes a printer with its own port (closed), settings
+ * and options (those of VEK_DefineOpcao copied from the default printer as
+ * they are now); returns its number, 1 or more and never given twice, or 0
+ * when none can be made.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_CriaImpressora(void);
+QUILVANE_API int QUILVANE_CALL ZAL_CriaImpressora(void);
+
+/*
+ * Makes printer the calling thread's current printer (0: the default
+ * printer). 1 done; 0 for a number that names no printer, and the thread's
+ * current printer stays as it was.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_SelecionaImpressora(int printer);
+QUILVANE_API int QUILVANE_CALL ZAL_SelecionaImpressora(int printer);
+
+/*
+ * Waits for a call in progress on printer, closes its port and frees it;
+ * threads that had it selected act on the default printer from then on.
+ * 1 done; 0 for the default printer or a number that names no printer.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_LiberaImpressora(int printer);
+QUILVANE_API int QUILVANE_CALL ZAL_LiberaImpressora(int printer);
 
 /*
  * The ports this machine offers, each named as VEK_IniciaPorta takes it and

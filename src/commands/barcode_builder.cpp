@@ -4,14 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/library_state.h"
 #include "frame/report.h"
 
 namespace quilvane {
 namespace {
 
-// A plain pointer: its lifetime is the library's load and unload, not the
-// order in which the C++ run time destroys statics.
-BarcodeCommandBuilder* gBuilder = nullptr;
+// The builder as a part of a printer's state, destroyed with the printer.
+struct BarcodePart final : PrinterPart {
+    BarcodeCommandBuilder builder;
+};
 
 bool inRange(int value, unsigned limit) {
     return static_cast<unsigned>(value) <= limit;
@@ -140,17 +142,17 @@ BarcodeCommand& BarcodeCommandBuilder::build(Symbology symbology, const char* da
 }
 
 BarcodeCommandBuilder* barcodeBuilder() {
-    return gBuilder;
+    std::unique_ptr<PrinterPart>& part = libraryState().barcodes;
+    if (!part) part = std::make_unique<BarcodePart>();
+    return &static_cast<BarcodePart&>(*part).builder;
 }
 
 void createBarcodeBuilder() {
-    delete gBuilder;
-    gBuilder = new BarcodeCommandBuilder();
+    libraryState().barcodes = std::make_unique<BarcodePart>();
 }
 
 void destroyBarcodeBuilder() {
-    delete gBuilder;
-    gBuilder = nullptr;
+    libraryState().barcodes.reset();
 }
 
 }  // namespace quilvane

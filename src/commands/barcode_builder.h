@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The barcode settings and the GS k command built from them. One
-// process-wide builder serves the barcode print functions; the receipt
-// makes builders of its own.
+// The barcode settings and the GS k command built from them. Each printer's
+// builder serves the barcode print functions on it; the receipt makes
+// builders of its own.
 #pragma once
 
 #include <memory>
@@ -52,7 +52,8 @@ class BarcodeCommandBuilder {
     int leftMargin = 0;
 };
 
-// The process-wide builder: made first at load, destroyed last at unload.
+// The current printer's builder, made at its first use (for the default
+// printer, first at load) and destroyed with the printer.
 BarcodeCommandBuilder* barcodeBuilder();
 void createBarcodeBuilder();
 void destroyBarcodeBuilder();

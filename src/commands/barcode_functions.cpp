@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Linear barcodes drawn by the printer (GS k), with the settings of the
-// process-wide builder in front of each.
+// current printer's builder in front of each.
 #include "commands/barcode_builder.h"
 #include "frame/call_frame.h"
 

@@ -57,7 +57,7 @@ QUILVANE_EXPORT(VersaoLib, (char* version), (version)) {
 
 // Not logged itself, neither before nor after.
 extern "C" QUILVANE_API int QUILVANE_CALL VEK_HabilitarLog(int enable) {
-    libraryState().logEnabled = enable != 0 ? 1 : 0;
+    setLogEnabled(enable != 0);
     return 1;
 }
 

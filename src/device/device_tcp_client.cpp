@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "device/network_name.h"
@@ -14,14 +15,24 @@
 namespace quilvane {
 namespace {
 
+// Replaced by tests while printers of other threads may be opening: each
+// open takes a copy of the lookup under the lock.
+std::mutex gLookupMutex;
+
 HostLookup& hostLookup() {
     static HostLookup lookup;
     return lookup;
 }
 
+HostLookup currentHostLookup() {
+    std::lock_guard<std::mutex> lock(gLookupMutex);
+    return hostLookup();
+}
+
 }  // namespace
 
 void replaceHostLookup(HostLookup lookup) {
+    std::lock_guard<std::mutex> lock(gLookupMutex);
     hostLookup() = std::move(lookup);
 }
 
@@ -116,7 +127,7 @@ int DeviceTCPClient::connect() {
 int DeviceTCPClient::connectByName(const std::string& host, std::uint16_t port,
                                    const ConnectBudget& budget) {
     std::vector<platform::SocketAddress> addresses;
-    const HostLookup& lookup = hostLookup();
+    const HostLookup lookup = currentHostLookup();
     platform::ResolveStatus found =
         lookup ? lookup(host.c_str(), port, budget.left(), addresses)
                : platform::resolveHost(host.c_str(), port, budget.left(), addresses);

@@ -37,13 +37,6 @@ std::string entryLine(const char* name, const std::string* parameters) {
     return line;
 }
 
-namespace detail {
-int& callDepth() {
-    static int depth = 0;
-    return depth;
-}
-}  // namespace detail
-
 std::size_t boundedLength(const char* text, std::size_t limit) {
     const void* end = std::memchr(text, 0, limit);
     return end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : limit;

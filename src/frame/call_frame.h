@@ -14,11 +14,15 @@
 
 #include "frame/call_log.h"
 #include "frame/library_state.h"
+#include "frame/printers.h"
 #include "quilvane.h"
 
 namespace quilvane {
 
-enum class Gate { None, Port };
+// What a call needs before its work runs: nothing, an open port gate, or
+// (for the functions that make, select and free printers) no printer held
+// at all, so that they never wait for a printer's call.
+enum class Gate { None, Port, Printers };
 
 // The parameter text, built with one of the library's own formats; host
 // texts are only ever arguments.
@@ -42,15 +46,6 @@ inline WorkResult ownResult(int value) {
 }
 
 namespace detail {
-// How many exported calls are running, nested ones included.
-int& callDepth();
-struct CallDepth {
-    CallDepth() { ++callDepth(); }
-    ~CallDepth() { --callDepth(); }
-    CallDepth(const CallDepth&) = delete;
-    CallDepth& operator=(const CallDepth&) = delete;
-    bool outermost() const { return callDepth() == 1; }
-};
 // The end of the outermost call: a device that gathers writes (a printer
 // queue) hands them on; a failure there makes a done call not done.
 inline int endOfCall(int result, bool alreadyLogged) {
@@ -72,9 +67,9 @@ inline int loggable(int value) {
 template <typename Work, typename... Args>
 int callFrame(const char* name, Gate gate, Work&& work, const char* format = nullptr,
               Args... args) noexcept {
-    detail::CallDepth depth;
+    detail::CallScope scope(gate != Gate::Printers);
     try {
-        if (libraryState().logEnabled) {
+        if (logEnabled()) {
             if constexpr (sizeof...(Args) > 0) {
                 std::string parameters = formatParameters(format, detail::loggable(args)...);
                 logWrite(entryLine(name, &parameters));
@@ -88,7 +83,9 @@ int callFrame(const char* name, Gate gate, Work&& work, const char* format = nul
     int result = 0;
     bool alreadyLogged = false;
     try {
-        if (gate == Gate::None || !libraryState().portClosed) {
+        if (!scope.ready()) {
+            result = 0;
+        } else if (gate != Gate::Port || !libraryState().portClosed) {
             if constexpr (std::is_same_v<decltype(work()), WorkResult>) {
                 WorkResult outcome = work();
                 result = outcome.value;
@@ -101,7 +98,8 @@ int callFrame(const char* name, Gate gate, Work&& work, const char* format = nul
         result = 0;
     }
     try {
-        if (depth.outermost()) result = detail::endOfCall(result, alreadyLogged);
+        if (scope.outermost() && scope.ready() && gate != Gate::Printers)
+            result = detail::endOfCall(result, alreadyLogged);
     } catch (...) {
         result = 0;
     }

@@ -7,6 +7,11 @@
 
 namespace quilvane {
 
+// The call log's switch, the process's for every printer: set by config.ini
+// at load and by VEK_HabilitarLog at any time.
+bool logEnabled();
+void setLogEnabled(bool enabled);
+
 // Appends one record when logging is on; a file that cannot be opened drops
 // the record silently.
 void logWrite(const std::string& line);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/call_log.h"
 #include "frame/library_state.h"
 #include "frame/options.h"
 #include "platform/platform.h"
@@ -44,6 +45,7 @@ std::size_t textLength(const std::string& line) {
 void readConfiguration() {
     LibraryState& state = libraryState();
     static_cast<LibrarySettings&>(state) = LibrarySettings{};
+    setLogEnabled(false);
 
     // Read at load, so in the host's dlopen or LoadLibrary: a FIFO or a
     // device (a link to /dev/zero) would hold it for ever, so only a regular
@@ -84,7 +86,7 @@ void readConfiguration() {
                 value[copied++] = *p;
             }
         }
-        if (value[0] == '1') state.logEnabled = 1;
+        if (value[0] == '1') setLogEnabled(true);
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The one process-wide state of the library.
+// The state of a printer: the default printer's, which is all a host that
+// never makes another has, and that of each printer a host makes.
 #pragma once
 
 #include <memory>
@@ -15,29 +16,9 @@ enum class Diagnostics {
     None,
 };
 
-// What the library starts with and what the host changes since: each
-// field's default is written here once, and readConfiguration brings all of
-// them back by assigning a fresh LibrarySettings.
-struct LibrarySettings {
-    unsigned char portClosed = 1;
-    // Whether a printer is there to take a setting now: set by a successful
-    // VEK_IniciaPorta, cleared by VEK_FechaPorta and by every open until it
-    // succeeds. (portClosed stays 0 after VEK_FechaPorta, so that printing
-    // calls reach the closed device and report its failure.)
-    bool portOpen = false;
-    int lineColumns = 48;
-    int itemLineColumns = 48;
-    char firmwareVersion[255] = {};
-    char firmwareDate[255] = {};
-    int cutFeedLines = 3;
-    unsigned char cutterEnabled = 1;
-    unsigned char drawerMode = 0;
-    unsigned char logEnabled = 0;
-    int baudRate = 19200;
-    char serialMode[8] = "8N1";
-    // How long a device write, TCP or serial, waits for the printer to take
-    // more data before it fails.
-    int tcpSendTimeoutMs = 10000;
+// The settings of VEK_DefineOpcao and of config.ini's option lines. A new
+// printer starts with the default printer's as they are when it is made.
+struct OptionSettings {
     // The option "TempoConexao": how long opening a network printer may take,
     // 0 for the operating system's own connect time-out; also how long each
     // wait on a printer queue's CUPS server may last.
@@ -59,17 +40,54 @@ struct LibrarySettings {
     Diagnostics diagnostics = Diagnostics::StandardOutput;
 };
 
+// What a printer starts with and what the host changes since: each field's
+// default is written here once, and readConfiguration brings all of them
+// back by assigning a fresh LibrarySettings. (The call log's switch is the
+// process's, in call_log.h.)
+struct LibrarySettings : OptionSettings {
+    unsigned char portClosed = 1;
+    // Whether a printer is there to take a setting now: set by a successful
+    // VEK_IniciaPorta, cleared by VEK_FechaPorta and by every open until it
+    // succeeds. (portClosed stays 0 after VEK_FechaPorta, so that printing
+    // calls reach the closed device and report its failure.)
+    bool portOpen = false;
+    int lineColumns = 48;
+    int itemLineColumns = 48;
+    char firmwareVersion[255] = {};
+    char firmwareDate[255] = {};
+    int cutFeedLines = 3;
+    unsigned char cutterEnabled = 1;
+    unsigned char drawerMode = 0;
+    int baudRate = 19200;
+    char serialMode[8] = "8N1";
+    // How long a device write, TCP or serial, waits for the printer to take
+    // more data before it fails.
+    int tcpSendTimeoutMs = 10000;
+};
+
+// A part of a printer's state that a higher layer defines (the barcode
+// settings): the state owns it and destroys it with the printer.
+struct PrinterPart {
+    virtual ~PrinterPart() = default;
+};
+
 struct LibraryState : LibrarySettings {
     // Never null between load and unload; replaced only by selectPort.
     std::unique_ptr<DeviceInterfaceCOM> currentDevice;
     // Set while the library unloads, for the devices that may not do then
     // what a host's own close does.
     bool unloading = false;
+    // The barcode settings of this printer, made at their first use.
+    std::unique_ptr<PrinterPart> barcodes;
 };
 
+// The state of the calling thread's current printer: within an exported call
+// the printer the call holds, outside one the printer the thread selected
+// (the default printer when it selected none, or one since freed).
 LibraryState& libraryState();
 
-// Destroys the state at unload; the next libraryState() makes a fresh one.
+// Destroys every printer's state and the threads' values at unload; the
+// next libraryState() makes a fresh default printer.
 void destroyLibraryState();
 
 }  // namespace quilvane

@@ -4,31 +4,38 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "frame/thread_values.h"
+
 namespace quilvane {
 namespace {
 
-// Process-wide, as the rest of the library's state: the host makes its calls
-// one at a time. (A thread_local here would be dynamic TLS in a library that
-// hosts load with dlopen, which LeakSanitizer's scan of a host trips over.)
-std::size_t gMostBytes = SIZE_MAX;
+// The calling thread's bound: each thread decodes its own images, for its
+// own printer. Kept inverted, so that a thread that set none reads SIZE_MAX.
+std::size_t mostBytes() {
+    return ~static_cast<std::size_t>(threadValue(ThreadValue::DecoderBudget));
+}
+
+void setMostBytes(std::size_t bytes) {
+    setThreadValue(ThreadValue::DecoderBudget, ~static_cast<std::uintptr_t>(bytes));
+}
 
 }  // namespace
 
-DecoderBudget::DecoderBudget(std::size_t bytes) : previous_(gMostBytes) {
-    gMostBytes = bytes;
+DecoderBudget::DecoderBudget(std::size_t bytes) : previous_(mostBytes()) {
+    setMostBytes(bytes);
 }
 
 DecoderBudget::~DecoderBudget() {
-    gMostBytes = previous_;
+    setMostBytes(previous_);
 }
 
 void* decoderAllocate(std::size_t bytes) {
-    return bytes > gMostBytes ? nullptr : std::malloc(bytes);
+    return bytes > mostBytes() ? nullptr : std::malloc(bytes);
 }
 
 void* decoderReallocate(void* block, std::size_t bytes) {
     // A refused growth leaves the block as it was; the decoder frees it.
-    return bytes > gMostBytes ? nullptr : std::realloc(block, bytes);
+    return bytes > mostBytes() ? nullptr : std::realloc(block, bytes);
 }
 
 }  // namespace quilvane

@@ -4,6 +4,7 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -47,7 +48,7 @@ std::string folderOf(const std::string& path) {
 // it takes the place of the path. Its number is not guessable, so no link
 // can be waiting there for it.
 std::string workingName() {
-    static std::uint64_t count = 0;
+    static std::atomic<std::uint64_t> count{0};
     std::uint64_t number =
         ++count ^
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -7,8 +7,9 @@ namespace quilvane {
 // The load steps, in order: the barcode builder, a fresh unopened serial
 // device, the defaults and the configuration file.
 void libraryLoad();
-// The unload steps, in order: close the port as the host would, destroy the
-// device, destroy the barcode builder and the state.
+// The unload steps, for each printer the host made and then the default
+// printer: close the port as the host would, destroy the device and the
+// barcode builder; then destroy the printers and the threads' values.
 void libraryUnload();
 
 }  // namespace quilvane

@@ -195,6 +195,24 @@ bool printerQueueSubmit(const char* queue, const char* jobName, const unsigned c
 // Windows, where the loader lock is held then.
 bool printerQueueUsableWhileUnloading();
 
+// ---- Thread slots ------------------------------------------------------------
+
+// A value of a pointer's size that every thread holds for itself, null until
+// the thread sets it (a pthread key; a TLS index on Windows). No destructor
+// runs when a thread ends: a slot holds plain numbers, or pointers that
+// something else owns, so nothing is left behind by a thread that ends. (A
+// C++ thread_local would be dynamic TLS in a library that hosts load with
+// dlopen, which LeakSanitizer's scan of a host trips over.)
+using ThreadSlot = std::uintptr_t;
+inline constexpr ThreadSlot kNoThreadSlot = ~static_cast<ThreadSlot>(0);
+
+// A new slot, kNoThreadSlot when the system has none left.
+ThreadSlot threadSlotCreate();
+// Frees the slot; what threads held in it is forgotten.
+void threadSlotDelete(ThreadSlot slot);
+void* threadSlotValue(ThreadSlot slot);
+void threadSlotSetValue(ThreadSlot slot, void* value);
+
 // ---- Time, environment, files ------------------------------------------------
 
 void sleepMilliseconds(int milliseconds);

@@ -2,6 +2,8 @@
 // Serial ports through the Windows communications API, synchronous I/O.
 #include <windows.h>
 
+#include <mutex>
+
 #include "platform/platform.h"
 
 namespace quilvane::platform {
@@ -11,11 +13,15 @@ HANDLE toHandle(SerialHandle handle) {
 }
 
 // The write time-out last put on a port, so that it is set again only when
-// the port or the bound changes, not for every byte.
+// the port or the bound changes, not for every byte. Printers of different
+// threads write to their ports at once: the pair is read and set under the
+// lock.
+std::mutex gTimeoutMutex;
 HANDLE gTimedHandle = INVALID_HANDLE_VALUE;
 int gWriteTimeout = -1;
 
 bool setWriteTimeout(HANDLE handle, int timeoutMilliseconds) {
+    std::lock_guard<std::mutex> lock(gTimeoutMutex);
     if (handle == gTimedHandle && timeoutMilliseconds == gWriteTimeout) return true;
     COMMTIMEOUTS timeouts{};
     if (!::GetCommTimeouts(handle, &timeouts)) return false;
@@ -46,7 +52,10 @@ SerialSetup serialConfigure(SerialHandle handle, const char* definition) {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     // The write bound is put in place by the first write.
-    gTimedHandle = INVALID_HANDLE_VALUE;
+    {
+        std::lock_guard<std::mutex> lock(gTimeoutMutex);
+        gTimedHandle = INVALID_HANDLE_VALUE;
+    }
     if (!::SetCommTimeouts(toHandle(handle), &timeouts)) return SerialSetup::TimeoutsRefused;
     return SerialSetup::Ok;
 }
@@ -101,7 +110,10 @@ WaitStatus serialWaitReadable(SerialHandle handle, int timeoutMilliseconds) {
 }
 
 void serialClose(SerialHandle handle) {
-    if (toHandle(handle) == gTimedHandle) gTimedHandle = INVALID_HANDLE_VALUE;
+    {
+        std::lock_guard<std::mutex> lock(gTimeoutMutex);
+        if (toHandle(handle) == gTimedHandle) gTimedHandle = INVALID_HANDLE_VALUE;
+    }
     if (handle != kNoSerialHandle) ::CloseHandle(toHandle(handle));
 }
 

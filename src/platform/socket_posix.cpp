@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/platform.h"
@@ -162,9 +163,12 @@ struct PendingLookup {
     std::string host;
     std::string service;
 };
+// Threads of different printers look host names up at once.
+std::mutex gAbandonedMutex;
 std::vector<PendingLookup*> gAbandoned;
 
 void freeEndedLookups() {
+    std::lock_guard<std::mutex> lock(gAbandonedMutex);
     for (auto it = gAbandoned.begin(); it != gAbandoned.end();) {
         if (::gai_error(&(*it)->request) != EAI_INPROGRESS) {
             if ((*it)->request.ar_result) ::freeaddrinfo((*it)->request.ar_result);
@@ -224,6 +228,7 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
     }
     if (::gai_error(&lookup->request) == EAI_INPROGRESS &&
         ::gai_cancel(&lookup->request) == EAI_NOTCANCELED) {
+        std::lock_guard<std::mutex> lock(gAbandonedMutex);
         gAbandoned.push_back(lookup);
         return ResolveStatus::TimedOut;
     }

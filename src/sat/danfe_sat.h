@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/byte_sink.h"
+#include "frame/printers.h"
 #include "receipt/line_writer.h"
 #include "receipt/receipt_document.h"
 #include "receipt/text_utilities.h"
@@ -95,8 +96,8 @@ class TXML2DanfeSAT : public ReceiptDocument, public ReceiptWriter {
     void printKeyBarcodes(const std::string& key);
     // The QR code of content as raster bands, drawn from the symbol this
     // call encoded; the same image is left in the temporary directory as
-    // "qrCodeSAT.bmp". A code that cannot be made marks the receipt
-    // incomplete.
+    // "qrCodeSAT.bmp" (on printer N "qrCodeSAT_N.bmp"). A code that cannot be made marks the
+    // receipt incomplete.
     void printQrCode(const std::string& content);
 
     TUtilitariosStrings utilities;
@@ -107,7 +108,9 @@ class TXML2DanfeSAT : public ReceiptDocument, public ReceiptWriter {
     // Set when the command file lacks part of the receipt (the QR code
     // could not be made; a failed write marks commandFile): it is not sent.
     bool outputFailed = false;
-    std::string fileName = "impressao_danfe_sat.bin";
+    // On printer N "impressao_danfe_sat_N.bin", so that printers printing
+    // receipts at once never share the file.
+    std::string fileName = printerFileName("impressao_danfe_sat.bin");
     std::string tempDir;
     // Set by the cancellation entry: print the test document marker.
     bool testMark = false;

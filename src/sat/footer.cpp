@@ -117,7 +117,8 @@ void TXML2DanfeSAT::printQrCode(const std::string& content) {
     // through or reaches this receipt.
     QrCodeImage image;
     bool made = makeQrCodeImage(content.c_str(), image);
-    if (made && !saveQrCodeImage(image, temporaryPath("qrCodeSAT.bmp").c_str(), true)) {
+    if (made && !saveQrCodeImage(
+                    image, temporaryPath(printerFileName("qrCodeSAT.bmp").c_str()).c_str(), true)) {
         report("Unable to open file");
         made = false;
     }

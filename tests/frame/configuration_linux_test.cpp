@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "frame/call_log.h"
 #include "frame/library_state.h"
 #include "library/library_lifetime.h"
 #include "library_fixture.h"
@@ -46,7 +47,7 @@ TEST_P(SpecialConfigurationLinuxTest, LoadReturns) {
     std::remove("config.ini");
     GetParam().make(*directory_);
     libraryLoad();
-    EXPECT_EQ(libraryState().logEnabled, GetParam().logEnabled);
+    EXPECT_EQ(logEnabled() ? 1 : 0, GetParam().logEnabled);
     EXPECT_EQ(libraryState().cutFeedLines, 3);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frame/call_log.h"
 #include "library_fixture.h"
 
 namespace quilvane::testing {
@@ -21,7 +22,7 @@ class ConfigurationTest : public LibraryTest, public ::testing::WithParamInterfa
 
 TEST_P(ConfigurationTest, DecidesLoggingAtLoad) {
     reload(GetParam().content);
-    EXPECT_EQ(libraryState().logEnabled, GetParam().logEnabled);
+    EXPECT_EQ(logEnabled() ? 1 : 0, GetParam().logEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +68,7 @@ TEST_F(LibraryTest, ALineLongerThan511BytesIsIgnoredWhole) {
             "GeraArqLog=1\r\nTempoConexao=7\n")
                .c_str());
     EXPECT_FALSE(libraryState().shortReplyWaits);
-    EXPECT_EQ(libraryState().logEnabled, 0);
+    EXPECT_EQ(logEnabled() ? 1 : 0, 0);
     EXPECT_EQ(libraryState().connectTimeoutMs, 7);
 }
 
@@ -76,10 +77,10 @@ TEST_F(LibraryTest, OnlyTheFirstMegabyteIsRead) {
     const std::string key = "GeraArqLog=1\n";
     std::string filler(static_cast<std::size_t>(kConfigurationLimit) - key.size(), '\n');
     reload((filler + key).c_str());
-    EXPECT_EQ(libraryState().logEnabled, 1);
+    EXPECT_EQ(logEnabled() ? 1 : 0, 1);
     // The same key starting right after the first megabyte is never seen.
     reload((filler + std::string(key.size(), '\n') + key).c_str());
-    EXPECT_EQ(libraryState().logEnabled, 0);
+    EXPECT_EQ(logEnabled() ? 1 : 0, 0);
 }
 
 }  // namespace

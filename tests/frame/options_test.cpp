@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "frame/call_log.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 
@@ -81,7 +82,7 @@ TEST_P(ConfigOptionTest, ReadAtLoad) {
     libraryState().connectTimeoutMs = 1234;  // load brings back the default first
     reload(GetParam().content);
     EXPECT_EQ(libraryState().connectTimeoutMs, GetParam().timeout);
-    EXPECT_EQ(libraryState().logEnabled, GetParam().logEnabled);
+    EXPECT_EQ(logEnabled() ? 1 : 0, GetParam().logEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,6 +56,9 @@ struct LaterFunction {
 inline constexpr LaterFunction kLaterFunctions[] = {
     {"DefineOpcao", 75},
     {"ImprimeNFCe", 77},
+    {"CriaImpressora", 79},
+    {"SelecionaImpressora", 81},
+    {"LiberaImpressora", 83},
     {"ListaPortas", 87},
 };
 

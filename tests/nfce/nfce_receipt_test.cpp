@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/call_log.h"
 #include "frame/library_state.h"
 #include "nfce/danfe_nfce.h"
 #include "nfce_support.h"
@@ -537,7 +538,7 @@ TEST_F(NfceTest, TheAccessKeyIsElevenGroupsOfFour) {
 
 TEST_F(NfceTest, OneWriteOfTheReceiptThenTheModeResetTheFeedAndTheCut) {
     libraryState().cutFeedLines = 7;
-    libraryState().logEnabled = 1;
+    setLogEnabled(true);
     std::string path = writeDocument(NfceDocument().xml());
     ASSERT_EQ(ZAL_ImprimeNFCe(path.c_str(), 's'), 1);
     ASSERT_GE(device_->writes.size(), 2u);

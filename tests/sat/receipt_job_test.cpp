@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "frame/call_log.h"
 #include "platform/platform.h"
 #include "quilvane.h"
 #include "receipt_support.h"
@@ -216,7 +217,7 @@ TEST_F(ReceiptJobTest, TheSaleTellsItsStepsOnStandardOutput) {
 }
 
 TEST_F(ReceiptJobTest, BothCallsAreLoggedWithTheirParameters) {
-    libraryState().logEnabled = 1;
+    setLogEnabled(true);
     ASSERT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
     ASSERT_EQ(ZAL_ImprimeSAT_Cancelamento(kCancellation.c_str(), "motivo", "N"), 1);
     std::vector<std::string> records = logRecords();
