@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "frame/code_pages.h"
 #include "frame/device_interface.h"
@@ -79,6 +80,9 @@ struct LibraryState : LibrarySettings {
     bool unloading = false;
     // The barcode settings of this printer, made at their first use.
     std::unique_ptr<PrinterPart> barcodes;
+    // Held while an option is set and while a new printer copies the
+    // options, so that making a printer never waits for this one's call.
+    std::mutex optionsMutex;
 };
 
 // The state of the calling thread's current printer: within an exported call

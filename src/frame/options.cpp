@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "frame/code_pages.h"
@@ -145,6 +146,7 @@ bool defineOption(const char* name, const char* value) {
     if (!option || !value) return false;
     LibraryState& state = libraryState();
     std::string text = trimmed(value);
+    std::lock_guard<std::mutex> lock(state.optionsMutex);
     if (state.portOpen && option->readOnOpenPort)
         return option->readOnOpenPort(state, text.c_str());
     return option->read(state, text.c_str());
@@ -159,7 +161,9 @@ void readOptionLine(const char* line) {
     std::string key = trimmed(text.substr(0, equals).c_str());
     for (const OptionDefinition& option : kOptions) {
         if (key == option.configKey) {
-            option.read(libraryState(), trimmed(text.c_str() + equals + 1).c_str());
+            LibraryState& state = libraryState();
+            std::lock_guard<std::mutex> lock(state.optionsMutex);
+            option.read(state, trimmed(text.c_str() + equals + 1).c_str());
             return;
         }
     }

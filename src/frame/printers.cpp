@@ -88,8 +88,8 @@ int addPrinter(std::unique_ptr<DeviceInterfaceCOM> device) {
     }
     auto printer = std::make_shared<Printer>(number);
     {
-        // The default printer's options as they stand between its calls.
-        std::lock_guard<std::recursive_mutex> lock(defaultPrinter->callMutex);
+        // The default printer's options as they stand, even during its call.
+        std::lock_guard<std::mutex> lock(defaultPrinter->state.optionsMutex);
         static_cast<OptionSettings&>(printer->state) =
             static_cast<const OptionSettings&>(defaultPrinter->state);
     }

@@ -41,8 +41,7 @@ int currentPrinterNumber();
 std::string printerFileName(const char* name);
 
 // Makes a printer on the device, with a fresh state whose options are the
-// default printer's (read between its calls: a call in progress on it is
-// waited for); its number, 0 when none could be made.
+// default printer's as they stand; its number, 0 when none could be made.
 int addPrinter(std::unique_ptr<DeviceInterfaceCOM> device);
 
 // Makes number the calling thread's choice: 0 always, another number while
