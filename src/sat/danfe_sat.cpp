@@ -89,8 +89,16 @@ std::string TXML2DanfeSAT::moneyOf(const std::string& text) const {
     return utilities.formatMoney(static_cast<float>(parseDecimal(text)));
 }
 
+int TXML2DanfeSAT::lineColumns() {
+    return paperWidthChosen() ? paperColumns(PaperFont::B) : libraryState().lineColumns;
+}
+
+int TXML2DanfeSAT::itemLineColumns() {
+    return paperWidthChosen() ? paperColumns(PaperFont::B) : libraryState().itemLineColumns;
+}
+
 void TXML2DanfeSAT::writeSeparator() {
-    int columns = std::max(libraryState().lineColumns, 0);
+    int columns = std::max(lineColumns(), 0);
     writeLine(std::string(static_cast<std::size_t>(columns), '-'), attribute::kNormalSize);
 }
 

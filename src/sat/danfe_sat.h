@@ -11,6 +11,7 @@
 
 #include "frame/byte_sink.h"
 #include "receipt/line_writer.h"
+#include "receipt/paper_layout.h"
 #include "receipt/receipt_document.h"
 #include "receipt/text_utilities.h"
 
@@ -80,7 +81,13 @@ class TXML2DanfeSAT : public ReceiptDocument, public ReceiptWriter {
     int sendOutput();
 
     // ---- Lines -----------------------------------------------------------------
-    // lineColumns dashes with normal size.
+    // The columns of the receipt's lines and of its item figures: the
+    // printer's (lineColumns, itemLineColumns), as the CF-e has always had
+    // them, until a host chooses the paper (LarguraPapel); then those of
+    // font B across it, the font the receipt's lines print in.
+    static int lineColumns();
+    static int itemLineColumns();
+    // lineColumns() dashes with normal size.
     void writeSeparator();
 
     // ---- Sections --------------------------------------------------------------
