@@ -224,8 +224,9 @@ void TXML2DanfeNFCe::writeLabelled(const std::string& label, const std::string& 
 }
 
 void TXML2DanfeNFCe::writeSeparator() {
-    writeLine(std::string(static_cast<std::size_t>(columns(textFont)), '-'),
-              attribute::kNormalSize | textFont);
+    // In the figures' font, so that the rules end where the amounts do.
+    writeLine(std::string(static_cast<std::size_t>(columns(figureFont)), '-'),
+              attribute::kNormalSize | figureFont);
 }
 
 void TXML2DanfeNFCe::writeQrCode() {

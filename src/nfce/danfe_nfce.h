@@ -85,7 +85,7 @@ class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
     // Label and value on one line, the value flush right; a label too wide
     // for that goes on lines of its own, then the value.
     void writeLabelled(const std::string& label, const std::string& value, unsigned attributes);
-    // A rule of dashes across the paper, in the texts' font.
+    // A rule of dashes across the paper, in the figures' font.
     void writeSeparator();
     // The symbol drawn by load() as GS v 0 raster bands, centred.
     void writeQrCode();

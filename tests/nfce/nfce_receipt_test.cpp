@@ -40,7 +40,7 @@ struct DivisionCase {
     const char* paper = "80";           // LarguraPapel
 };
 
-const std::string kDashes32(32, '-');
+const std::string kDashes42(42, '-');
 
 const DivisionCase kDivisionCases[] = {
     {"Header",
@@ -151,6 +151,50 @@ const DivisionCase kDivisionCases[] = {
      {line("0x102", "https://www.nfce.fazenda.sp.gov.br/consulta"),
       line("0x102", "3526 1231 8574 2900 0123 6500 1000 0000 7710 0000 0776"),
       "0x03|" + std::string(64, '-')}},
+    // On 58 mm the URL breaks after a separator and the key between its
+    // groups, six then five.
+    {"ConsultationByKeyOn58mm",
+     [](NfceDocument&) {},
+     48,
+     {line("0x124", "Consulte pela Chave de Acesso em"),
+      line("0x102", "https://www.nfce.fazenda.sp.gov.br/"), line("0x102", "consulta"),
+      line("0x102", "3526 1231 8574 2900 0123 6500"), line("0x102", "1000 0000 7710 0000 0776"),
+      "0x03|" + kDashes42},
+     "58"},
+    {"AUrlBrokenOnlyAtItsSeparators",
+     [](NfceDocument& d) {
+         d.urlChave =
+             "http://www.homologacao.nfce.fazenda.ba.gov.br/servicos/nfce/"
+             "modulos/geral/NFCEC_consulta_chave_acesso.aspx?tpAmb=2&chave=x";
+     },
+     48,
+     {line("0x102", "http://www.homologacao.nfce.fazenda.ba."),
+      line("0x102", "gov.br/servicos/nfce/modulos/geral/"),
+      line("0x102", "NFCEC_consulta_chave_acesso.aspx?tpAmb=2&"), line("0x102", "chave=x")},
+     "58"},
+    {"ItemsAndTotalsOn58mm",
+     [](NfceDocument&) {},
+     48,
+     {line("0x06", "Código | Descrição"), padded("0x06", "", "Qtde | UN | Vl Unit | Vl Total", 42),
+      line("0x02", "1001 PÃO FRANCÊS"), padded("0x02", "", "0,75 KG x 18,90  14,18", 42),
+      "0x03|" + kDashes42, padded("0x02", "Qtde. total de itens", "1", 42)},
+     "58"},
+    {"HeaderOn58mm",
+     [](NfceDocument&) {},
+     48,
+     {"0x40|", line("0x128", "PÃO DOURADO"), line("0x120", "PADARIA PÃO DOURADO LTDA"),
+      line("0x120", "RUA DA CONCEIÇÃO, 1250, CENTRO,"), line("0x120", "CAMPINAS - SP"),
+      line("0x120", "CNPJ 31.857.429/0001-23 IE"), line("0x120", "244381957113"),
+      "0x03|" + kDashes42, line("0x124", "DANFE NFC-e - Documento Auxiliar"),
+      line("0x124", "da Nota Fiscal de Consumidor"), line("0x124", "Eletrônica")},
+     "58"},
+    // A printer of 64 columns keeps them only on the 80 mm paper.
+    {"APrinterOf64ColumnsOn58mm",
+     [](NfceDocument&) {},
+     64,
+     {line("0x02", "1001 PÃO FRANCÊS"), padded("0x02", "", "0,75 KG x 18,90  14,18", 42),
+      "0x03|" + kDashes42},
+     "58"},
     {"ConsumerNotIdentified",
      [](NfceDocument&) {},
      48,
@@ -818,6 +862,15 @@ TEST(NfceTextTest, WrappingBreaksAtBlanksAndKeepsLineEnds) {
     EXPECT_EQ(wrapText("ÇÇÇÇÇ", 2), (Lines{"ÇÇ", "ÇÇ", "Ç"}));
     EXPECT_EQ(wrapText("", 5), (Lines{""}));
     EXPECT_EQ(fitText("ÃÃÃ", 2), "ÃÃ");
+    // URLs and keys also break just after a separator, the last the line
+    // holds; a run without one is cut at the width.
+    const LineBreaks url = LineBreaks::Separators;
+    EXPECT_EQ(wrapText("https://a.b/cd?x=1&y=2", 8, url),
+              (Lines{"https://", "a.b/cd?", "x=1&y=2"}));
+    EXPECT_EQ(wrapText("ab/cdef", 4), (Lines{"ab/c", "def"}));
+    EXPECT_EQ(wrapText("ab/cdef", 4, url), (Lines{"ab/", "cdef"}));
+    EXPECT_EQ(wrapText("abc/defghijkl", 4, url), (Lines{"abc/", "defg", "hijk", "l"}));
+    EXPECT_EQ(wrapText("a.b c/d", 5, url), (Lines{"a.b", "c/d"}));
 }
 
 }  // namespace
