@@ -97,6 +97,17 @@ int TXML2DanfeSAT::itemLineColumns() {
     return paperWidthChosen() ? paperColumns(PaperFont::B) : libraryState().itemLineColumns;
 }
 
+void TXML2DanfeSAT::writeLine(const std::string& text, unsigned attributes) {
+    if (!paperWidthChosen()) return ReceiptWriter::writeLine(text, attributes);
+    int width = attributes & attribute::kDoubleWidth ? paperColumns(PaperFont::A) / 2
+                                                     : std::max(lineColumns(), 1);
+    if (printedWidth(text) <= static_cast<std::size_t>(width) &&
+        text.find('\n') == std::string::npos)
+        return ReceiptWriter::writeLine(text, attributes);
+    for (const std::string& line : wrapText(text, width))
+        ReceiptWriter::writeLine(line, attributes);
+}
+
 void TXML2DanfeSAT::writeSeparator() {
     int columns = std::max(lineColumns(), 0);
     writeLine(std::string(static_cast<std::size_t>(columns), '-'), attribute::kNormalSize);

@@ -89,6 +89,12 @@ class TXML2DanfeSAT : public ReceiptDocument, public ReceiptWriter {
     static int itemLineColumns();
     // lineColumns() dashes with normal size.
     void writeSeparator();
+    // One receipt line (ReceiptWriter::writeLine). Once a host chose the
+    // paper, a text wider than it (its own line ends included) is broken at
+    // blanks into lines of its columns: lineColumns(), or half of font A's
+    // for double width, which only the trade name at the top takes. Until
+    // then every text goes out as it is.
+    void writeLine(const std::string& text, unsigned attributes);
 
     // ---- Sections --------------------------------------------------------------
     void printHeader(const char* kind);

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Receipts, GoldenReceiptTest,
 // Until a host chooses the paper the CF-e keeps its bytes (the kept files
 // above); once it does, by option or config.ini, its rules and padded lines
 // take the columns of font B, which its lines print in, across that paper:
-// 64 on 80 mm, 42 on 58 mm, whatever the printer's model says.
+// 64 on 80 mm, 42 on 58 mm, whatever the printer's model says, and no line
+// is wider than the paper.
 TEST_F(ReceiptTest, ThePaperAHostChoosesSetsTheCfeWidth) {
     struct Case {
         const char* paper;
@@ -79,9 +80,12 @@ TEST_F(ReceiptTest, ThePaperAHostChoosesSetsTheCfeWidth) {
             if (text.rfind("TOTAL R$", 0) == 0 || text.rfind("TROCO R$", 0) == 0) {
                 EXPECT_EQ(text.size(), c.columns) << text;
             }
-            // The test marks and the observations' pieces stay on the paper.
-            if (c.paper && text.find(">>>") != std::string::npos) {
-                EXPECT_LE(text.size(), c.columns) << text;
+            // A chosen paper holds every line: long ones are broken at
+            // blanks, the trade name in double width at half of font A's
+            // columns.
+            if (c.paper) {
+                bool large = line.rfind("0x108|", 0) == 0;
+                EXPECT_LE(text.size(), large ? (c.columns == 64 ? 24u : 16u) : c.columns) << line;
             }
         }
         EXPECT_GT(rules, 3);
