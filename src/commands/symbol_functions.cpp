@@ -65,8 +65,9 @@ int printSymbol(unsigned char symbol, const std::vector<unsigned char> (&options
     return 1;
 }
 
-// The module size the QR code is printed with: the host's, unless that
-// makes the symbol wider than the paper (a printer then prints nothing);
+// The module size the QR code is printed with: the host's, unless the host
+// chose a paper and that makes the symbol wider than it (a printer then
+// prints nothing); without a chosen paper the host's size goes as it is.
 // then the largest that keeps the symbol and its quiet zone of four modules
 // a side on the paper, or the symbol alone at one dot a module. The symbol
 // is measured as its data in byte mode, at the host's level (an unknown
@@ -74,6 +75,7 @@ int printSymbol(unsigned char symbol, const std::vector<unsigned char> (&options
 unsigned char qrModuleSize(int moduleSize, unsigned char level, const char* data) {
     unsigned char asked = static_cast<unsigned char>(moduleSize & 0xFF);
     std::size_t length = data ? std::strlen(data) : 0;
+    if (!paperWidthChosen()) return asked;
     if (asked < 1 || asked > 16 || length == 0 || length > kMaxSymbolData) return asked;
     int known = level >= 48 && level <= 51 ? level - 48 : 3;
     int modules = qrCodeModules(data, static_cast<int>(length), known);
