@@ -39,6 +39,11 @@ struct OptionSettings {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+    // The option "LarguraPapel": the paper's printable dots, 576 (80 mm) or
+    // 384 (58 mm). paperWidthSet tells that a host chose it: only then do the
+    // CF-e receipts follow it; the NFC-e and the images always do.
+    int paperDots = 576;
+    bool paperWidthSet = false;
 };
 
 // What a printer starts with and what the host changes since: each field's

@@ -101,6 +101,18 @@ bool readDiagnostics(LibraryState& state, const char* value) {
     return true;
 }
 
+bool readPaperWidth(LibraryState& state, const char* value) {
+    if (std::strcmp(value, "80") == 0) {
+        state.paperDots = 576;
+    } else if (std::strcmp(value, "58") == 0) {
+        state.paperDots = 384;
+    } else {
+        return false;
+    }
+    state.paperWidthSet = true;
+    return true;
+}
+
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
@@ -116,6 +128,9 @@ const OptionDefinition kOptions[] = {
     {"EsperaResposta", OptionType::Choice, "fixa", "EsperaResposta", readReplyWait, nullptr},
     // Where diagnostics go: standard output, the call log, nowhere.
     {"Diagnosticos", OptionType::Choice, "saida", "Diagnosticos", readDiagnostics, nullptr},
+    // The paper's width in millimetres, which the receipts and images are
+    // laid out on.
+    {"LarguraPapel", OptionType::Choice, "80", "LarguraPapel", readPaperWidth, nullptr},
 };
 
 // The value without the blanks around it.
@@ -167,6 +182,14 @@ void readOptionLine(const char* line) {
             return;
         }
     }
+}
+
+int paperDots() {
+    return libraryState().paperDots == 384 ? 384 : 576;
+}
+
+bool paperWidthChosen() {
+    return libraryState().paperWidthSet;
 }
 
 const char* optionTypeName(OptionType type) {
