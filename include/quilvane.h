@@ -128,7 +128,8 @@ QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
 
 /* Functions added after the 74 above, each VEK_ function followed by its
    ZAL_ twin: VEK_DefineOpcao 75 and ZAL_DefineOpcao 76, VEK_ImprimeNFCe 77 and
-   ZAL_ImprimeNFCe 78, VEK_ListaPortas 87 and ZAL_ListaPortas 88. */
+   ZAL_ImprimeNFCe 78, VEK_ConfirmaImpressao 85 and ZAL_ConfirmaImpressao 86,
+   VEK_ListaPortas 87 and ZAL_ListaPortas 88. */
 
 /* Sets an option by name, such as "TempoConexao" to "5000"; docs/options.md
    lists them. Returns 1 when the option exists and the value is valid for it,
@@ -145,6 +146,17 @@ QUILVANE_API int QUILVANE_CALL ZAL_DefineOpcao(const char* name, const char* val
  */
 QUILVANE_API int QUILVANE_CALL VEK_ImprimeNFCe(const char* xmlPath, int receiptType);
 QUILVANE_API int QUILVANE_CALL ZAL_ImprimeNFCe(const char* xmlPath, int receiptType);
+
+/*
+ * Proof of printing: 1 when the printer confirms that every byte sent to it
+ * before the call has been printed and that it is ready (paper present, cover
+ * closed, no error); 0 when it reports a fault, gives no confirmation within
+ * timeoutMs (0 or less: 10 s), or cannot answer through this port (a printer
+ * queue, a write-only device). The diagnostics say why; docs/
+ * proof-of-printing.md tells the whole of it.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_ConfirmaImpressao(int timeoutMs);
+QUILVANE_API int QUILVANE_CALL ZAL_ConfirmaImpressao(int timeoutMs);
 
 /*
  * The ports this machine offers, each named as VEK_IniciaPorta takes it and

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "device/automatic_status.h"
 #include "frame/library_state.h"
 #include "platform/platform.h"
 
@@ -29,7 +30,7 @@ bool isStatusByte(unsigned char byte) {
 class ReplyCollector {
   public:
     ReplyCollector(unsigned char* buffer, int count, ReplyForm form)
-        : buffer_(buffer), count_(count), form_(form) {}
+        : buffer_(buffer), count_(count), form_(form), state_(libraryState()) {}
 
     // Takes n bytes as read; true once the reply is complete.
     bool take(const unsigned char* bytes, int n) {
@@ -40,6 +41,8 @@ class ReplyCollector {
 
   private:
     void takeByte(unsigned char byte) {
+        // An automatic status packet comes between replies, never inside one.
+        if (stored_ == 0 && takeAutomaticStatusByte(state_, byte)) return;
         if (form_ == ReplyForm::StatusByte) {
             if (!isStatusByte(byte)) return;
             buffer_[stored_++] = byte;
@@ -54,9 +57,32 @@ class ReplyCollector {
     unsigned char* buffer_;
     int count_;
     ReplyForm form_;
+    LibraryState& state_;
     int stored_ = 0;
     bool complete_ = false;
 };
+
+// The fixed wait's one read with the automatic status packets taken out:
+// all that has come is read, and count bytes of what is left stored.
+int readWithoutPackets(DeviceInterfaceCOM& device, unsigned char* buffer, int count,
+                       ReplyForm form) {
+    LibraryState& state = libraryState();
+    unsigned char input[256];
+    int n = device.read(input, sizeof input);
+    if (n > static_cast<int>(sizeof input)) n = sizeof input;
+    int stored = 0;
+    bool inIdentification = false;
+    for (int i = 0; i < n; ++i) {
+        unsigned char byte = input[i];
+        if (!inIdentification && takeAutomaticStatusByte(state, byte)) continue;
+        if (form == ReplyForm::Identification) {
+            if (byte == '_') inIdentification = true;
+            if (byte == 0) inIdentification = false;
+        }
+        if (stored < count) buffer[stored++] = byte;
+    }
+    return stored;
+}
 
 }  // namespace
 
@@ -77,10 +103,33 @@ bool inputWaited(DeviceInterfaceCOM& device, platform::WaitStatus status, int ti
     return device.DeviceInterfaceCOM::waitForInput(timeoutMs);
 }
 
+void discardReplies(DeviceInterfaceCOM& device) {
+    LibraryState& state = libraryState();
+    if (!state.automaticStatus) {
+        device.discardInput();
+        return;
+    }
+    // Read only what has come: an empty read is a failure to some devices.
+    unsigned char scrap[64];
+    for (int round = 0; round < 64; ++round) {
+        if (!device.waitForInput(0)) return;
+        int n = device.read(scrap, sizeof scrap);
+        if (n <= 0) return;
+        if (n > static_cast<int>(sizeof scrap)) n = sizeof scrap;
+        for (int i = 0; i < n; ++i) takeAutomaticStatusByte(state, scrap[i]);
+    }
+}
+
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
                ReplyForm form) {
-    if (!libraryState().shortReplyWaits) {
+    return awaitReplyWaiting(device, buffer, count, waitMs, form, libraryState().shortReplyWaits);
+}
+
+int awaitReplyWaiting(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
+                      ReplyForm form, bool shortWait) {
+    if (!shortWait) {
         platform::sleepMilliseconds(waitMs);
+        if (libraryState().automaticStatus) return readWithoutPackets(device, buffer, count, form);
         return device.read(buffer, count);
     }
     if (count <= 0) return 0;

@@ -57,6 +57,30 @@ struct LibrarySettings {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+    // The option "ConfirmarImpressao": the CF-e and NFC-e receipts read the
+    // status before they send and confirm that they were printed after.
+    bool confirmReceipts = false;
+    // The option "StatusAutomatico": automatic status back (GS a) enabled
+    // after each open, its packets taken out of every reply read.
+    bool automaticStatus = false;
+};
+
+// Whether the printer answers the process ID request (GS ( H fn 48), as
+// learnt by the first confirmation after an open.
+enum class ProcessIdReplies { Unknown, Answered, Ignored };
+
+// The printer's automatic status packets as the replies are read.
+struct AutomaticStatusState {
+    // The last whole packet, and whether one came since the open.
+    unsigned char last[4] = {};
+    bool seen = false;
+    // Set by a packet that tells paper out or the cover open, cleared by
+    // the call that fails on it.
+    bool fault = false;
+    bool faultCoverOpen = false;  // the marked fault: the cover, else the paper
+    // The packet being read: its bytes so far (0 outside one).
+    unsigned char partial[4] = {};
+    int partialCount = 0;
 };
 
 struct LibraryState : LibrarySettings {
@@ -65,6 +89,15 @@ struct LibraryState : LibrarySettings {
     // Set while the library unloads, for the devices that may not do then
     // what a host's own close does.
     bool unloading = false;
+    // The proof of printing's knowledge of this printer, forgotten at each
+    // open, and the last process ID it asked for.
+    ProcessIdReplies processIdReplies = ProcessIdReplies::Unknown;
+    unsigned processId = 0;
+    // Paper sensor replies still to come for earlier confirmations (a
+    // printer that stopped answers them once it prints again): that reply
+    // carries no id, so they are counted.
+    int paperRepliesOwed = 0;
+    AutomaticStatusState automaticStatusPackets;
 };
 
 LibraryState& libraryState();

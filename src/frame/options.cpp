@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/printer_command.h"
 #include "frame/code_pages.h"
 
 namespace quilvane {
@@ -100,6 +101,40 @@ bool readDiagnostics(LibraryState& state, const char* value) {
     return true;
 }
 
+bool readYesNo(const char* value, bool& setting) {
+    if (sameWord(value, "sim")) {
+        setting = true;
+    } else if (sameWord(value, "nao")) {
+        setting = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readConfirmReceipts(LibraryState& state, const char* value) {
+    return readYesNo(value, state.confirmReceipts);
+}
+
+bool readAutomaticStatus(LibraryState& state, const char* value) {
+    return readYesNo(value, state.automaticStatus);
+}
+
+// The printer starts or stops sending its packets at once; a setting the
+// printer could not be sent is not stored.
+bool readAutomaticStatusOnOpenPort(LibraryState& state, const char* value) {
+    bool enable = false;
+    if (!readYesNo(value, enable)) return false;
+    DeviceInterfaceCOM& device = *state.currentDevice;
+    if (device.canReply() && enable != state.automaticStatus) {
+        const PrinterCommand& command =
+            enable ? command::kAutomaticStatusOn : command::kAutomaticStatusOff;
+        if (device.write(command.bytes, command.count) != 0) return false;
+    }
+    state.automaticStatus = enable;
+    return true;
+}
+
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
@@ -115,6 +150,12 @@ const OptionDefinition kOptions[] = {
     {"EsperaResposta", OptionType::Choice, "fixa", "EsperaResposta", readReplyWait, nullptr},
     // Where diagnostics go: standard output, the call log, nowhere.
     {"Diagnosticos", OptionType::Choice, "saida", "Diagnosticos", readDiagnostics, nullptr},
+    // The CF-e and NFC-e receipts checked before and confirmed after.
+    {"ConfirmarImpressao", OptionType::Choice, "nao", "ConfirmarImpressao", readConfirmReceipts,
+     nullptr},
+    // The printer's automatic status back, enabled after each open.
+    {"StatusAutomatico", OptionType::Choice, "nao", "StatusAutomatico", readAutomaticStatus,
+     readAutomaticStatusOnOpenPort},
 };
 
 // The value without the blanks around it.

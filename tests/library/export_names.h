@@ -56,6 +56,7 @@ struct LaterFunction {
 inline constexpr LaterFunction kLaterFunctions[] = {
     {"DefineOpcao", 75},
     {"ImprimeNFCe", 77},
+    {"ConfirmaImpressao", 85},
     {"ListaPortas", 87},
 };
 
