@@ -22,6 +22,10 @@ const char* const kReceipts = "CF-e SAT receipts";
 const char* const kNfceReceipts = "NFC-e receipts";
 const char* const kLibrary = "Printer and library";
 
+const char* const kConfirmHelp =
+    "Then wait for the printer's confirmation that it printed the receipt "
+    "(VEK_ConfirmaImpressao); exit status 1 when it does not confirm";
+
 // ---- Values ---------------------------------------------------------------
 
 // Hex bytes as a person writes them: "1B 40", "1b40", "0x1B,0x40", "1B:40".
@@ -136,6 +140,26 @@ int done(const Session& session, const std::string& subcommand, const char* func
     if (result == 1) return 0;
     return fail(subcommand, session.functionName(function) + " returned " + std::to_string(result) +
                                 ": " + hint);
+}
+
+// --confirm of the receipt subcommands: once the receipt went out, the
+// printer's confirmation that it printed it (VEK_ConfirmaImpressao with the
+// library's default limit).
+// A confirmation's result; when it failed, the printer's status now says
+// why (VEK_Le_Status), and --verbose the library's own reason.
+int confirmation(const Session& session, const std::string& subcommand, int timeoutMs,
+                 const std::string& what) {
+    int result = QUILVANE_FUNCTION(session, ConfirmaImpressao)(timeoutMs);
+    if (result == 1) return 0;
+    int status = QUILVANE_FUNCTION(session, Le_Status)();
+    return done(session, subcommand, "ConfirmaImpressao", result,
+                "the printer did not confirm " + what + "; its status now: " + statusWords(status) +
+                    " (" + std::to_string(status) + "); --verbose shows the library's reason");
+}
+
+int confirmed(const Session& session, const std::string& subcommand, bool confirm) {
+    if (!confirm) return 0;
+    return confirmation(session, subcommand, 0, "that it printed the receipt");
 }
 
 // The check of a file that the library is given by name: it must open.
@@ -436,6 +460,25 @@ void addStatus(Registry& registry) {
                  });
 }
 
+void addConfirm(Registry& registry) {
+    auto timeout = std::make_shared<int>(0);
+    CLI::App* confirm =
+        registry.add("confirm", kStatus,
+                     "Confirm that the printer has printed everything sent to it and is ready "
+                     "(VEK_ConfirmaImpressao); exit status 1 when it does not",
+                     true, false, [timeout](Session& session) {
+                         int status = confirmation(session, "confirm", *timeout,
+                                                   "that it printed everything and is ready");
+                         if (status == 0) printResult("printed and ready");
+                         return status;
+                     });
+    confirm
+        ->add_option("--timeout", *timeout,
+                     "How long to wait for the printer, in milliseconds; 0 for the "
+                     "library's default of 10 s")
+        ->check(kWholeNumber);
+}
+
 void addDrawerStatus(Registry& registry) {
     registry.add(
         "drawer-status", kStatus,
@@ -626,6 +669,7 @@ void addSat(Registry& registry) {
     struct SaleOptions {
         std::string xml;
         bool summary = false;
+        bool confirm = false;
     };
     auto sale = std::make_shared<SaleOptions>();
     CLI::App* sat = registry.add(
@@ -636,10 +680,12 @@ void addSat(Registry& registry) {
         [sale](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
                                                                 sale->summary ? 'S' : 'F');
-            return done(session, "sat", "ImprimeSAT", result,
-                        "the XML file could not be loaded (it must be a well-formed CF-e), its "
-                        "QR code image could not be made in TEMP, the printer did not take "
-                        "every byte, or the port is not open");
+            if (int status = done(session, "sat", "ImprimeSAT", result,
+                                  "the XML file could not be loaded (it must be a well-formed "
+                                  "CF-e), its QR code image could not be made in TEMP, the "
+                                  "printer did not take every byte, or the port is not open"))
+                return status;
+            return confirmed(session, "sat", sale->confirm);
         },
         [sale](TextChecks&) { return readable("sat", sale->xml); });
     sat->add_option("XML", sale->xml, "The CF-e XML file, a regular file")
@@ -648,6 +694,7 @@ void addSat(Registry& registry) {
         ->check(kRegularFile);
     sat->add_flag("--summary", sale->summary,
                   "Print the summary receipt, without items and payments");
+    sat->add_flag("--confirm", sale->confirm, kConfirmHelp);
 }
 
 void addSatCancel(Registry& registry) {
@@ -655,6 +702,7 @@ void addSatCancel(Registry& registry) {
         std::string xml;
         std::string note;
         bool test = false;
+        bool confirm = false;
     };
     auto cancel = std::make_shared<CancelOptions>();
     CLI::App* cancellation = registry.add(
@@ -665,10 +713,13 @@ void addSatCancel(Registry& registry) {
         [cancel](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeSAT_Cancelamento)(
                 cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
-            return done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
-                        "the XML file could not be loaded (it must be a well-formed CF-e "
-                        "cancellation), its QR code image could not be made in TEMP, the "
-                        "printer did not take every byte, or the port is not open");
+            if (int status = done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
+                                  "the XML file could not be loaded (it must be a well-formed "
+                                  "CF-e cancellation), its QR code image could not be made in "
+                                  "TEMP, the printer did not take every byte, or the port is "
+                                  "not open"))
+                return status;
+            return confirmed(session, "sat-cancel", cancel->confirm);
         },
         [cancel](TextChecks&) { return readable("sat-cancel", cancel->xml); });
     cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file, a regular file")
@@ -677,12 +728,14 @@ void addSatCancel(Registry& registry) {
         ->check(kRegularFile);
     cancellation->add_option("--note", cancel->note, "A text for the call log");
     cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
+    cancellation->add_flag("--confirm", cancel->confirm, kConfirmHelp);
 }
 
 void addNfce(Registry& registry) {
     struct NfceOptions {
         std::string xml;
         bool summary = false;
+        bool confirm = false;
     };
     auto options = std::make_shared<NfceOptions>();
     CLI::App* nfce = registry.add(
@@ -693,9 +746,12 @@ void addNfce(Registry& registry) {
         [options](Session& session) {
             int result = QUILVANE_FUNCTION(session, ImprimeNFCe)(options->xml.c_str(),
                                                                  options->summary ? 'S' : 'F');
-            return done(session, "nfce", "ImprimeNFCe", result,
-                        "the XML file could not be printed (it must be a well-formed NFC-e, "
-                        "model 65, with one nfeProc or NFe root) or the port is not open");
+            if (int status = done(session, "nfce", "ImprimeNFCe", result,
+                                  "the XML file could not be printed (it must be a well-formed "
+                                  "NFC-e, model 65, with one nfeProc or NFe root) or the port "
+                                  "is not open"))
+                return status;
+            return confirmed(session, "nfce", options->confirm);
         },
         [options](TextChecks&) { return readable("nfce", options->xml); });
     nfce->add_option("FILE", options->xml, "The NFC-e XML file (nfeProc or NFe), a regular file")
@@ -704,6 +760,7 @@ void addNfce(Registry& registry) {
         ->check(kRegularFile);
     nfce->add_flag("--summary", options->summary,
                    "Print the summary DANFE, without the item detail");
+    nfce->add_flag("--confirm", options->confirm, kConfirmHelp);
 }
 
 // The identification reads fill a buffer of at least 51 bytes.
@@ -799,6 +856,7 @@ const Subcommand kSubcommands[] = {
     {"drawer-mode", addDrawerMode},
     {"raw", addRaw},
     {"status", addStatus},
+    {"confirm", addConfirm},
     {"drawer-status", addDrawerStatus},
     {"barcode", addBarcode},
     {"barcode-config", addBarcodeConfig},
