@@ -49,6 +49,12 @@ struct Identity {
 // another n.
 int statusReply(const PaperStatus& status, int n);
 
+// The four bytes of an automatic status packet (GS a) for that state: the
+// printer byte (bit 4 always set, bits 0, 1 and 7 never, which tells it from
+// the one-byte replies), the error byte, the paper sensor byte and a
+// reserved one.
+std::string automaticStatus(const PaperStatus& status);
+
 class PrinterState {
   public:
     explicit PrinterState(Typeface& typeface = sharedTypeface());
@@ -99,8 +105,22 @@ class PrinterState {
     // Events kept for one receipt; more are counted in one "dropped" event.
     static constexpr std::size_t kMaxEvents = 100000;
 
+    // Whether the printer answers GS ( H fn 48 with its process ID
+    // response; off, it takes the command and stays silent, as printers
+    // that do not know it do.
+    bool answersProcessId = true;
+
     // ESC @: print modes and settings back to their power-on values.
     void initialize();
+
+    // After a change of the sensors and switches from `before`: the
+    // automatic status packet, when GS a asked for the kind of status that
+    // changed (recorded as an "asb" event that starts no receipt).
+    void statusChanged(const PaperStatus& before);
+    // The status kinds GS a enabled (its n, bits 0 to 3), 0 when off.
+    int automaticStatusMask() const { return asbMask_; }
+    // The newest automatic status packet sent, empty before the first.
+    const std::string& lastAutomaticStatus() const { return asbLast_; }
 
   private:
     void event(Event e) {
@@ -135,6 +155,9 @@ class PrinterState {
     void fieldSep(const Command& command);
     void statusRequest(const Command& command, int n);
     void identification(const Command& command);
+    void responseRequest(const Command& command);
+    void automaticStatusBack(const Command& command);
+    void sendAutomaticStatus(const std::string& reason, bool asNote);
     void barcode(const Command& command);
     void symbolCommand(const Command& command);
     void graphicsCommand(const Command& command, const std::string& body);
@@ -168,6 +191,8 @@ class PrinterState {
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;
+    int asbMask_ = 0;      // GS a n: the status kinds sent on their own
+    std::string asbLast_;  // the newest packet sent
 
     // Print modes.
     Font font_ = Font::A;

@@ -46,6 +46,7 @@ struct PrinterOptions {
     bool offline = false, coverOpen = false, paperNearEnd = false, paperEnd = false;
     std::string drawer = "high";
     bool printWhenStopped = false;
+    bool noProcessId = false;
     std::size_t receiveBuffer = vp::VirtualPrinter::kDefaultReceiveBuffer;
     std::string output;
     std::string web;  // the live view's address, none when empty
@@ -71,6 +72,9 @@ struct PrinterOptions {
                      "replies only report it); without it the printer stops as a real one does, "
                      "holds what arrives up to its receive buffer and prints it when the "
                      "condition clears");
+        app.add_flag("--no-process-id", noProcessId,
+                     "Answer nothing to GS ( H (the process ID response), as printers that do "
+                     "not know it: for testing a host's fallback");
         app.add_option("--receive-buffer", receiveBuffer,
                        "Bytes a holding printer takes before it reads no more: the host's "
                        "writes wait, and requests sent after them (status too) are answered "
@@ -93,6 +97,7 @@ struct PrinterOptions {
         printer.setStatus(status);
         printer.setReceiveBuffer(receiveBuffer);
         printer.setHoldWhenStopped(!printWhenStopped);
+        printer.setAnswersProcessId(!noProcessId);
     }
 };
 
