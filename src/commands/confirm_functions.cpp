@@ -40,6 +40,8 @@ constexpr int kProcessIdGraceMs = 300;
 // up, so that paper out or an open cover ends the wait at once.
 constexpr int kStatusPollMs = 500;
 
+constexpr const char* kNotInTime = "no confirmation from the printer in time";
+
 constexpr unsigned char kProcessIdHeader = 0x37;
 constexpr unsigned char kProcessIdKind = 0x22;
 
@@ -185,6 +187,11 @@ const char* awaitPrinter(DeviceInterfaceCOM& device, LibraryState& state, int ti
         awaitReplies(device, state, replies, timeoutMs, askProcessId, paperRepliesNeeded);
     int left = state.paperRepliesOwed - replies.paperReplies;
     state.paperRepliesOwed = left > 0 ? left : 0;
+    // A printer that answers GS ( H is never asked GS r 1 again; one that
+    // stayed silent for the whole limit has lost what it owed (or went
+    // away): counting on those replies would fail every later call.
+    if (state.processIdReplies == ProcessIdReplies::Answered || reason == kNotInTime)
+        state.paperRepliesOwed = 0;
     return reason;
 }
 
@@ -221,7 +228,7 @@ const char* awaitReplies(DeviceInterfaceCOM& device, LibraryState& state,
             if (const char* cause = offlineCause(replies.lastStatusByte)) return cause;
         }
         int left = millisecondsLeft(graceRunning ? graceEnd : deadline);
-        if (!graceRunning && left <= 0) return "no confirmation from the printer in time";
+        if (!graceRunning && left <= 0) return kNotInTime;
         int slice = left < kStatusPollMs ? left : kStatusPollMs;
         if (slice > 0 && device.waitForInput(slice)) {
             int n = device.read(piece, sizeof piece);

@@ -147,19 +147,28 @@ INSTANTIATE_TEST_SUITE_P(Printer, ConfirmedReceiptTest,
 // The paper runs out in the middle of the receipt: 0 soon (not after the
 // whole limit), and once the paper is back the printer prints the rest and
 // the confirmation gives 1, every byte printed once. With the automatic
-// status packets on too, whose paper-out packet fails the receipt.
-class PaperOutInTheMiddleTest : public ConfirmTest, public ::testing::WithParamInterface<bool> {};
+// status packets on too, whose paper-out packet fails the receipt; and on a
+// printer without the process ID response, whose late paper sensor reply to
+// the failed call is not taken for the next call's.
+enum class Middle { Plain, WithAutomaticStatus, WithoutProcessId };
+
+class PaperOutInTheMiddleTest : public ConfirmTest, public ::testing::WithParamInterface<Middle> {};
 
 TEST_P(PaperOutInTheMiddleTest, FailsThenConfirmsWithTheRestPrintedOnce) {
-    bool packets = GetParam();
-    std::string expected = healthySale(packets ? "127.0.25.100" : "127.0.25.101");
+    int row = static_cast<int>(GetParam());
+    bool packets = GetParam() == Middle::WithAutomaticStatus;
+    std::string expected = healthySale("127.0.25." + std::to_string(100 + 2 * row));
     ASSERT_GT(expected.size(), 2000u);
     ASSERT_EQ(VEK_DefineOpcao("ConfirmarImpressao", "sim"), 1);
     if (packets) {
         ASSERT_EQ(VEK_DefineOpcao("StatusAutomatico", "sim"), 1);
     }
-    ScriptedPrinter& printer = open(packets ? "127.0.25.102" : "127.0.25.103");
+    ScriptedPrinter& printer = open("127.0.25." + std::to_string(101 + 2 * row));
     EXPECT_TRUE(printer.waitForAutomaticStatus(packets, 5000));
+    if (GetParam() == Middle::WithoutProcessId) {
+        printer.answerProcessId(false);
+        EXPECT_EQ(VEK_ConfirmaImpressao(3000), 1);  // learns the fallback
+    }
     printer.runOutOfPaperAfter(expected.size() / 2);
     StdoutCapture out;
     Clock::time_point start = Clock::now();
@@ -171,11 +180,28 @@ TEST_P(PaperOutInTheMiddleTest, FailsThenConfirmsWithTheRestPrintedOnce) {
     ASSERT_TRUE(printer.waitForPrinted(expected.size(), 10000));
     EXPECT_EQ(VEK_ConfirmaImpressao(5000), 1);
     EXPECT_EQ(printer.printed(), expected);
+    // A later receipt is confirmed by its own reply, not an old one.
+    EXPECT_EQ(VEK_ImprimeTexto("depois\n"), 1);
+    EXPECT_EQ(VEK_ConfirmaImpressao(5000), 1);
+    EXPECT_EQ(printer.printed(), expected + "depois\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Packets, PaperOutInTheMiddleTest, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "WithAutomaticStatus" : "Plain");
-});
+std::string middleName(const ::testing::TestParamInfo<Middle>& info) {
+    switch (info.param) {
+        case Middle::Plain:
+            return "Plain";
+        case Middle::WithAutomaticStatus:
+            return "WithAutomaticStatus";
+        case Middle::WithoutProcessId:
+            return "WithoutProcessId";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, PaperOutInTheMiddleTest,
+                         ::testing::Values(Middle::Plain, Middle::WithAutomaticStatus,
+                                           Middle::WithoutProcessId),
+                         middleName);
 
 // A printer that stops answering: 0 within the limit, not long after it.
 TEST_F(ConfirmTest, ASilentPrinterGivesZeroWithinItsLimit) {
