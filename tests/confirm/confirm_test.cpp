@@ -266,6 +266,8 @@ TEST_F(ConfirmTest, AReplyWithAnotherIdIsNotTheConfirmation) {
 
 // Ports that carry no answer back: nothing to confirm with.
 TEST_F(ConfirmTest, PortsWithoutRepliesGiveZeroAndSaySo) {
+    // A file that captures the bytes: a path names one on Linux only.
+#ifndef _WIN32
     directory_->write("captura.prn", "");
     ASSERT_EQ(VEK_IniciaPorta(directory_->file("captura.prn").c_str()), 1);
     {
@@ -273,6 +275,7 @@ TEST_F(ConfirmTest, PortsWithoutRepliesGiveZeroAndSaySo) {
         EXPECT_EQ(VEK_ConfirmaImpressao(1000), 0);
         EXPECT_TRUE(contains(out.text(), "no confirmation from this kind of port")) << out.text();
     }
+#endif
     VEK_FechaPorta();
     libraryState().currentDevice = std::make_unique<DevicePrinterQueue>();
     libraryState().portClosed = 0;
