@@ -26,6 +26,7 @@
 #include "device/device_file.h"
 #include "device/reply_wait.h"
 #include "frame/call_frame.h"
+#include "frame/options.h"
 #include "frame/report.h"
 
 namespace quilvane {
@@ -258,8 +259,8 @@ void forgetPrinterReplies() {
 
 bool enableAutomaticStatus() {
     LibraryState& state = libraryState();
-    if (!state.automaticStatus || !state.currentDevice->canReply()) return true;
-    return sendCommand(command::kAutomaticStatusOn);
+    if (!state.automaticStatus) return true;
+    return sendAutomaticStatus(*state.currentDevice, true);
 }
 
 bool readyForConfirmedReceipt() {

@@ -41,10 +41,6 @@ inline constexpr PrinterCommand kPaperStatus{3, {0x10, 0x04, 0x04}};
 // GS r 1: the paper sensor status, answered in sequence after the data
 // before it.
 inline constexpr PrinterCommand kPaperSensorQuery{3, {0x1D, 0x72, 0x01}};
-// GS a n: automatic status back, on for the offline state (bit 1), errors
-// (bit 2) and the paper sensors (bit 3); off.
-inline constexpr PrinterCommand kAutomaticStatusOn{3, {0x1D, 0x61, 0x0E}};
-inline constexpr PrinterCommand kAutomaticStatusOff{3, {0x1D, 0x61, 0x00}};
 // GS I n: printer information.
 inline constexpr PrinterCommand kModelQuery{3, {0x1D, 0x49, 0x43}};
 inline constexpr PrinterCommand kFirmwareVersionQuery{3, {0x1D, 0x49, 0x41}};

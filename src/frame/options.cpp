@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/printer_command.h"
 #include "frame/code_pages.h"
 
 namespace quilvane {
@@ -125,12 +124,8 @@ bool readAutomaticStatus(LibraryState& state, const char* value) {
 bool readAutomaticStatusOnOpenPort(LibraryState& state, const char* value) {
     bool enable = false;
     if (!readYesNo(value, enable)) return false;
-    DeviceInterfaceCOM& device = *state.currentDevice;
-    if (device.canReply() && enable != state.automaticStatus) {
-        const PrinterCommand& command =
-            enable ? command::kAutomaticStatusOn : command::kAutomaticStatusOff;
-        if (device.write(command.bytes, command.count) != 0) return false;
-    }
+    if (enable != state.automaticStatus && !sendAutomaticStatus(*state.currentDevice, enable))
+        return false;
     state.automaticStatus = enable;
     return true;
 }
@@ -168,6 +163,14 @@ std::string trimmed(const char* value) {
 }
 
 }  // namespace
+
+bool sendAutomaticStatus(DeviceInterfaceCOM& device, bool enable) {
+    // GS a n: on for the offline state (bit 1), errors (bit 2) and the paper
+    // sensors (bit 3); GS a 0 off. Nothing for a port that carries no answer.
+    if (!device.canReply()) return true;
+    const unsigned char command[3] = {0x1D, 0x61, static_cast<unsigned char>(enable ? 0x0E : 0)};
+    return device.write(command, 3) == 0;
+}
 
 const OptionDefinition* optionTable(std::size_t& count) {
     count = sizeof kOptions / sizeof kOptions[0];

@@ -49,6 +49,10 @@ bool defineOption(const char* name, const char* value);
 // value is valid; anything else is left alone.
 void readOptionLine(const char* line);
 
+// Turns the printer's automatic status back (GS a) on or off, as the option
+// StatusAutomatico does; false when the write failed.
+bool sendAutomaticStatus(DeviceInterfaceCOM& device, bool enable);
+
 // The type's name as the docs write it ("milliseconds", "choice").
 const char* optionTypeName(OptionType type);
 
