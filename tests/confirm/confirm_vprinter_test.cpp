@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Proof of printing against the virtual printer over loopback TCP
-// (127.0.25.150 and up), holding its input while stopped as a real printer
-// does: the same fault rows as on the scripted printer.
+// (127.0.25.150 and up) and a pseudo-terminal, holding its input while
+// stopped as a real printer does: the same fault rows as on the scripted
+// printer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -155,6 +156,27 @@ TEST_F(ConfirmVirtualPrinterTest, AutomaticStatusPacketsAmongTheReplies) {
     EXPECT_EQ(VEK_ConfirmaImpressao(5000), 1);
     EXPECT_TRUE(libraryState().automaticStatusPackets.seen);
 }
+
+#ifndef _WIN32
+// The same over a serial port (a pseudo-terminal): a receipt confirmed, then
+// one held for lack of paper, confirmed once the paper is back.
+TEST_F(ConfirmVirtualPrinterTest, OverASerialPort) {
+    PtyTransport pty(printer_, directory_->file("ttyCONFIRM"));
+    ASSERT_EQ(VEK_DefineOpcao("EsperaResposta", "curta"), 1);
+    ASSERT_EQ(VEK_DefineOpcao("StatusAutomatico", "sim"), 1);
+    ASSERT_EQ(VEK_IniciaPorta(pty.portName().c_str()), 1);
+    EXPECT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
+    EXPECT_EQ(VEK_ConfirmaImpressao(5000), 1);
+    EXPECT_EQ(printer_.receiptCount(), 1u);
+    printer_.setStatus(with(&PaperStatus::paperEnd));
+    EXPECT_EQ(VEK_ImprimeSAT(kSale.c_str(), 'F'), 1);
+    EXPECT_EQ(VEK_ConfirmaImpressao(5000), 0);
+    printer_.setStatus(with(&PaperStatus::paperEnd, false));
+    EXPECT_EQ(VEK_ConfirmaImpressao(5000), 1);
+    EXPECT_EQ(printer_.receiptCount(), 2u);
+    VEK_FechaPorta();
+}
+#endif
 
 }  // namespace
 }  // namespace quilvane::testing
