@@ -30,8 +30,13 @@ void ScriptedPrinter::serve() {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) return;
         }
+        // Only this thread changes the connection, under the lock, so that
+        // the test's thread may reply on it (under the lock) meanwhile.
         if (connection_ == net::kNoSocket) {
-            if (net::readable(listener_, 20)) connection_ = net::acceptConnection(listener_);
+            if (!net::readable(listener_, 20)) continue;
+            net::Socket accepted = net::acceptConnection(listener_);
+            std::lock_guard<std::mutex> lock(mutex_);
+            connection_ = accepted;
             continue;
         }
         if (!net::readable(connection_, 20)) continue;
