@@ -15,7 +15,8 @@ std::string byteHex(std::uint8_t b) {
 
 }  // namespace
 
-PrinterState::PrinterState(Typeface& typeface) : typeface_(typeface) {
+PrinterState::PrinterState(Typeface& typeface, int paperWidth)
+    : typeface_(typeface), page_(paperWidth) {
     initialize();
 }
 
@@ -30,7 +31,7 @@ void PrinterState::initialize() {
     lineSpacing_ = 30;
     rightSpacing_ = 0;
     leftMargin_ = 0;
-    printWidth_ = Page::kPaperWidth;
+    printWidth_ = page_.width();
     tabs_.clear();
     for (int column = 8; column < 64; column += 8) tabs_.push_back(column);
     hriPosition_ = 0;
@@ -59,7 +60,7 @@ Receipt PrinterState::peek(bool withPaper) const {
         receipt.paper = page_.paperSoFar();
     else
         receipt.paper.height = page_.height();
-    receipt.paper.width = Page::kPaperWidth;
+    receipt.paper.width = page_.width();
     receipt.text = page_.lines();
     // The newest events: enough to show what is going on.
     std::size_t from = events_.size() > kPeekEvents ? events_.size() - kPeekEvents : 0;
@@ -120,8 +121,8 @@ Layout PrinterState::layout() const {
 }
 
 int PrinterState::printArea() const {
-    int left = std::clamp(leftMargin_, 0, Page::kPaperWidth);
-    return std::clamp(printWidth_, 0, Page::kPaperWidth - left);
+    int left = std::clamp(leftMargin_, 0, page_.width());
+    return std::clamp(printWidth_, 0, page_.width() - left);
 }
 
 void PrinterState::ignored(const Command& command, const std::string& why) {
@@ -237,14 +238,31 @@ void PrinterState::printCharacter(char32_t c) {
     if (widthScale_ > 1 || heightScale_ > 1) glyph = glyph.scaled(widthScale_, heightScale_);
     // A character that does not fit ends the line; it starts the next one.
     if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) {
-        if (!lineWrapped_)
-            warn("text-too-wide", {{"reason", "a line wider than the print area of " +
-                                                  number(printArea()) + " dots, wrapped"}});
+        if (!lineWrapped_) wrapWarning();
         lineFeed(lineSpacing_);
         lineWrapped_ = true;  // one warning for the whole line
     }
     if (glyph.width > printArea()) return;
     page_.place(glyph, glyph.width, utf8(c), m.width);
+}
+
+void PrinterState::wrapWarning() {
+    // Hosts lay receipts out for 80 mm paper unless told otherwise: on a
+    // narrower roll, a line that reaches its edge was most likely laid out
+    // for a wider one, which the reason says in columns.
+    int width = page_.width();
+    if (width < kPaper80Dots && std::clamp(leftMargin_, 0, width) + printArea() == width) {
+        warn("text-past-paper",
+             {{"reason", "a line of text past the edge of the paper: " +
+                             number(paperMillimetres(width)) + " mm paper prints " + number(width) +
+                             " dots, " + number(width / metricsOf(Font::A).width) +
+                             " columns in font A or " + number(width / metricsOf(Font::B).width) +
+                             " in font B; the printer wrapped it (was it laid out for 80 mm "
+                             "paper?)"}});
+        return;
+    }
+    warn("text-too-wide", {{"reason", "a line wider than the print area of " + number(printArea()) +
+                                          " dots, wrapped"}});
 }
 
 void PrinterState::lineFeed(int feed) {

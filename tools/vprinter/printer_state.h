@@ -57,7 +57,11 @@ std::string automaticStatus(const PaperStatus& status);
 
 class PrinterState {
   public:
-    explicit PrinterState(Typeface& typeface = sharedTypeface());
+    // A printer with a roll of paperWidth printable dots (kPaper80Dots or
+    // kPaper58Dots): the print area, centring and what is cut at the edge
+    // follow it.
+    explicit PrinterState(Typeface& typeface = sharedTypeface(), int paperWidth = kPaper80Dots);
+    int paperWidth() const { return page_.width(); }
 
     void apply(const Command& command);
 
@@ -138,12 +142,14 @@ class PrinterState {
     void ignored(const Command& command, const std::string& why);
     // A "warning" event of the receipt linter: what a real printer would
     // print badly or not at all. check names the rule ("quiet-zone",
-    // "text-too-wide", "unknown-command", "out-of-range",
+    // "text-too-wide", "text-past-paper", "unknown-command", "out-of-range",
     // "qr-module-too-small", "larger-than-paper"); the receipt ends with a
     // "lint" event that counts them.
     void warn(const std::string& check, std::vector<std::pair<std::string, std::string>> fields);
     void text(const std::string& bytes);
     void printCharacter(char32_t c);
+    // The linter's warning for a line that does not fit and wraps.
+    void wrapWarning();
     void lineFeed(int feed);
     void cut(const std::string& kind);
     Layout layout() const;
@@ -205,7 +211,7 @@ class PrinterState {
     int lineSpacing_ = 30;
     int rightSpacing_ = 0;
     int leftMargin_ = 0;
-    int printWidth_ = Page::kPaperWidth;
+    int printWidth_ = kPaper80Dots;
     std::vector<int> tabs_;  // in columns
 
     // GS k settings.

@@ -6,7 +6,10 @@
 
 namespace quilvane::vprinter {
 
-VirtualPrinter::VirtualPrinter() : parser_([this](const Command& c) { take(c); }) {}
+VirtualPrinter::VirtualPrinter(int paperWidth)
+    : paperWidth_(paperWidth),
+      state_(sharedTypeface(), paperWidth),
+      parser_([this](const Command& c) { take(c); }) {}
 
 namespace {
 

@@ -25,7 +25,10 @@ class VirtualPrinter {
     // Receipts kept in memory, the newest; older ones are dropped.
     static constexpr std::size_t kKeptReceipts = 100;
 
-    VirtualPrinter();
+    // A printer with a roll of paperWidth printable dots: kPaper80Dots (the
+    // default) or kPaper58Dots.
+    explicit VirtualPrinter(int paperWidth = kPaper80Dots);
+    int paperWidth() const { return paperWidth_; }
 
     // Takes bytes sent to the printer; returns what the printer answers.
     std::string receive(const char* bytes, std::size_t count);
@@ -166,6 +169,7 @@ class VirtualPrinter {
     // name or value it does not know.
     bool changedStatus(const PaperStatus& before, const StatusChanges& changes);
     void deliver(std::vector<Receipt> receipts);
+    const int paperWidth_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     PrinterState state_;
