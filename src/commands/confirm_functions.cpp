@@ -120,8 +120,7 @@ class ConfirmationReplies {
             // A real-time status byte: the answer to a poll.
             statusByteSeen = true;
             lastStatusByte = byte;
-        } else if ((byte & 0x90) == 0x00) {
-            // The paper sensor reply: bit 4 and bit 7 clear.
+        } else if (isPaperSensorReply(byte)) {
             ++paperReplies;
             lastPaperReply = byte;
         }
@@ -188,11 +187,10 @@ const char* awaitPrinter(DeviceInterfaceCOM& device, LibraryState& state, int ti
         awaitReplies(device, state, replies, timeoutMs, askProcessId, paperRepliesNeeded);
     int left = state.paperRepliesOwed - replies.paperReplies;
     state.paperRepliesOwed = left > 0 ? left : 0;
-    // A printer that answers GS ( H is never asked GS r 1 again; one that
-    // stayed silent for the whole limit has lost what it owed (or went
-    // away): counting on those replies would fail every later call.
-    if (state.processIdReplies == ProcessIdReplies::Answered || reason == kNotInTime)
-        state.paperRepliesOwed = 0;
+    // A printer that answers GS ( H is never asked GS r 1 again. One that
+    // stayed silent keeps what it owes: its late reply must not confirm a
+    // later call.
+    if (state.processIdReplies == ProcessIdReplies::Answered) state.paperRepliesOwed = 0;
     return reason;
 }
 

@@ -203,6 +203,35 @@ INSTANTIATE_TEST_SUITE_P(Printers, PaperOutInTheMiddleTest,
                                            Middle::WithoutProcessId),
                          middleName);
 
+// On a printer without the process ID response, the late paper sensor reply
+// to a failed confirmation is counted off by the status reads that discard
+// it (or skip it, when it comes during their wait), so the next confirmation
+// neither waits for it nor is confirmed by it; with the fixed waits it is
+// never read as a status.
+class FallbackInStepTest : public ConfirmTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FallbackInStepTest, StatusReadsBetweenConfirmations) {
+    bool shortWaits = GetParam();
+    ScriptedPrinter& printer = open(shortWaits ? "127.0.25.115" : "127.0.25.116");
+    ASSERT_EQ(VEK_DefineOpcao("EsperaResposta", shortWaits ? "curta" : "fixa"), 1);
+    printer.answerProcessId(false);
+    ASSERT_EQ(VEK_ConfirmaImpressao(3000), 1);
+    printer.setPaperOut(true);
+    ASSERT_EQ(VEK_ImprimeTexto("retido\n"), 1);
+    EXPECT_EQ(VEK_ConfirmaImpressao(3000), 0);
+    EXPECT_EQ(VEK_Le_Status(), 32);
+    printer.setPaperOut(false);
+    ASSERT_TRUE(printer.waitForPrinted(std::string("retido\n").size(), 5000));
+    EXPECT_EQ(VEK_Le_Status(), 24);  // takes the late reply away with the stale input
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(VEK_ConfirmaImpressao(3000), 1);
+    EXPECT_LT(secondsSince(start), 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, FallbackInStepTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Short" : "Fixed");
+});
+
 // A printer that stops answering: 0 within the limit, not long after it.
 TEST_F(ConfirmTest, ASilentPrinterGivesZeroWithinItsLimit) {
     ScriptedPrinter& printer = open("127.0.25.110");
