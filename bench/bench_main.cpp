@@ -359,6 +359,13 @@ int main(int argc, char** argv) {
              return table.versus("reply/open_pty_short", "reply/round_trip_pty",
                                  "one round trip of a status request on the terminal");
          }},
+        {"20-item CF-e sale receipt on the virtual printer over loopback TCP, confirmed "
+         "(ConfirmarImpressao=sim)",
+         Shown::Times, std::nullopt,
+         [&] {
+             return table.versus("confirm/confirmed", "confirm/unconfirmed",
+                                 "the same receipt unconfirmed, until the printer has drawn it");
+         }},
         {"peak resident growth of the 500-item receipt job", Shown::Times, std::nullopt,
          [&] { return memory.receiptPeak; }},
         {"peak resident growth of VEK_ImprimeBitmap of the largest accepted image, a "

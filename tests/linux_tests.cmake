@@ -27,11 +27,12 @@ target_compile_definitions(quilvane_partial PRIVATE QUILVANE_BUILDING)
 quilvane_warnings(quilvane_partial)
 
 add_executable(cli_tests cli/cli_linux_test.cpp cli/cli_checks_linux_test.cpp cli/cli_printer.cpp
-  cli/examples_linux_test.cpp cli/png_linux_test.cpp vprinter/vprinter_support.cpp)
+  cli/examples_linux_test.cpp cli/png_linux_test.cpp vprinter/vprinter_support.cpp
+  cli/cli_confirm_linux_test.cpp confirm/scripted_printer.cpp)
 find_package(tinyxml2 CONFIG REQUIRED)
 target_link_libraries(cli_tests PRIVATE vprinter test_child_process tinyxml2::tinyxml2 GTest::gtest_main
   ${CMAKE_DL_LIBS})
-target_include_directories(cli_tests PRIVATE support vprinter)
+target_include_directories(cli_tests PRIVATE support vprinter confirm)
 quilvane_warnings(cli_tests)
 target_compile_definitions(cli_tests PRIVATE
   QUILVANE_CLI="$<TARGET_FILE:quilvane_cli>"

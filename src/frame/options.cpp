@@ -113,6 +113,36 @@ bool readPaperWidth(LibraryState& state, const char* value) {
     return true;
 }
 
+bool readYesNo(const char* value, bool& setting) {
+    if (sameWord(value, "sim")) {
+        setting = true;
+    } else if (sameWord(value, "nao")) {
+        setting = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readConfirmReceipts(LibraryState& state, const char* value) {
+    return readYesNo(value, state.confirmReceipts);
+}
+
+bool readAutomaticStatus(LibraryState& state, const char* value) {
+    return readYesNo(value, state.automaticStatus);
+}
+
+// The printer starts or stops sending its packets at once; a setting the
+// printer could not be sent is not stored.
+bool readAutomaticStatusOnOpenPort(LibraryState& state, const char* value) {
+    bool enable = false;
+    if (!readYesNo(value, enable)) return false;
+    if (enable != state.automaticStatus && !sendAutomaticStatus(*state.currentDevice, enable))
+        return false;
+    state.automaticStatus = enable;
+    return true;
+}
+
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
@@ -131,6 +161,12 @@ const OptionDefinition kOptions[] = {
     // The paper's width in millimetres, which the receipts and images are
     // laid out on.
     {"LarguraPapel", OptionType::Choice, "80", "LarguraPapel", readPaperWidth, nullptr},
+    // The CF-e and NFC-e receipts checked before and confirmed after.
+    {"ConfirmarImpressao", OptionType::Choice, "nao", "ConfirmarImpressao", readConfirmReceipts,
+     nullptr},
+    // The printer's automatic status back, enabled after each open.
+    {"StatusAutomatico", OptionType::Choice, "nao", "StatusAutomatico", readAutomaticStatus,
+     readAutomaticStatusOnOpenPort},
 };
 
 // The value without the blanks around it.
@@ -143,6 +179,14 @@ std::string trimmed(const char* value) {
 }
 
 }  // namespace
+
+bool sendAutomaticStatus(DeviceInterfaceCOM& device, bool enable) {
+    // GS a n: on for the offline state (bit 1), errors (bit 2) and the paper
+    // sensors (bit 3); GS a 0 off. Nothing for a port that carries no answer.
+    if (!device.canReply()) return true;
+    const unsigned char command[3] = {0x1D, 0x61, static_cast<unsigned char>(enable ? 0x0E : 0)};
+    return device.write(command, 3) == 0;
+}
 
 const OptionDefinition* optionTable(std::size_t& count) {
     count = sizeof kOptions / sizeof kOptions[0];

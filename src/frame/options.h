@@ -55,6 +55,10 @@ int paperDots();
 // Whether a host chose the paper (by VEK_DefineOpcao or config.ini).
 bool paperWidthChosen();
 
+// Turns the printer's automatic status back (GS a) on or off, as the option
+// StatusAutomatico does; false when the write failed.
+bool sendAutomaticStatus(DeviceInterfaceCOM& device, bool enable);
+
 // The type's name as the docs write it ("milliseconds", "choice").
 const char* optionTypeName(OptionType type);
 

@@ -153,7 +153,7 @@ TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
 // What the options set, to compare two settings by.
 auto optionFields(const LibrarySettings& s) {
     return std::make_tuple(s.connectTimeoutMs, s.hostTextEncoding, s.codePage, s.shortReplyWaits,
-                           s.diagnostics, s.paperDots);
+                           s.diagnostics, s.paperDots, s.confirmReceipts, s.automaticStatus);
 }
 
 // The table's default texts (those the docs show) are the settings the

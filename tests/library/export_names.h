@@ -55,7 +55,8 @@ struct LaterFunction {
 
 inline constexpr LaterFunction kLaterFunctions[] = {
     {"DefineOpcao", 75},         {"ImprimeNFCe", 77},      {"CriaImpressora", 79},
-    {"SelecionaImpressora", 81}, {"LiberaImpressora", 83}, {"ListaPortas", 87},
+    {"SelecionaImpressora", 81}, {"LiberaImpressora", 83}, {"ConfirmaImpressao", 85},
+    {"ListaPortas", 87},
 };
 
 }  // namespace quilvane::testing

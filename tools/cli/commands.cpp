@@ -23,6 +23,10 @@ const char* const kReceipts = "CF-e SAT receipts";
 const char* const kNfceReceipts = "NFC-e receipts";
 const char* const kLibrary = "Printer and library";
 
+const char* const kConfirmHelp =
+    "Then wait for the printer's confirmation that it printed the receipt "
+    "(VEK_ConfirmaImpressao); exit status 1 when it does not confirm";
+
 // ---- Values ---------------------------------------------------------------
 
 // Hex bytes as a person writes them: "1B 40", "1b40", "0x1B,0x40", "1B:40".
@@ -137,6 +141,26 @@ int done(const Session& session, const std::string& subcommand, const char* func
     if (result == 1) return 0;
     return fail(subcommand, session.functionName(function) + " returned " + std::to_string(result) +
                                 ": " + hint);
+}
+
+// --confirm of the receipt subcommands: once the receipt went out, the
+// printer's confirmation that it printed it (VEK_ConfirmaImpressao with the
+// library's default limit).
+// A confirmation's result; when it failed, the printer's status now says
+// why (VEK_Le_Status), and --verbose the library's own reason.
+int confirmation(const Session& session, const std::string& subcommand, int timeoutMs,
+                 const std::string& what) {
+    int result = QUILVANE_FUNCTION(session, ConfirmaImpressao)(timeoutMs);
+    if (result == 1) return 0;
+    int status = QUILVANE_FUNCTION(session, Le_Status)();
+    return done(session, subcommand, "ConfirmaImpressao", result,
+                "the printer did not confirm " + what + "; its status now: " + statusWords(status) +
+                    " (" + std::to_string(status) + "); --verbose shows the library's reason");
+}
+
+int confirmed(const Session& session, const std::string& subcommand, bool confirm) {
+    if (!confirm) return 0;
+    return confirmation(session, subcommand, 0, "that it printed the receipt");
 }
 
 // The check of a file that the library is given by name: it must open.
@@ -439,6 +463,25 @@ void addStatus(Registry& registry) {
                  });
 }
 
+void addConfirm(Registry& registry) {
+    auto timeout = std::make_shared<int>(0);
+    CLI::App* confirm =
+        registry.add("confirm", kStatus,
+                     "Confirm that the printer has printed everything sent to it and is ready "
+                     "(VEK_ConfirmaImpressao); exit status 1 when it does not",
+                     true, false, [timeout](Session& session) {
+                         int status = confirmation(session, "confirm", *timeout,
+                                                   "that it printed everything and is ready");
+                         if (status == 0) printResult("printed and ready");
+                         return status;
+                     });
+    confirm
+        ->add_option("--timeout", *timeout,
+                     "How long to wait for the printer, in milliseconds; 0 for the "
+                     "library's default of 10 s")
+        ->check(kWholeNumber);
+}
+
 void addDrawerStatus(Registry& registry) {
     registry.add(
         "drawer-status", kStatus,
@@ -675,6 +718,12 @@ int checkReceipt(const char* subcommand, const std::string& xml, const ReceiptOu
 // Runs print, the part's call of the library, after setting the paper the
 // part gave; into the PNG file when it draws. A library without the option
 // LarguraPapel (or without VEK_DefineOpcao) lays the receipt out as it does.
+// --confirm of a receipt subcommand: a printer must be there to confirm, so
+// not with --png.
+void addConfirmFlag(CLI::App* subcommand, bool& confirm) {
+    subcommand->add_flag("--confirm", confirm, kConfirmHelp)->excludes("--png");
+}
+
 int runReceipt(Session& session, const char* subcommand, const ReceiptOutput& output,
                const std::function<int()>& print) {
     if (output.paper != 0) {
@@ -695,6 +744,7 @@ void addSat(Registry& registry) {
         std::string xml;
         bool summary = false;
         ReceiptOutput output;
+        bool confirm = false;
     };
     auto sale = std::make_shared<SaleOptions>();
     CLI::App* sat = registry.add(
@@ -706,10 +756,13 @@ void addSat(Registry& registry) {
             return runReceipt(session, "sat", sale->output, [&session, sale] {
                 int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
                                                                     sale->summary ? 'S' : 'F');
-                return done(session, "sat", "ImprimeSAT", result,
-                            "the XML file could not be loaded (it must be a well-formed CF-e), its "
-                            "QR code image could not be made in TEMP, the printer did not take "
-                            "every byte, or the port is not open");
+                if (int status = done(session, "sat", "ImprimeSAT", result,
+                                      "the XML file could not be loaded (it must be a "
+                                      "well-formed CF-e), its QR code image could not be made "
+                                      "in TEMP, the printer did not take every byte, or the "
+                                      "port is not open"))
+                    return status;
+                return confirmed(session, "sat", sale->confirm);
             });
         },
         [sale](TextChecks&) { return checkReceipt("sat", sale->xml, sale->output); });
@@ -721,6 +774,7 @@ void addSat(Registry& registry) {
     sat->add_flag("--summary", sale->summary,
                   "Print the summary receipt, without items and payments");
     addReceiptOutput(sat, sale->output);
+    addConfirmFlag(sat, sale->confirm);
 }
 
 void addSatCancel(Registry& registry) {
@@ -729,6 +783,7 @@ void addSatCancel(Registry& registry) {
         std::string note;
         bool test = false;
         ReceiptOutput output;
+        bool confirm = false;
     };
     auto cancel = std::make_shared<CancelOptions>();
     CLI::App* cancellation = registry.add(
@@ -740,10 +795,13 @@ void addSatCancel(Registry& registry) {
             return runReceipt(session, "sat-cancel", cancel->output, [&session, cancel] {
                 int result = QUILVANE_FUNCTION(session, ImprimeSAT_Cancelamento)(
                     cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
-                return done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
-                            "the XML file could not be loaded (it must be a well-formed CF-e "
-                            "cancellation), its QR code image could not be made in TEMP, the "
-                            "printer did not take every byte, or the port is not open");
+                if (int status = done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
+                                      "the XML file could not be loaded (it must be a "
+                                      "well-formed CF-e cancellation), its QR code image could "
+                                      "not be made in TEMP, the printer did not take every "
+                                      "byte, or the port is not open"))
+                    return status;
+                return confirmed(session, "sat-cancel", cancel->confirm);
             });
         },
         [cancel](TextChecks&) { return checkReceipt("sat-cancel", cancel->xml, cancel->output); });
@@ -755,6 +813,7 @@ void addSatCancel(Registry& registry) {
     cancellation->add_option("--note", cancel->note, "A text for the call log");
     cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
     addReceiptOutput(cancellation, cancel->output);
+    addConfirmFlag(cancellation, cancel->confirm);
 }
 
 void addNfce(Registry& registry) {
@@ -762,6 +821,7 @@ void addNfce(Registry& registry) {
         std::string xml;
         bool summary = false;
         ReceiptOutput output;
+        bool confirm = false;
     };
     auto options = std::make_shared<NfceOptions>();
     CLI::App* nfce = registry.add(
@@ -773,9 +833,12 @@ void addNfce(Registry& registry) {
             return runReceipt(session, "nfce", options->output, [&session, options] {
                 int result = QUILVANE_FUNCTION(session, ImprimeNFCe)(options->xml.c_str(),
                                                                      options->summary ? 'S' : 'F');
-                return done(session, "nfce", "ImprimeNFCe", result,
-                            "the XML file could not be printed (it must be a well-formed NFC-e, "
-                            "model 65, with one nfeProc or NFe root) or the port is not open");
+                if (int status = done(session, "nfce", "ImprimeNFCe", result,
+                                      "the XML file could not be printed (it must be a "
+                                      "well-formed NFC-e, model 65, with one nfeProc or NFe "
+                                      "root) or the port is not open"))
+                    return status;
+                return confirmed(session, "nfce", options->confirm);
             });
         },
         [options](TextChecks&) { return checkReceipt("nfce", options->xml, options->output); });
@@ -787,6 +850,7 @@ void addNfce(Registry& registry) {
     nfce->add_flag("--summary", options->summary,
                    "Print the summary DANFE, without the item detail");
     addReceiptOutput(nfce, options->output);
+    addConfirmFlag(nfce, options->confirm);
 }
 
 // The identification reads fill a buffer of at least 51 bytes.
@@ -882,6 +946,7 @@ const Subcommand kSubcommands[] = {
     {"drawer-mode", addDrawerMode},
     {"raw", addRaw},
     {"status", addStatus},
+    {"confirm", addConfirm},
     {"drawer-status", addDrawerStatus},
     {"barcode", addBarcode},
     {"barcode-config", addBarcodeConfig},
