@@ -363,6 +363,13 @@ int main(int argc, char** argv) {
              return table.versus("reply/open_pty_short", "reply/round_trip_pty",
                                  "one round trip of a status request on the terminal");
          }},
+        {"20-item CF-e sale receipt on the virtual printer over loopback TCP, confirmed "
+         "(ConfirmarImpressao=sim)",
+         Shown::Times, std::nullopt,
+         [&] {
+             return table.versus("confirm/confirmed", "confirm/unconfirmed",
+                                 "the same receipt unconfirmed, until the printer has drawn it");
+         }},
         {"8 printers from 8 threads: aggregate jobs a second (text, a barcode, a CF-e receipt, "
          "a cut)",
          Shown::Times, 6.0,

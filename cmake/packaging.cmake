@@ -26,7 +26,7 @@ set(QUILVANE_DESCRIPTION
 "${QUILVANE_DESCRIPTION_PRINTERS}:
 text, formatting, cutter, cash drawer, status, barcodes, PDF417 and QR
 codes, images, the CF-e SAT receipt extract and the DANFE NFC-e, and lists
-the ports a machine offers, through 86 exported C functions (VEK_ and ZAL_
+the ports a machine offers, through 88 exported C functions (VEK_ and ZAL_
 families).")
 
 if(WIN32)

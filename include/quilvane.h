@@ -130,7 +130,8 @@ QUILVANE_API int QUILVANE_CALL ZAL_HabilitarLog(int enable);
    ZAL_ twin: VEK_DefineOpcao 75 and ZAL_DefineOpcao 76, VEK_ImprimeNFCe 77 and
    ZAL_ImprimeNFCe 78, VEK_CriaImpressora 79 and ZAL_CriaImpressora 80,
    VEK_SelecionaImpressora 81 and ZAL_SelecionaImpressora 82,
-   VEK_LiberaImpressora 83 and ZAL_LiberaImpressora 84, VEK_ListaPortas 87
+   VEK_LiberaImpressora 83 and ZAL_LiberaImpressora 84,
+   VEK_ConfirmaImpressao 85 and ZAL_ConfirmaImpressao 86, VEK_ListaPortas 87
    and ZAL_ListaPortas 88. */
 
 /* Sets an option by name, such as "TempoConexao" to "5000"; docs/options.md
@@ -179,6 +180,17 @@ QUILVANE_API int QUILVANE_CALL ZAL_SelecionaImpressora(int printer);
  */
 QUILVANE_API int QUILVANE_CALL VEK_LiberaImpressora(int printer);
 QUILVANE_API int QUILVANE_CALL ZAL_LiberaImpressora(int printer);
+
+/*
+ * Proof of printing: 1 when the printer confirms that every byte sent to it
+ * before the call has been printed and that it is ready (paper present, cover
+ * closed, no error); 0 when it reports a fault, gives no confirmation within
+ * timeoutMs (0 or less: 10 s), or cannot answer through this port (a printer
+ * queue, a write-only device). The diagnostics say why; docs/
+ * proof-of-printing.md tells the whole of it.
+ */
+QUILVANE_API int QUILVANE_CALL VEK_ConfirmaImpressao(int timeoutMs);
+QUILVANE_API int QUILVANE_CALL ZAL_ConfirmaImpressao(int timeoutMs);
 
 /*
  * The ports this machine offers, each named as VEK_IniciaPorta takes it and

@@ -27,17 +27,19 @@ target_compile_definitions(quilvane_partial PRIVATE QUILVANE_BUILDING)
 quilvane_warnings(quilvane_partial)
 
 add_executable(cli_tests cli/cli_linux_test.cpp cli/cli_checks_linux_test.cpp cli/cli_printer.cpp
-  cli/examples_linux_test.cpp vprinter/vprinter_support.cpp)
+  cli/examples_linux_test.cpp cli/png_linux_test.cpp vprinter/vprinter_support.cpp
+  cli/cli_confirm_linux_test.cpp confirm/scripted_printer.cpp)
 find_package(tinyxml2 CONFIG REQUIRED)
 target_link_libraries(cli_tests PRIVATE vprinter test_child_process tinyxml2::tinyxml2 GTest::gtest_main
   ${CMAKE_DL_LIBS})
-target_include_directories(cli_tests PRIVATE support vprinter)
+target_include_directories(cli_tests PRIVATE support vprinter confirm)
 quilvane_warnings(cli_tests)
 target_compile_definitions(cli_tests PRIVATE
   QUILVANE_CLI="$<TARGET_FILE:quilvane_cli>"
   QUILVANE_SHARED_LIBRARY="$<TARGET_FILE:quilvane>"
   QUILVANE_PARTIAL_LIBRARY="$<TARGET_FILE:quilvane_partial>"
-  QUILVANE_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+  QUILVANE_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+  QUILVANE_SAT_FIXTURES="${PROJECT_SOURCE_DIR}/tests/sat/golden")
 add_dependencies(cli_tests quilvane_cli quilvane quilvane_partial)
 quilvane_discovery_filter(filter cli_tests)
 gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 30 ${filter} PROPERTIES TIMEOUT 60)

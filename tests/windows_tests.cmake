@@ -19,6 +19,8 @@ quilvane_dll_test(dll_tests
   library/export_table_windows_test.cpp
   library/dll_nfce_windows_test.cpp
   library/dll_sat_windows_test.cpp
+  library/dll_printers_windows_test.cpp
+  library/dll_confirm_windows_test.cpp
   library/dll_tcp_host_windows_test.cpp)
 target_compile_definitions(dll_tests PRIVATE
   QUILVANE_SAT_GOLDEN="Z:${PROJECT_SOURCE_DIR}/tests/sat/golden"

@@ -474,6 +474,14 @@ namespace Quilvane
                    CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
         public static extern int DefineOpcao(string name, string value);
 
+        /// <summary>Proof of printing: 1 when the printer confirms that it has
+        /// printed everything sent before and is ready; 0 for a fault, no
+        /// confirmation within timeoutMs (0 or less: 10 s) or a port that
+        /// carries no answer back.</summary>
+        [DllImport(Library, EntryPoint = "VEK_ConfirmaImpressao",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int ConfirmaImpressao(int timeoutMs);
+
         /// <summary>The port list: names each followed by a line feed, and a
         /// zero byte; 1 when they fit in size bytes.</summary>
         [DllImport(Library, EntryPoint = "VEK_ListaPortas",
@@ -805,6 +813,10 @@ namespace Quilvane
                    CallingConvention = Convention, ExactSpelling = true,
                    CharSet = CharSet.Ansi, BestFitMapping = false, ThrowOnUnmappableChar = true)]
         public static extern int DefineOpcao(string name, string value);
+
+        [DllImport(Library, EntryPoint = "ZAL_ConfirmaImpressao",
+                   CallingConvention = Convention, ExactSpelling = true)]
+        public static extern int ConfirmaImpressao(int timeoutMs);
 
         [DllImport(Library, EntryPoint = "ZAL_ListaPortas",
                    CallingConvention = Convention, ExactSpelling = true)]

@@ -154,6 +154,11 @@ function VEK_HabilitarLog(Enable: Integer): Integer; stdcall;
   exists and takes the value. }
 function VEK_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'VEK_DefineOpcao';
+{ Proof of printing: 1 when the printer confirms that it has printed
+  everything sent before and is ready; 0 for a fault, no confirmation within
+  TimeoutMs (0 or less: 10 s) or a port that carries no answer back. }
+function VEK_ConfirmaImpressao(TimeoutMs: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'VEK_ConfirmaImpressao';
 { The ports this machine offers, each as VEK_IniciaPorta takes it and
   followed by a line feed (#10), then a zero byte: 1 when they fit in Size
   bytes, else 0 and an empty text. }
@@ -254,6 +259,8 @@ function ZAL_HabilitarLog(Enable: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_HabilitarLog';
 function ZAL_DefineOpcao(Name, Value: PAnsiChar): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_DefineOpcao';
+function ZAL_ConfirmaImpressao(TimeoutMs: Integer): Integer; stdcall;
+  external QuilvaneLibrary name 'ZAL_ConfirmaImpressao';
 function ZAL_ListaPortas(List: PAnsiChar; Size: Integer): Integer; stdcall;
   external QuilvaneLibrary name 'ZAL_ListaPortas';
 function ZAL_CriaImpressora: Integer; stdcall;

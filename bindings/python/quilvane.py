@@ -187,6 +187,7 @@ _SIGNATURES = [
     # Added after the 74: each VEK_ function at the next odd ordinal, its
     # ZAL_ twin after it.
     ("DefineOpcao", (_TEXT, _TEXT), "set_option"),
+    ("ConfirmaImpressao", (_INT,), "confirm_printing"),
     ("ListaPortas", (_BUFFER, _INT), "list_ports"),
 ]
 
@@ -526,6 +527,20 @@ class Quilvane:
         detail. False for a file that is not an NFC-e (model 65).
         """
         return self._done("ImprimeNFCe", self._path(xml_path), ord("S" if summary else "F"))
+
+    # -- proof of printing ---------------------------------------------------
+
+    def confirm_printing(self, timeout_ms=0):
+        """VEK_ConfirmaImpressao: True when the printer confirms that it has
+        printed everything sent to it and is ready (paper present, cover
+        closed, no error).
+
+        False when it reports a fault, gives no confirmation within
+        timeout_ms (0 or less: the library's 10 s), or cannot answer through
+        this port (a printer queue, a write-only device); ``read_status``
+        then tells the printer's state.
+        """
+        return self._done("ConfirmaImpressao", int(timeout_ms))
 
     # -- call log ------------------------------------------------------------
 

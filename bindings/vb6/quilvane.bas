@@ -125,6 +125,8 @@ Public Declare PtrSafe Function VEK_DefineOpcao Lib "quilvane.dll" (ByVal name A
 Public Declare PtrSafe Function ZAL_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
 Public Declare PtrSafe Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 Public Declare PtrSafe Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
+Public Declare PtrSafe Function VEK_ConfirmaImpressao Lib "quilvane.dll" (ByVal timeoutMs As Long) As Long
+Public Declare PtrSafe Function ZAL_ConfirmaImpressao Lib "quilvane.dll" (ByVal timeoutMs As Long) As Long
 Public Declare PtrSafe Function VEK_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 Public Declare PtrSafe Function ZAL_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 Public Declare PtrSafe Function VEK_CriaImpressora Lib "quilvane.dll" () As Long
@@ -212,6 +214,8 @@ Public Declare Function VEK_DefineOpcao Lib "quilvane.dll" (ByVal name As String
 Public Declare Function ZAL_DefineOpcao Lib "quilvane.dll" (ByVal name As String, ByVal value As String) As Long
 Public Declare Function VEK_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
 Public Declare Function ZAL_ImprimeNFCe Lib "quilvane.dll" (ByVal xmlPath As String, ByVal receiptType As Long) As Long
+Public Declare Function VEK_ConfirmaImpressao Lib "quilvane.dll" (ByVal timeoutMs As Long) As Long
+Public Declare Function ZAL_ConfirmaImpressao Lib "quilvane.dll" (ByVal timeoutMs As Long) As Long
 Public Declare Function VEK_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 Public Declare Function ZAL_ListaPortas Lib "quilvane.dll" (ByVal list As String, ByVal size As Long) As Long
 Public Declare Function VEK_CriaImpressora Lib "quilvane.dll" () As Long

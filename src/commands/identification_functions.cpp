@@ -27,7 +27,7 @@ int query(const char* name, const PrinterCommand& request, char* buffer, Rewrite
         // printers send after it (a line end) come later: what has come of
         // them is thrown away before the request. The fixed waits read them
         // with their reply, as they always did.
-        if (libraryState().shortReplyWaits) device.discardInput();
+        if (libraryState().shortReplyWaits) discardReplies(device);
         if (device.write(request.bytes, request.count) != 0) return 0;
         awaitReply(device, reinterpret_cast<unsigned char*>(buffer), kReplyBytes, kReplyWaitMs,
                    ReplyForm::Identification);

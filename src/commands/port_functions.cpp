@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands/model_text.h"
+#include "commands/print_confirmation.h"
 #include "device/select_port.h"
 #include "frame/call_frame.h"
 #include "frame/code_pages.h"
@@ -32,6 +33,7 @@ int openAndIdentify(const char* port) {
     LibraryState& state = libraryState();
     state.portOpen = false;
     if (selectPort(port) != 0) return 0;
+    forgetPrinterReplies();
     state.portClosed = 1;
     setColumns(48);
 
@@ -46,6 +48,8 @@ int openAndIdentify(const char* port) {
         if (isWideModel(model)) setColumns(64);
     }
     selectNamedCodePage();
+    // Like the code page, the open stands whatever the printer makes of it.
+    enableAutomaticStatus();
     state.portClosed = 0;
     state.portOpen = true;
     return 1;

@@ -38,6 +38,9 @@ inline constexpr PrinterCommand kDrawerPin5{5, {0x10, 0x14, 0x01, 0x01, 0x08}};
 inline constexpr PrinterCommand kPrinterStatus{3, {0x10, 0x04, 0x01}};
 inline constexpr PrinterCommand kOfflineStatus{3, {0x10, 0x04, 0x02}};
 inline constexpr PrinterCommand kPaperStatus{3, {0x10, 0x04, 0x04}};
+// GS r 1: the paper sensor status, answered in sequence after the data
+// before it.
+inline constexpr PrinterCommand kPaperSensorQuery{3, {0x1D, 0x72, 0x01}};
 // GS I n: printer information.
 inline constexpr PrinterCommand kModelQuery{3, {0x1D, 0x49, 0x43}};
 inline constexpr PrinterCommand kFirmwareVersionQuery{3, {0x1D, 0x49, 0x41}};

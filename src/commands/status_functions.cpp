@@ -4,6 +4,7 @@
 // time, or, when the option EsperaResposta is "curta", until a byte of a
 // status reply's form arrives (the fixed time staying the bound).
 #include "commands/printer_command.h"
+#include "commands/status_reading.h"
 #include "device/reply_wait.h"
 #include "frame/call_frame.h"
 
@@ -19,7 +20,7 @@ enum StatusCode { kNoStatus = 0, kPaperNearEnd = 5, kCoverOpen = 9, kReady = 24,
 // wait would otherwise be taken as the answer to this request); false when the
 // write failed.
 bool request(DeviceInterfaceCOM& device, const PrinterCommand& command) {
-    device.discardInput();
+    discardReplies(device);
     return device.write(command.bytes, command.count) == 0;
 }
 
@@ -65,6 +66,42 @@ int readDrawerStatus() {
 }
 
 }  // namespace
+
+RealTimeStatus readRealTimeStatus(DeviceInterfaceCOM& device) {
+    RealTimeStatus status;
+    unsigned char reply[1];
+    // DLE EOT 2, the offline cause: bit 2 the cover open, bit 5 printing
+    // stopped at the paper end, bit 6 an error.
+    if (!request(device, command::kOfflineStatus) ||
+        awaitReplyWaiting(device, reply, 1, kStatusWaitMs, ReplyForm::StatusByte, true) <= 0)
+        return status;
+    status.coverOpen = (reply[0] & 0x04) != 0;
+    status.paperEnd = (reply[0] & 0x20) != 0;
+    status.error = (reply[0] & 0x40) != 0;
+    // DLE EOT 4, the paper sensors: bits 2 and 3 near the end, 5 and 6 the end.
+    if (!request(device, command::kPaperStatus) ||
+        awaitReplyWaiting(device, reply, 1, kStatusWaitMs, ReplyForm::StatusByte, true) <= 0)
+        return status;
+    status.paperEnd = status.paperEnd || (reply[0] & 0x60) != 0;
+    status.paperNearEnd = (reply[0] & 0x0C) != 0;
+    // DLE EOT 1, the printer: bit 3 offline.
+    if (!request(device, command::kPrinterStatus) ||
+        awaitReplyWaiting(device, reply, 1, kStatusWaitMs, ReplyForm::StatusByte, true) <= 0)
+        return status;
+    status.offline = (reply[0] & 0x08) != 0;
+    status.answered = true;
+    return status;
+}
+
+const char* notReadyReason(const RealTimeStatus& status) {
+    if (!status.answered) return "the printer does not answer its status";
+    if (status.coverOpen) return "cover open";
+    if (status.paperEnd) return "paper out";
+    if (status.error) return "printer error";
+    if (status.offline) return "printer offline";
+    return nullptr;
+}
+
 }  // namespace quilvane
 
 using namespace quilvane;

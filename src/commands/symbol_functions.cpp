@@ -6,6 +6,8 @@
 
 #include "commands/printer_command.h"
 #include "frame/call_frame.h"
+#include "frame/options.h"
+#include "images/qr_code_bitmap.h"
 
 namespace quilvane {
 namespace {
@@ -63,6 +65,27 @@ int printSymbol(unsigned char symbol, const std::vector<unsigned char> (&options
     return 1;
 }
 
+// The module size the QR code is printed with: the host's, unless the host
+// chose a paper and that makes the symbol wider than it (a printer then
+// prints nothing); without a chosen paper the host's size goes as it is.
+// then the largest that keeps the symbol and its quiet zone of four modules
+// a side on the paper, or the symbol alone at one dot a module. The symbol
+// is measured as its data in byte mode, at the host's level (an unknown
+// level as H, the largest).
+unsigned char qrModuleSize(int moduleSize, unsigned char level, const char* data) {
+    unsigned char asked = static_cast<unsigned char>(moduleSize & 0xFF);
+    std::size_t length = data ? std::strlen(data) : 0;
+    if (!paperWidthChosen()) return asked;
+    if (asked < 1 || asked > 16 || length == 0 || length > kMaxSymbolData) return asked;
+    int known = level >= 48 && level <= 51 ? level - 48 : 3;
+    int modules = qrCodeModules(data, static_cast<int>(length), known);
+    int dots = paperDots();
+    if (modules <= 0 || modules * asked <= dots) return asked;
+    int fitting = dots / (modules + 8);
+    if (fitting < 1) fitting = 1;
+    return static_cast<unsigned char>(fitting < asked ? fitting : asked);
+}
+
 }  // namespace
 }  // namespace quilvane
 
@@ -95,7 +118,7 @@ QUILVANE_EXPORT(ImprimeCodigoBarrasQRCODE,
             unsigned char level = static_cast<unsigned char>(
                 (48u + static_cast<unsigned>(errorCorrectionLevel)) & 0xFFu);
             const std::vector<unsigned char> options[3] = {
-                function(kQrCode, 0x43, {static_cast<unsigned char>(moduleSize & 0xFF)}),
+                function(kQrCode, 0x43, {qrModuleSize(moduleSize, level, data)}),
                 function(kQrCode, 0x45, {level}), function(kQrCode, 0x41, {0x32, 0x00}),  // model 2
             };
             return printSymbol(kQrCode, options, data);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "device/automatic_status.h"
 #include "frame/library_state.h"
 #include "platform/platform.h"
 
@@ -23,13 +24,46 @@ bool isStatusByte(unsigned char byte) {
     return (byte & 0x93) == 0x12;
 }
 
+// Bytes that come outside any reply: the automatic status packets, and while
+// earlier confirmations are owed paper sensor replies (a printer that had
+// stopped answers them when it prints again), those replies, counted off,
+// and the process ID replies among them (37 22, four bytes, 00), whose bytes
+// have a paper sensor reply's form. Without either, nothing is taken.
+class StrayReplies {
+  public:
+    explicit StrayReplies(LibraryState& state) : state_(state) {}
+
+    // true when the byte was one of them; paper sensor replies are counted
+    // only where no reply of their form can be awaited (a status byte is
+    // never one, a line end after an identification is).
+    bool take(unsigned char byte, bool countPaperReplies) {
+        if (processIdLeft_ > 0) {
+            --processIdLeft_;
+            return true;
+        }
+        if (takeAutomaticStatusByte(state_, byte)) return true;
+        if (state_.paperRepliesOwed <= 0) return false;
+        if (byte == 0x37) {
+            processIdLeft_ = 6;
+            return true;
+        }
+        if (!countPaperReplies || !isPaperSensorReply(byte)) return false;
+        --state_.paperRepliesOwed;
+        return true;
+    }
+
+  private:
+    LibraryState& state_;
+    int processIdLeft_ = 0;
+};
+
 // Picks a reply of one form out of the input as it is read: what comes
 // before the reply's first byte is skipped, what comes after its end is
 // left out. Never stores more than count bytes.
 class ReplyCollector {
   public:
     ReplyCollector(unsigned char* buffer, int count, ReplyForm form)
-        : buffer_(buffer), count_(count), form_(form) {}
+        : buffer_(buffer), count_(count), form_(form), stray_(libraryState()) {}
 
     // Takes n bytes as read; true once the reply is complete.
     bool take(const unsigned char* bytes, int n) {
@@ -40,6 +74,8 @@ class ReplyCollector {
 
   private:
     void takeByte(unsigned char byte) {
+        // An automatic status packet comes between replies, never inside one.
+        if (stored_ == 0 && stray_.take(byte, form_ == ReplyForm::StatusByte)) return;
         if (form_ == ReplyForm::StatusByte) {
             if (!isStatusByte(byte)) return;
             buffer_[stored_++] = byte;
@@ -54,9 +90,32 @@ class ReplyCollector {
     unsigned char* buffer_;
     int count_;
     ReplyForm form_;
+    StrayReplies stray_;
     int stored_ = 0;
     bool complete_ = false;
 };
+
+// The fixed wait's one read with the stray replies taken out: all that has
+// come is read, and count bytes of what is left stored.
+int readWithoutStrays(DeviceInterfaceCOM& device, unsigned char* buffer, int count,
+                      ReplyForm form) {
+    StrayReplies stray(libraryState());
+    unsigned char input[256];
+    int n = device.read(input, sizeof input);
+    if (n > static_cast<int>(sizeof input)) n = sizeof input;
+    int stored = 0;
+    bool inIdentification = false;
+    for (int i = 0; i < n; ++i) {
+        unsigned char byte = input[i];
+        if (!inIdentification && stray.take(byte, form == ReplyForm::StatusByte)) continue;
+        if (form == ReplyForm::Identification) {
+            if (byte == '_') inIdentification = true;
+            if (byte == 0) inIdentification = false;
+        }
+        if (stored < count) buffer[stored++] = byte;
+    }
+    return stored;
+}
 
 }  // namespace
 
@@ -77,10 +136,36 @@ bool inputWaited(DeviceInterfaceCOM& device, platform::WaitStatus status, int ti
     return device.DeviceInterfaceCOM::waitForInput(timeoutMs);
 }
 
+void discardReplies(DeviceInterfaceCOM& device) {
+    LibraryState& state = libraryState();
+    if (!state.automaticStatus && state.paperRepliesOwed == 0) {
+        device.discardInput();
+        return;
+    }
+    // Read only what has come: an empty read is a failure to some devices.
+    StrayReplies stray(state);
+    unsigned char scrap[64];
+    for (int round = 0; round < 64; ++round) {
+        if (!device.waitForInput(0)) return;
+        int n = device.read(scrap, sizeof scrap);
+        if (n <= 0) return;
+        if (n > static_cast<int>(sizeof scrap)) n = sizeof scrap;
+        for (int i = 0; i < n; ++i) stray.take(scrap[i], true);
+    }
+}
+
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
                ReplyForm form) {
-    if (!libraryState().shortReplyWaits) {
+    return awaitReplyWaiting(device, buffer, count, waitMs, form, libraryState().shortReplyWaits);
+}
+
+int awaitReplyWaiting(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
+                      ReplyForm form, bool shortWait) {
+    if (!shortWait) {
         platform::sleepMilliseconds(waitMs);
+        const LibraryState& state = libraryState();
+        if (state.automaticStatus || state.paperRepliesOwed > 0)
+            return readWithoutStrays(device, buffer, count, form);
         return device.read(buffer, count);
     }
     if (count <= 0) return 0;

@@ -29,8 +29,31 @@ enum class ReplyForm {
 // status byte, or its zero byte or count bytes), and input after it in the
 // same read is dropped. A printer that does not answer takes the whole wait
 // and the read after it, as with the fixed waits.
+//
+// With the option StatusAutomatico on, the printer's automatic status
+// packets are taken out of the input wherever no reply is under way (the
+// fixed waits read all that has come, the packets out, count bytes of the
+// rest), so that they are never stored as a reply; so are the late paper
+// sensor replies that earlier confirmations are owed (see discardReplies).
 int awaitReply(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
                ReplyForm form);
+
+// As awaitReply, with the short waits or the fixed ones as told rather than
+// as the option EsperaResposta sets them.
+int awaitReplyWaiting(DeviceInterfaceCOM& device, unsigned char* buffer, int count, int waitMs,
+                      ReplyForm form, bool shortWait);
+
+// The device's discardInput; with the option StatusAutomatico on, the input
+// is read away through the automatic status packets' reader instead, so
+// that a packet among the stale replies is still kept; and while earlier
+// confirmations are owed paper sensor replies, the ones among the stale
+// input are counted off.
+void discardReplies(DeviceInterfaceCOM& device);
+
+// Whether a byte is a paper sensor status reply (GS r 1): bits 4 to 7 clear.
+inline bool isPaperSensorReply(unsigned char byte) {
+    return (byte & 0xF0) == 0;
+}
 
 // What a device's waitForInput answers for the outcome of a platform wait:
 // true when input came, false when the time ran out; a wait the device

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "frame/code_pages.h"
 #include "frame/device_interface.h"
@@ -38,6 +39,17 @@ struct OptionSettings {
     // The option "Diagnosticos": where the devices', images' and receipt's
     // diagnostics go.
     Diagnostics diagnostics = Diagnostics::StandardOutput;
+    // The option "LarguraPapel": the paper's printable dots, 576 (80 mm) or
+    // 384 (58 mm). paperWidthSet tells that a host chose it: only then do the
+    // CF-e receipts follow it; the NFC-e and the images always do.
+    int paperDots = 576;
+    bool paperWidthSet = false;
+    // The option "ConfirmarImpressao": the CF-e and NFC-e receipts read the
+    // status before they send and confirm that they were printed after.
+    bool confirmReceipts = false;
+    // The option "StatusAutomatico": automatic status back (GS a) enabled
+    // after each open, its packets taken out of every reply read.
+    bool automaticStatus = false;
 };
 
 // What a printer starts with and what the host changes since: each field's
@@ -65,6 +77,24 @@ struct LibrarySettings : OptionSettings {
     int tcpSendTimeoutMs = 10000;
 };
 
+// Whether the printer answers the process ID request (GS ( H fn 48), as
+// learnt by the first confirmation after an open.
+enum class ProcessIdReplies { Unknown, Answered, Ignored };
+
+// The printer's automatic status packets as the replies are read.
+struct AutomaticStatusState {
+    // The last whole packet, and whether one came since the open.
+    unsigned char last[4] = {};
+    bool seen = false;
+    // Set by a packet that tells paper out or the cover open, cleared by
+    // the call that fails on it.
+    bool fault = false;
+    bool faultCoverOpen = false;  // the marked fault: the cover, else the paper
+    // The packet being read: its bytes so far (0 outside one).
+    unsigned char partial[4] = {};
+    int partialCount = 0;
+};
+
 // A part of a printer's state that a higher layer defines (the barcode
 // settings): the state owns it and destroys it with the printer.
 struct PrinterPart {
@@ -79,6 +109,18 @@ struct LibraryState : LibrarySettings {
     bool unloading = false;
     // The barcode settings of this printer, made at their first use.
     std::unique_ptr<PrinterPart> barcodes;
+    // Held while an option is set and while a new printer copies the
+    // options, so that making a printer never waits for this one's call.
+    std::mutex optionsMutex;
+    // The proof of printing's knowledge of this printer, forgotten at each
+    // open, and the last process ID it asked for.
+    ProcessIdReplies processIdReplies = ProcessIdReplies::Unknown;
+    unsigned processId = 0;
+    // Paper sensor replies still to come for earlier confirmations (a
+    // printer that stopped answers them once it prints again): that reply
+    // carries no id, so they are counted.
+    int paperRepliesOwed = 0;
+    AutomaticStatusState automaticStatusPackets;
 };
 
 // The state of the calling thread's current printer: within an exported call

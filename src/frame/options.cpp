@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "frame/code_pages.h"
@@ -100,6 +101,48 @@ bool readDiagnostics(LibraryState& state, const char* value) {
     return true;
 }
 
+bool readPaperWidth(LibraryState& state, const char* value) {
+    if (std::strcmp(value, "80") == 0) {
+        state.paperDots = 576;
+    } else if (std::strcmp(value, "58") == 0) {
+        state.paperDots = 384;
+    } else {
+        return false;
+    }
+    state.paperWidthSet = true;
+    return true;
+}
+
+bool readYesNo(const char* value, bool& setting) {
+    if (sameWord(value, "sim")) {
+        setting = true;
+    } else if (sameWord(value, "nao")) {
+        setting = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readConfirmReceipts(LibraryState& state, const char* value) {
+    return readYesNo(value, state.confirmReceipts);
+}
+
+bool readAutomaticStatus(LibraryState& state, const char* value) {
+    return readYesNo(value, state.automaticStatus);
+}
+
+// The printer starts or stops sending its packets at once; a setting the
+// printer could not be sent is not stored.
+bool readAutomaticStatusOnOpenPort(LibraryState& state, const char* value) {
+    bool enable = false;
+    if (!readYesNo(value, enable)) return false;
+    if (enable != state.automaticStatus && !sendAutomaticStatus(*state.currentDevice, enable))
+        return false;
+    state.automaticStatus = enable;
+    return true;
+}
+
 const OptionDefinition kOptions[] = {
     // How long opening a network printer may take: the name resolution and
     // the TCP connect together. 0 leaves the operating system's own limit.
@@ -115,6 +158,15 @@ const OptionDefinition kOptions[] = {
     {"EsperaResposta", OptionType::Choice, "fixa", "EsperaResposta", readReplyWait, nullptr},
     // Where diagnostics go: standard output, the call log, nowhere.
     {"Diagnosticos", OptionType::Choice, "saida", "Diagnosticos", readDiagnostics, nullptr},
+    // The paper's width in millimetres, which the receipts and images are
+    // laid out on.
+    {"LarguraPapel", OptionType::Choice, "80", "LarguraPapel", readPaperWidth, nullptr},
+    // The CF-e and NFC-e receipts checked before and confirmed after.
+    {"ConfirmarImpressao", OptionType::Choice, "nao", "ConfirmarImpressao", readConfirmReceipts,
+     nullptr},
+    // The printer's automatic status back, enabled after each open.
+    {"StatusAutomatico", OptionType::Choice, "nao", "StatusAutomatico", readAutomaticStatus,
+     readAutomaticStatusOnOpenPort},
 };
 
 // The value without the blanks around it.
@@ -127,6 +179,14 @@ std::string trimmed(const char* value) {
 }
 
 }  // namespace
+
+bool sendAutomaticStatus(DeviceInterfaceCOM& device, bool enable) {
+    // GS a n: on for the offline state (bit 1), errors (bit 2) and the paper
+    // sensors (bit 3); GS a 0 off. Nothing for a port that carries no answer.
+    if (!device.canReply()) return true;
+    const unsigned char command[3] = {0x1D, 0x61, static_cast<unsigned char>(enable ? 0x0E : 0)};
+    return device.write(command, 3) == 0;
+}
 
 const OptionDefinition* optionTable(std::size_t& count) {
     count = sizeof kOptions / sizeof kOptions[0];
@@ -145,6 +205,7 @@ bool defineOption(const char* name, const char* value) {
     if (!option || !value) return false;
     LibraryState& state = libraryState();
     std::string text = trimmed(value);
+    std::lock_guard<std::mutex> lock(state.optionsMutex);
     if (state.portOpen && option->readOnOpenPort)
         return option->readOnOpenPort(state, text.c_str());
     return option->read(state, text.c_str());
@@ -159,10 +220,20 @@ void readOptionLine(const char* line) {
     std::string key = trimmed(text.substr(0, equals).c_str());
     for (const OptionDefinition& option : kOptions) {
         if (key == option.configKey) {
-            option.read(libraryState(), trimmed(text.c_str() + equals + 1).c_str());
+            LibraryState& state = libraryState();
+            std::lock_guard<std::mutex> lock(state.optionsMutex);
+            option.read(state, trimmed(text.c_str() + equals + 1).c_str());
             return;
         }
     }
+}
+
+int paperDots() {
+    return libraryState().paperDots == 384 ? 384 : 576;
+}
+
+bool paperWidthChosen() {
+    return libraryState().paperWidthSet;
 }
 
 const char* optionTypeName(OptionType type) {

@@ -49,6 +49,16 @@ bool defineOption(const char* name, const char* value);
 // value is valid; anything else is left alone.
 void readOptionLine(const char* line);
 
+// The paper's printable dots (LarguraPapel): 576 on 80 mm paper, 384 on
+// 58 mm.
+int paperDots();
+// Whether a host chose the paper (by VEK_DefineOpcao or config.ini).
+bool paperWidthChosen();
+
+// Turns the printer's automatic status back (GS a) on or off, as the option
+// StatusAutomatico does; false when the write failed.
+bool sendAutomaticStatus(DeviceInterfaceCOM& device, bool enable);
+
 // The type's name as the docs write it ("milliseconds", "choice").
 const char* optionTypeName(OptionType type);
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "frame/thread_values.h"
+#include "platform/platform.h"
 
 namespace quilvane {
 namespace {
@@ -87,8 +88,8 @@ int addPrinter(std::unique_ptr<DeviceInterfaceCOM> device) {
     }
     auto printer = std::make_shared<Printer>(number);
     {
-        // The default printer's options as they stand between its calls.
-        std::lock_guard<std::recursive_timed_mutex> lock(defaultPrinter->callMutex);
+        // The default printer's options as they stand, even during its call.
+        std::lock_guard<std::mutex> lock(defaultPrinter->state.optionsMutex);
         static_cast<OptionSettings&>(printer->state) =
             static_cast<const OptionSettings&>(defaultPrinter->state);
     }
@@ -111,7 +112,7 @@ bool freePrinter(int number) {
     std::uintptr_t previous = threadValue(ThreadValue::HeldPrinter);
     bool freed = false;
     {
-        std::lock_guard<std::recursive_timed_mutex> lock(printer->callMutex);
+        std::lock_guard<std::recursive_mutex> lock(printer->callMutex);
         if (!printer->freed) {
             printer->freed = true;
             // The device's own diagnostics and waits are the printer's.
@@ -144,8 +145,14 @@ std::vector<int> otherPrinterNumbers() {
 PrinterHold::PrinterHold(int number, int waitMilliseconds)
     : printer_(findPrinter(number)), previous_(threadValue(ThreadValue::HeldPrinter)) {
     if (!printer_) return;
-    lock_ = std::unique_lock<std::recursive_timed_mutex>(printer_->callMutex, std::defer_lock);
-    if (!lock_.try_lock_for(std::chrono::milliseconds(waitMilliseconds))) return;
+    // Polled rather than a timed lock, which ThreadSanitizer's run time does
+    // not follow; only the unload waits this way.
+    lock_ = std::unique_lock<std::recursive_mutex>(printer_->callMutex, std::defer_lock);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    while (!lock_.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        platform::sleepMilliseconds(1);
+    }
     held_ = true;
     setThreadValue(ThreadValue::HeldPrinter, reinterpret_cast<std::uintptr_t>(printer_.get()));
 }
@@ -174,13 +181,13 @@ CallScope::CallScope(bool lockPrinter) noexcept {
         if (Printer* held = heldPrinter()) {
             // A step that holds a printer makes the call: the thread has its
             // lock already.
-            if (lockPrinter) lock_ = std::unique_lock<std::recursive_timed_mutex>(held->callMutex);
+            if (lockPrinter) lock_ = std::unique_lock<std::recursive_mutex>(held->callMutex);
             return;
         }
         for (;;) {
             printer_ = chosenPrinter();
             if (!lockPrinter) break;
-            lock_ = std::unique_lock<std::recursive_timed_mutex>(printer_->callMutex);
+            lock_ = std::unique_lock<std::recursive_mutex>(printer_->callMutex);
             if (!printer_->freed) break;
             // Freed while this call waited: the thread's choice now gives
             // the default printer.

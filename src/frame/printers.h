@@ -21,7 +21,7 @@ struct Printer {
     const int number;
     // Held by a thread's outermost exported call for the whole call; the
     // nested calls of that call take it again.
-    std::recursive_timed_mutex callMutex;
+    std::recursive_mutex callMutex;
     // Set, with callMutex held, when the printer is freed: a call that was
     // waiting for it acts on the default printer instead.
     bool freed = false;
@@ -41,7 +41,7 @@ int currentPrinterNumber();
 std::string printerFileName(const char* name);
 
 // Makes a printer on the device, with a fresh state whose options are the
-// default printer's; its number, 0 when none could be made.
+// default printer's as they stand; its number, 0 when none could be made.
 int addPrinter(std::unique_ptr<DeviceInterfaceCOM> device);
 
 // Makes number the calling thread's choice: 0 always, another number while
@@ -72,7 +72,7 @@ class PrinterHold {
 
   private:
     std::shared_ptr<Printer> printer_;
-    std::unique_lock<std::recursive_timed_mutex> lock_;
+    std::unique_lock<std::recursive_mutex> lock_;
     std::uintptr_t previous_ = 0;
     bool held_ = false;
 };
@@ -93,7 +93,7 @@ class CallScope {
 
   private:
     std::shared_ptr<Printer> printer_;
-    std::unique_lock<std::recursive_timed_mutex> lock_;
+    std::unique_lock<std::recursive_mutex> lock_;
     bool outermost_ = false;
     bool ready_ = true;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Image files printed as raster graphics, and QR codes written as BMP files.
 #include "frame/call_frame.h"
+#include "frame/options.h"
 #include "images/qr_code_bitmap.h"
 #include "images/raster_image.h"
 
@@ -13,6 +14,9 @@ QUILVANE_EXPORT(ImprimeBitmap, (const char* imagePath), (imagePath)) {
         kExportName, Gate::None,
         [&] {
             RasterImage job;
+            // Only an image wider than the paper is scaled down to it; one
+            // that fits keeps its dots.
+            job.maxWidth = paperDots();
             job.loadFile(imagePath);
             if (job.width == 0 || job.height == 0) return 0;
             return job.printPixels(job.pixels.get(), job.width, job.height) == 0 ? 1 : 0;

@@ -100,6 +100,14 @@ bool saveQrCodeImage(const QrCodeImage& image, const char* path, bool userOnly) 
     return false;
 }
 
+int qrCodeModules(const char* data, int length, int level) {
+    static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    if (!data || length <= 0 || level < 0 || level > 3) return 0;
+    std::unique_ptr<QRcode, SymbolRelease> symbol(
+        QRcode_encodeData(length, reinterpret_cast<const unsigned char*>(data), 0, kLevels[level]));
+    return symbol && symbol->width > 0 ? symbol->width : 0;
+}
+
 QrCodeOutcome drawQrCode(const char* text, const QrCodeLayout& layout, QrCodeImage& image) {
     image = QrCodeImage();
     // Case-sensitive: the text is encoded as it is. The case-insensitive mode
@@ -137,8 +145,10 @@ QrCodeOutcome drawQrCode(const char* text, const QrCodeLayout& layout, QrCodeIma
     return QrCodeOutcome::Made;
 }
 
-bool makeQrCodeImage(const char* text, QrCodeImage& image) {
-    switch (drawQrCode(text, QrCodeLayout(), image)) {
+bool makeQrCodeImage(const char* text, QrCodeImage& image, int widestDots) {
+    QrCodeLayout layout;
+    layout.widestDots = widestDots;
+    switch (drawQrCode(text, layout, image)) {
         case QrCodeOutcome::Made:
             return true;
         case QrCodeOutcome::OutOfMemory:

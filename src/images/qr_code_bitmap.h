@@ -40,11 +40,17 @@ enum class QrCodeOutcome {
 // Nothing is reported.
 QrCodeOutcome drawQrCode(const char* text, const QrCodeLayout& layout, QrCodeImage& image);
 
-// drawQrCode with the default layout (level L, five dots a module). False
-// when the text cannot be encoded ("NULL returned") or the image does not
-// fit in memory ("Out of memory"), both reported as diagnostics (report(),
-// where the option Diagnosticos sends them).
-bool makeQrCodeImage(const char* text, QrCodeImage& image);
+// The modules across the symbol of length bytes of data in byte mode at the
+// error correction level (0 L, 1 M, 2 Q, 3 H): as wide as a printer's own
+// encoding of the data can be. 0 when no symbol holds them.
+int qrCodeModules(const char* data, int length, int level);
+
+// drawQrCode with the default layout (level L, five dots a module), at most
+// widestDots wide unless that is 0. False when the text cannot be encoded, or
+// not within widestDots ("NULL returned"), or the image does not fit in
+// memory ("Out of memory"), both reported as diagnostics (report(), where
+// the option Diagnosticos sends them).
+bool makeQrCodeImage(const char* text, QrCodeImage& image, int widestDots = 0);
 
 // Writes the BMP file of image (top-down rows of 24-bit pixels) through an
 // open stream and flushes it; false for an empty image or when a byte could

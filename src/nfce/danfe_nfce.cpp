@@ -12,9 +12,16 @@
 namespace quilvane {
 namespace {
 
-// The manual asks for a QR code at least 25 mm wide: 200 dots at 8 a mm; the
-// paper is 576 dots wide.
-constexpr QrCodeLayout kQrLayout = {QrCodeLayout::Level::Medium, 5, 200, 576};
+// The manual asks for a QR code at least 25 mm wide: 200 dots at 8 a mm; it
+// is never wider than the paper.
+QrCodeLayout qrLayout() {
+    return {QrCodeLayout::Level::Medium, 5, 200, paperDots()};
+}
+
+// A printer whose model prints 64 columns on its 80 mm paper.
+bool isWidePrinter() {
+    return paperDots() == 576 && libraryState().lineColumns >= 64;
+}
 
 // "NFe" and the 44 digits of the access key.
 bool isAccessKey(const std::string& id) {
@@ -99,7 +106,7 @@ NfceRefusal TXML2DanfeNFCe::load(const char* xmlPath) {
     if (NfceRefusal refusal = checkAmounts(); refusal != NfceRefusal::None) return refusal;
     // The QR code is required: a content no symbol holds refuses the
     // document rather than printing it without one.
-    if (drawQrCode(content.c_str(), kQrLayout, qrCode) != QrCodeOutcome::Made)
+    if (drawQrCode(content.c_str(), qrLayout(), qrCode) != QrCodeOutcome::Made)
         return NfceRefusal::QrCodeFailed;
     return NfceRefusal::None;
 }
@@ -158,8 +165,20 @@ NfceRefusal TXML2DanfeNFCe::checkAmounts() {
     return NfceRefusal::None;
 }
 
+void TXML2DanfeNFCe::chooseFonts() {
+    using namespace attribute;
+    if (isWidePrinter()) {
+        textFont = figureFont = fineFont = kFontB;
+        return;
+    }
+    textFont = kFontA;
+    figureFont = paperDots() == 384 ? kFontB : kFontA;
+    fineFont = kFontB;
+}
+
 void TXML2DanfeNFCe::build() {
     output.bytes.clear();
+    chooseFonts();
     printHeader();
     printContingency();
     printTitle();
@@ -175,7 +194,7 @@ void TXML2DanfeNFCe::build() {
 }
 
 int TXML2DanfeNFCe::columns(unsigned attributes) {
-    int width = std::clamp(libraryState().lineColumns, 1, 199);
+    int width = paperColumns(attributes & attribute::kFontB ? PaperFont::B : PaperFont::A);
     return attributes & attribute::kDoubleWidth ? std::max(width / 2, 1) : width;
 }
 
@@ -188,8 +207,9 @@ void TXML2DanfeNFCe::writeLine(const std::string& text, unsigned attributes) {
     ReceiptWriter::writeLine(fitted, attributes);
 }
 
-void TXML2DanfeNFCe::writeWrapped(const std::string& text, unsigned attributes) {
-    for (const std::string& line : wrapText(text, columns(attributes))) writeLine(line, attributes);
+void TXML2DanfeNFCe::writeWrapped(const std::string& text, unsigned attributes, LineBreaks breaks) {
+    for (const std::string& line : wrapText(text, columns(attributes), breaks))
+        writeLine(line, attributes);
 }
 
 void TXML2DanfeNFCe::writeLabelled(const std::string& label, const std::string& value,
@@ -204,8 +224,9 @@ void TXML2DanfeNFCe::writeLabelled(const std::string& label, const std::string& 
 }
 
 void TXML2DanfeNFCe::writeSeparator() {
-    writeLine(std::string(static_cast<std::size_t>(columns(0)), '-'),
-              attribute::kNormalSize | attribute::kFontB);
+    // In the figures' font, so that the rules end where the amounts do.
+    writeLine(std::string(static_cast<std::size_t>(columns(figureFont)), '-'),
+              attribute::kNormalSize | figureFont);
 }
 
 void TXML2DanfeNFCe::writeQrCode() {
@@ -226,45 +247,6 @@ QrCodeImage centredInBands(const QrCodeImage& image) {
                     out.grey.begin() + static_cast<std::ptrdiff_t>((row + offset) * side + offset));
     }
     return out;
-}
-
-std::string fitText(const std::string& text, int width) {
-    if (width <= 0) return "";
-    return text.substr(0, pieceEnd(text, 0, static_cast<std::size_t>(width)));
-}
-
-std::vector<std::string> wrapText(const std::string& text, int width) {
-    std::vector<std::string> lines;
-    if (width <= 0) return lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-        for (char& c : paragraph) {
-            if (c == '\r') c = ' ';
-        }
-        std::size_t at = 0;
-        do {
-            std::size_t cut = pieceEnd(paragraph, at, static_cast<std::size_t>(width));
-            if (cut < paragraph.size() && paragraph[cut] != ' ') {
-                // Back to the last blank of the piece, when the piece has
-                // one: only the piece is searched, so that a paragraph costs
-                // its length, not its length times its lines.
-                std::size_t blank = cut;
-                while (blank > at && paragraph[blank] != ' ') --blank;
-                if (blank > at) cut = blank;
-            }
-            std::string line = paragraph.substr(at, cut - at);
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            lines.push_back(line);
-            at = cut;
-            while (at < paragraph.size() && paragraph[at] == ' ') ++at;
-        } while (at < paragraph.size());
-        start = end + 1;
-    }
-    return lines;
 }
 
 }  // namespace quilvane

@@ -16,6 +16,7 @@
 #include "images/qr_code_bitmap.h"
 #include "nfce/nfce_amounts.h"
 #include "receipt/line_writer.h"
+#include "receipt/paper_layout.h"
 #include "receipt/receipt_document.h"
 #include "receipt/text_utilities.h"
 
@@ -64,19 +65,27 @@ class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
     void build();
 
     // ---- Lines -----------------------------------------------------------------
-    // Columns of a line with these attributes: lineColumns, half for double
-    // width.
+    // Columns of a line with these attributes: those of its font across the
+    // paper (paperColumns), half for double width.
     static int columns(unsigned attributes);
+    // The fonts of the receipt's parts on this paper and printer (see
+    // docs/nfce.md): font A for the texts on both papers, and for the rows
+    // of figures on 80 mm; font B for those rows on 58 mm and for the URL,
+    // the access key and the taxes line; font B for everything on a printer
+    // of 64 columns.
+    void chooseFonts();
     // One printed line (ReceiptWriter::writeLine): the text cut at the line's
     // width, never inside a character, its line ends blanks.
     void writeLine(const std::string& text, unsigned attributes);
     // The text broken into lines of the width at blanks (inside a word only
-    // when the word is wider than the line) and at its own line ends.
-    void writeWrapped(const std::string& text, unsigned attributes);
+    // when the word is wider than the line), or also at separators, and at
+    // its own line ends.
+    void writeWrapped(const std::string& text, unsigned attributes,
+                      LineBreaks breaks = LineBreaks::Blanks);
     // Label and value on one line, the value flush right; a label too wide
     // for that goes on lines of its own, then the value.
     void writeLabelled(const std::string& label, const std::string& value, unsigned attributes);
-    // lineColumns dashes.
+    // A rule of dashes across the paper, in the figures' font.
     void writeSeparator();
     // The symbol drawn by load() as GS v 0 raster bands, centred.
     void writeQrCode();
@@ -107,11 +116,24 @@ class TXML2DanfeNFCe : public ReceiptDocument, public ReceiptWriter {
     // Whether protocol authorises the use (cStat 100 or 150).
     bool authorised = false;
     // The QR code of infNFeSupl/qrCode (level M, at least 200 dots wide, at
-    // most the paper's 576), drawn while loading: a document without it is
+    // most the paper's dots), drawn while loading: a document without it is
     // not printed.
     QrCodeImage qrCode;
+    // The fonts chooseFonts picked: of the texts (headings, issuer,
+    // consumer, identification), of the rows of figures (items, totals,
+    // payments, the taxpayer's message) and of the URL, the key and the
+    // taxes line.
+    unsigned textFont = attribute::kFontA;
+    unsigned figureFont = attribute::kFontA;
+    unsigned fineFont = attribute::kFontB;
 
   private:
+    unsigned figures() const { return figureFont; }
+    unsigned boldFigures() const { return figureFont | attribute::kBold; }
+    unsigned centred() const { return textFont | attribute::kCentred; }
+    unsigned boldCentred() const { return textFont | attribute::kBold | attribute::kCentred; }
+    unsigned large() const { return textFont | attribute::kDoubleWidth | attribute::kCentred; }
+    unsigned fineCentred() const { return fineFont | attribute::kCentred; }
     NfceRefusal checkAmounts();
     NfceRefusal checkProtocol();
 };
@@ -128,9 +150,5 @@ const char* paymentLabel(const std::string& code);
 // are packed to (a multiple of 32 dots): the printer centres the packed
 // width, so the symbol's own margins are then equal to within one dot.
 QrCodeImage centredInBands(const QrCodeImage& image);
-// text broken into lines of at most width printed characters.
-std::vector<std::string> wrapText(const std::string& text, int width);
-// text cut to width printed characters, never inside a character.
-std::string fitText(const std::string& text, int width);
 
 }  // namespace quilvane

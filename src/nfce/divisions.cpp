@@ -14,13 +14,6 @@ namespace {
 
 using namespace attribute;
 
-// Every line is in font B, as the CF-e extract's body is.
-constexpr unsigned kText = kFontB;
-constexpr unsigned kCentredText = kFontB | kCentred;
-constexpr unsigned kBoldText = kFontB | kBold;
-constexpr unsigned kBoldCentred = kFontB | kBold | kCentred;
-constexpr unsigned kLarge = kFontB | kDoubleWidth | kCentred;
-
 constexpr const char* kTitle =
     "DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica";
 constexpr const char* kItemHeading = "Código | Descrição | Qtde | UN | Vl Unit | Vl Total";
@@ -136,15 +129,15 @@ void TXML2DanfeNFCe::printHeader() {
     std::string company = elementText("emit/xNome");
     std::string trade = elementText("emit/xFant");
     writeLine("", kLeft);
-    writeWrapped(trade.empty() ? company : trade, kLarge);
-    if (!company.empty()) writeWrapped(company, kCentredText);
+    writeWrapped(trade.empty() ? company : trade, large());
+    if (!company.empty()) writeWrapped(company, centred());
     std::string address = addressOf(*this, findElement("emit/enderEmit"));
-    if (!address.empty()) writeWrapped(address, kCentredText);
+    if (!address.empty()) writeWrapped(address, centred());
     std::string numbers =
         registration(utilities, elementText("emit/CNPJ"), elementText("emit/CPF"));
     std::string ie = elementText("emit/IE");
     if (!ie.empty()) numbers += (numbers.empty() ? "IE " : " IE ") + ie;
-    if (!numbers.empty()) writeWrapped(numbers, kCentredText);
+    if (!numbers.empty()) writeWrapped(numbers, centred());
     writeSeparator();
 }
 
@@ -163,24 +156,24 @@ constexpr const char* kEpecReceived =
 void TXML2DanfeNFCe::printContingency() {
     std::string emission = elementText("ide/tpEmis");
     if (emission == "1") return;
-    writeWrapped(emission == "4" ? kEpec : kContingency, kBoldCentred);
+    writeWrapped(emission == "4" ? kEpec : kContingency, boldCentred());
     writeSeparator();
 }
 
 void TXML2DanfeNFCe::printTitle() {
-    writeWrapped(kTitle, kBoldCentred);
+    writeWrapped(kTitle, boldCentred());
     writeSeparator();
 }
 
 void TXML2DanfeNFCe::printItems() {
-    if (printedWidth(kItemHeading) <= static_cast<std::size_t>(columns(kBoldText))) {
-        writeLine(kItemHeading, kBoldText);
+    if (printedWidth(kItemHeading) <= static_cast<std::size_t>(columns(boldFigures()))) {
+        writeLine(kItemHeading, boldFigures());
     } else {
         std::string heading = kItemHeading;
         std::size_t at = heading.find(kItemHeadingBreak);
-        writeLine(heading.substr(0, at), kBoldText);
-        writeLine(utilities.padLabelValue("", heading.substr(at + 3), columns(kBoldText)),
-                  kBoldText);
+        writeLine(heading.substr(0, at), boldFigures());
+        writeLine(utilities.padLabelValue("", heading.substr(at + 3), columns(boldFigures())),
+                  boldFigures());
     }
     for (const tinyxml2::XMLElement* det = base->FirstChildElement("det"); det;
          det = det->NextSiblingElement("det")) {
@@ -188,14 +181,14 @@ void TXML2DanfeNFCe::printItems() {
         auto field = [&](const char* name) { return textOf(findBelow(product, name)); };
         std::string code = field("cProd");
         std::string description = field("xProd");
-        writeWrapped(code.empty() ? description : code + " " + description, kText);
+        writeWrapped(code.empty() ? description : code + " " + description, figures());
         std::string amounts = formatQuantity(field("qCom")) + " " + field("uCom") + " x " +
                               formatCents(amountCents(field("vUnCom"), kUnitValueForm));
-        writeLabelled("", amounts + "  " + nfceMoney(field("vProd")), kText);
+        writeLabelled("", amounts + "  " + nfceMoney(field("vProd")), figures());
         long long discount = amountCents(field("vDesc"));
-        if (discount != 0) writeLabelled("Desconto", "-" + formatCents(discount), kText);
+        if (discount != 0) writeLabelled("Desconto", "-" + formatCents(discount), figures());
         long long charges = sumOf(*this, product, {"vFrete", "vSeg", "vOutro"});
-        if (charges != 0) writeLabelled("Acréscimo", "+" + formatCents(charges), kText);
+        if (charges != 0) writeLabelled("Acréscimo", "+" + formatCents(charges), figures());
     }
     writeSeparator();
 }
@@ -205,17 +198,17 @@ void TXML2DanfeNFCe::printTotals() {
     for (const tinyxml2::XMLElement* det = base->FirstChildElement("det"); det;
          det = det->NextSiblingElement("det"))
         ++items;
-    writeLabelled("Qtde. total de itens", std::to_string(items), kText);
-    writeLabelled("Valor total R$", nfceMoney(elementText("total/ICMSTot/vProd")), kText);
+    writeLabelled("Qtde. total de itens", std::to_string(items), figures());
+    writeLabelled("Valor total R$", nfceMoney(elementText("total/ICMSTot/vProd")), figures());
     long long discount = amountCents(elementText("total/ICMSTot/vDesc"));
-    if (discount != 0) writeLabelled("Desconto R$", formatCents(discount), kText);
+    if (discount != 0) writeLabelled("Desconto R$", formatCents(discount), figures());
     long long charges = sumOf(*this, findElement("total/ICMSTot"), {"vFrete", "vSeg", "vOutro"});
-    if (charges != 0) writeLabelled("Acréscimos R$", formatCents(charges), kText);
-    writeLabelled("Valor a Pagar R$", nfceMoney(elementText("total/ICMSTot/vNF")), kBoldText);
+    if (charges != 0) writeLabelled("Acréscimos R$", formatCents(charges), figures());
+    writeLabelled("Valor a Pagar R$", nfceMoney(elementText("total/ICMSTot/vNF")), boldFigures());
 }
 
 void TXML2DanfeNFCe::printPayments() {
-    writeLabelled("FORMA DE PAGAMENTO", "VALOR PAGO R$", kBoldText);
+    writeLabelled("FORMA DE PAGAMENTO", "VALOR PAGO R$", boldFigures());
     std::string change;
     bool haveChange = false;
     // A payment's line: "Outros" with the payment's own description (xPag)
@@ -224,7 +217,7 @@ void TXML2DanfeNFCe::printPayments() {
         std::string label = paymentLabel(textOf(findBelow(from, "tPag")));
         std::string description = textOf(findBelow(from, "xPag"));
         if (label == "Outros" && !description.empty()) label += " - " + description;
-        writeLabelled(label, nfceMoney(textOf(findBelow(from, "vPag"))), kText);
+        writeLabelled(label, nfceMoney(textOf(findBelow(from, "vPag"))), figures());
     };
     for (const tinyxml2::XMLElement* pag = base->FirstChildElement("pag"); pag;
          pag = pag->NextSiblingElement("pag")) {
@@ -242,7 +235,7 @@ void TXML2DanfeNFCe::printPayments() {
     }
     // Since version 4.00 the change is always shown, zero when there is none.
     if (haveChange || parseDecimal(attributeOf(base, "versao")) >= 4.0)
-        writeLabelled("Troco R$", nfceMoney(change), kText);
+        writeLabelled("Troco R$", nfceMoney(change), figures());
     writeSeparator();
 }
 
@@ -253,26 +246,26 @@ void TXML2DanfeNFCe::printFiscalMessage() {
     std::string fiscal = elementText("infAdic/infAdFisco");
     std::string authority = textOf(findBelow(protocol, "xMsg"));
     if (homologation)
-        writeWrapped("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", kBoldCentred);
-    if (!fiscal.empty()) writeWrapped(fiscal, kCentredText);
-    if (!authority.empty()) writeWrapped(authority, kCentredText);
+        writeWrapped("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", boldCentred());
+    if (!fiscal.empty()) writeWrapped(fiscal, centred());
+    if (!authority.empty()) writeWrapped(authority, centred());
     if (homologation || !fiscal.empty() || !authority.empty()) writeSeparator();
 }
 
 void TXML2DanfeNFCe::printAccessKey() {
-    writeLine("Consulte pela Chave de Acesso em", kBoldCentred);
+    writeLine("Consulte pela Chave de Acesso em", boldCentred());
     std::string url = textOf(findBelow(supplement, "urlChave"));
-    if (!url.empty()) writeWrapped(url, kCentredText);
+    if (!url.empty()) writeWrapped(url, fineCentred(), LineBreaks::Separators);
     std::string key = attributeOf(base, "Id");
     if (key.compare(0, 3, "NFe") == 0) key.erase(0, 3);
     std::string grouped = groupAccessKey(key);
-    if (printedWidth(grouped) <= static_cast<std::size_t>(columns(kCentredText))) {
-        writeLine(grouped, kCentredText);
+    if (printedWidth(grouped) <= static_cast<std::size_t>(columns(fineCentred()))) {
+        writeLine(grouped, fineCentred());
     } else {
         // Six groups, then five: the key is never broken inside a group.
         std::size_t half = std::min<std::size_t>(grouped.size(), 6 * 5 - 1);
-        writeLine(grouped.substr(0, half), kCentredText);
-        if (half + 1 < grouped.size()) writeWrapped(grouped.substr(half + 1), kCentredText);
+        writeLine(grouped.substr(0, half), fineCentred());
+        if (half + 1 < grouped.size()) writeWrapped(grouped.substr(half + 1), fineCentred());
     }
     writeSeparator();
 }
@@ -285,13 +278,13 @@ void TXML2DanfeNFCe::printConsumer() {
     if (number.empty() && !foreign.empty()) number = "Id. Estrangeiro: " + foreign;
     std::string name = textOf(findBelow(dest, "xNome"));
     if (number.empty() && name.empty()) {
-        writeLine("CONSUMIDOR NÃO IDENTIFICADO", kBoldCentred);
+        writeLine("CONSUMIDOR NÃO IDENTIFICADO", boldCentred());
     } else {
-        writeWrapped(number.empty() ? "CONSUMIDOR" : "CONSUMIDOR " + number, kBoldCentred);
-        if (!name.empty()) writeWrapped(name, kCentredText);
+        writeWrapped(number.empty() ? "CONSUMIDOR" : "CONSUMIDOR " + number, boldCentred());
+        if (!name.empty()) writeWrapped(name, centred());
         // The delivery address, required for a home delivery.
         std::string address = addressOf(*this, findBelow(dest, "enderDest"));
-        if (!address.empty()) writeWrapped(address, kCentredText);
+        if (!address.empty()) writeWrapped(address, centred());
     }
     writeSeparator();
 }
@@ -299,25 +292,25 @@ void TXML2DanfeNFCe::printConsumer() {
 void TXML2DanfeNFCe::printIdentification() {
     std::string line = "NFC-e nº " + elementText("ide/nNF") + " Série " + elementText("ide/serie") +
                        " " + nfceDateTime(elementText("ide/dhEmi"));
-    writeWrapped(line, kBoldCentred);
+    writeWrapped(line, boldCentred());
     std::string emission = elementText("ide/tpEmis");
     if (emission == "4") {
-        writeWrapped(kEpec, kBoldCentred);
-        writeWrapped(kEpecReceived, kCentredText);
+        writeWrapped(kEpec, boldCentred());
+        writeWrapped(kEpecReceived, centred());
         std::string since = elementText("ide/dhCont");
         if (!since.empty())
-            writeWrapped("Entrada em contingência: " + nfceDateTime(since), kCentredText);
+            writeWrapped("Entrada em contingência: " + nfceDateTime(since), centred());
     } else if (emission != "1") {
-        writeWrapped(kContingency, kBoldCentred);
+        writeWrapped(kContingency, boldCentred());
     }
     std::string number = textOf(findBelow(protocol, "nProt"));
     if (authorised && !number.empty()) {
         std::string received = textOf(findBelow(protocol, "dhRecbto"));
-        writeWrapped("Protocolo de Autorização: " + number, kCentredText);
-        writeWrapped("Data de Autorização: " + nfceDateTime(received), kCentredText);
+        writeWrapped("Protocolo de Autorização: " + number, centred());
+        writeWrapped("Data de Autorização: " + nfceDateTime(received), centred());
     } else if (emission != "1" && emission != "4") {
         // Issued offline and not yet authorised.
-        writeWrapped("Pendente de autorização", kBoldCentred);
+        writeWrapped("Pendente de autorização", boldCentred());
     }
 }
 
@@ -330,10 +323,10 @@ void TXML2DanfeNFCe::printQrCode() {
 void TXML2DanfeNFCe::printTaxesAndMessage() {
     if (findElement("total/ICMSTot/vTotTrib")) {
         writeLabelled("Tributos Totais Incidentes (Lei Federal 12.741/2012): R$",
-                      nfceMoney(elementText("total/ICMSTot/vTotTrib")), kText);
+                      nfceMoney(elementText("total/ICMSTot/vTotTrib")), fineFont);
     }
     std::string message = elementText("infAdic/infCpl");
-    if (!message.empty()) writeWrapped(message, kText);
+    if (!message.empty()) writeWrapped(message, figures());
 }
 
 }  // namespace quilvane

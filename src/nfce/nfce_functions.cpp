@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The DANFE NFC-e, full or summary, from the NFC-e XML file.
+#include "commands/print_confirmation.h"
 #include "frame/byte_sink.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
@@ -27,12 +28,13 @@ QUILVANE_EXPORT(ImprimeNFCe, (const char* xmlPath, int receiptType), (xmlPath, r
                        detail.empty() ? "" : ": ", detail.c_str());
                 return 0;
             }
+            if (libraryState().confirmReceipts && !readyForConfirmedReceipt()) return 0;
             receipt.build();
             // The whole receipt in one VEK_ComandoTX call, then the closing
             // of every receipt, as after the CF-e sale.
             const std::string& bytes = receipt.output.bytes;
             bool sent = printerSink().write(bytes.data(), bytes.size());
-            return closeReceipt(sent, CutFeed::Receipt);
+            return confirmedReceipt(closeReceipt(sent, CutFeed::Receipt));
         },
         "%s, %c", xmlPath, receiptType);
 }

@@ -10,6 +10,9 @@ inline constexpr unsigned kFontB = 0x02;
 inline constexpr unsigned kBold = 0x04;
 inline constexpr unsigned kDoubleWidth = 0x08;
 inline constexpr unsigned kUnderline = 0x10;
+// Font A set again on a line of its own: a line after one in font B is
+// otherwise printed in font B too.
+inline constexpr unsigned kFontA = 0x20;
 inline constexpr unsigned kLeft = 0x40;
 inline constexpr unsigned kRight = 0x80;
 inline constexpr unsigned kCentred = 0x100;

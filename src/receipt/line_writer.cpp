@@ -12,10 +12,11 @@ struct AttributeCommand {
     unsigned char set[3];
 };
 
-// In the order they are written. Nothing selects font A or ends
-// underlining: the export resets the print mode after the receipt.
+// In the order they are written. Nothing ends underlining: the export
+// resets the print mode after the receipt.
 constexpr AttributeCommand kBeforeBold[] = {
     {attribute::kNormalSize, {0x1D, 0x21, 0x00}},  // GS ! 0: normal size
+    {attribute::kFontA, {0x1B, 0x4D, 0x00}},       // ESC M 0: font A
     {attribute::kFontB, {0x1B, 0x4D, 0x01}},       // ESC M 1: font B
 };
 constexpr unsigned char kBoldOn[3] = {0x1B, 0x45, 0x01};

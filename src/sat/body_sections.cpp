@@ -48,7 +48,7 @@ const char* paymentLabel(int method) {
 }  // namespace
 
 void TXML2DanfeSAT::printTotals() {
-    const int columns = libraryState().lineColumns;
+    const int columns = lineColumns();
     // A total is read where the receipt has always looked for it; when that
     // element is missing, where the CF-e layout keeps it (the items'
     // increases in ICMSTot, the subtotal's discount and increase in
@@ -90,7 +90,7 @@ void TXML2DanfeSAT::printTotals() {
 }
 
 void TXML2DanfeSAT::printPayments() {
-    const int columns = libraryState().lineColumns;
+    const int columns = lineColumns();
     // One line per payment: the run of pgto's children that have a cMP (in a
     // CF-e the change, vTroco, follows them and ends the run).
     if (const tinyxml2::XMLElement* payments = findElement("pgto")) {
@@ -115,9 +115,13 @@ void TXML2DanfeSAT::printObservations() {
     if (text.empty()) return;
     writeLine("OBSERVACOES DO CONTRIBUINTE", attribute::kFontB);
     // Fixed pieces of printed characters, also inside words; line breaks in
-    // the text stay where they are.
+    // the text stay where they are. A paper a host chose narrower than a
+    // piece takes pieces of its columns.
+    std::size_t piece = kObservationPiece;
+    if (paperWidthChosen() && lineColumns() < static_cast<int>(piece))
+        piece = static_cast<std::size_t>(std::max(lineColumns(), 1));
     for (std::string::size_type from = 0; from < text.size();) {
-        std::string::size_type end = pieceEnd(text, from, kObservationPiece);
+        std::string::size_type end = pieceEnd(text, from, piece);
         std::string piece = text.substr(from, end - from);
         trimSpaces(piece.data());
         piece.resize(std::strlen(piece.c_str()));

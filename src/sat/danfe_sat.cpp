@@ -89,8 +89,27 @@ std::string TXML2DanfeSAT::moneyOf(const std::string& text) const {
     return utilities.formatMoney(static_cast<float>(parseDecimal(text)));
 }
 
+int TXML2DanfeSAT::lineColumns() {
+    return paperWidthChosen() ? paperColumns(PaperFont::B) : libraryState().lineColumns;
+}
+
+int TXML2DanfeSAT::itemLineColumns() {
+    return paperWidthChosen() ? paperColumns(PaperFont::B) : libraryState().itemLineColumns;
+}
+
+void TXML2DanfeSAT::writeLine(const std::string& text, unsigned attributes) {
+    if (!paperWidthChosen()) return ReceiptWriter::writeLine(text, attributes);
+    int width = attributes & attribute::kDoubleWidth ? paperColumns(PaperFont::A) / 2
+                                                     : std::max(lineColumns(), 1);
+    if (printedWidth(text) <= static_cast<std::size_t>(width) &&
+        text.find('\n') == std::string::npos)
+        return ReceiptWriter::writeLine(text, attributes);
+    for (const std::string& line : wrapText(text, width))
+        ReceiptWriter::writeLine(line, attributes);
+}
+
 void TXML2DanfeSAT::writeSeparator() {
-    int columns = std::max(libraryState().lineColumns, 0);
+    int columns = std::max(lineColumns(), 0);
     writeLine(std::string(static_cast<std::size_t>(columns), '-'), attribute::kNormalSize);
 }
 

@@ -12,6 +12,7 @@
 #include "frame/byte_sink.h"
 #include "frame/printers.h"
 #include "receipt/line_writer.h"
+#include "receipt/paper_layout.h"
 #include "receipt/receipt_document.h"
 #include "receipt/text_utilities.h"
 
@@ -81,8 +82,20 @@ class TXML2DanfeSAT : public ReceiptDocument, public ReceiptWriter {
     int sendOutput();
 
     // ---- Lines -----------------------------------------------------------------
-    // lineColumns dashes with normal size.
+    // The columns of the receipt's lines and of its item figures: the
+    // printer's (lineColumns, itemLineColumns), as the CF-e has always had
+    // them, until a host chooses the paper (LarguraPapel); then those of
+    // font B across it, the font the receipt's lines print in.
+    static int lineColumns();
+    static int itemLineColumns();
+    // lineColumns() dashes with normal size.
     void writeSeparator();
+    // One receipt line (ReceiptWriter::writeLine). Once a host chose the
+    // paper, a text wider than it (its own line ends included) is broken at
+    // blanks into lines of its columns: lineColumns(), or half of font A's
+    // for double width, which only the trade name at the top takes. Until
+    // then every text goes out as it is.
+    void writeLine(const std::string& text, unsigned attributes);
 
     // ---- Sections --------------------------------------------------------------
     void printHeader(const char* kind);

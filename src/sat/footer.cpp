@@ -116,7 +116,8 @@ void TXML2DanfeSAT::printQrCode(const std::string& content) {
     // (by someone else, or by another job with the same TEMP) is written
     // through or reaches this receipt.
     QrCodeImage image;
-    bool made = makeQrCodeImage(content.c_str(), image);
+    // Never wider than the paper a host chose.
+    bool made = makeQrCodeImage(content.c_str(), image, paperWidthChosen() ? paperDots() : 0);
     if (made && !saveQrCodeImage(
                     image, temporaryPath(printerFileName("qrCodeSAT.bmp").c_str()).c_str(), true)) {
         report("Unable to open file");
@@ -142,8 +143,7 @@ void TXML2DanfeSAT::printFooter(const char* kind) {
     std::string signature = elementText("ide/assinaturaQRCODE");
 
     if (std::strcmp(kind, kCancellationKind) == 0) {
-        int columns =
-            std::clamp(libraryState().lineColumns, 0, static_cast<int>(kDashedLineCapacity));
+        int columns = std::clamp(lineColumns(), 0, static_cast<int>(kDashedLineCapacity));
         std::string dashes(static_cast<std::size_t>(columns), '-');
         std::string dateTime = elementText("dEmi") + elementText("hEmi");
         std::string key = attributeOf(base, "chCanc");

@@ -24,10 +24,15 @@ void TXML2DanfeSAT::printHeader(const char* kind) {
     auto registration = [this](const char* path) {
         return elementText(path, kRegistrationCapacity);
     };
-    auto testMarker = [this] {
+    // 63 marks, or the paper's columns when a host chose a paper narrower
+    // than that.
+    std::size_t markerWidth = 63;
+    if (paperWidthChosen() && lineColumns() < 63)
+        markerWidth = static_cast<std::size_t>(lineColumns());
+    auto testMarker = [this, markerWidth] {
         writeLine("= Teste =", attribute::kBold | attribute::kCentred);
         for (int i = 0; i < 3; ++i)
-            writeLine(std::string(63, '>'), attribute::kBold | attribute::kCentred);
+            writeLine(std::string(markerWidth, '>'), attribute::kBold | attribute::kCentred);
     };
 
     writeLine("", attribute::kLeft);
@@ -82,8 +87,8 @@ void TXML2DanfeSAT::printItems() {
     writeLine(" # | COD | DESC | QTD | UN | VL UN R$ | (VL TR R$)* | VL ITEM R$",
               attribute::kFontB);
     writeSeparator();
-    const int columns = libraryState().lineColumns;
-    const int itemColumns = libraryState().itemLineColumns;
+    const int columns = lineColumns();
+    const int itemColumns = itemLineColumns();
 
     // The items are the run of elements from the first det on; the first
     // without an item number (in a CF-e, total) ends it.

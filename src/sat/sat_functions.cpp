@@ -2,6 +2,7 @@
 // The CF-e SAT receipt extract, for a sale and for a cancellation.
 #include <cstring>
 
+#include "commands/print_confirmation.h"
 #include "frame/call_frame.h"
 #include "frame/receipt_input.h"
 #include "frame/report.h"
@@ -38,11 +39,12 @@ QUILVANE_EXPORT(ImprimeSAT, (const char* xmlPath, int receiptType), (xmlPath, re
                    receiptType);
             report("DLL VEK valor block: %d\n", state.portClosed);
             if (state.portClosed || refusedInput(xmlPath)) return 0;
+            if (state.confirmReceipts && !readyForConfirmedReceipt()) return 0;
             TXML2DanfeSAT receipt;
             receipt.receiptType = receiptType == 'S' || receiptType == 's' ? 0 : 1;
             JobOutcome outcome = receipt.printSale(xmlPath);
             if (nothingSent(outcome, receipt)) return 0;
-            return closeReceipt(outcome == JobOutcome::Sent, CutFeed::Receipt);
+            return confirmedReceipt(closeReceipt(outcome == JobOutcome::Sent, CutFeed::Receipt));
         },
         "%s, %c", xmlPath, receiptType);
 }
@@ -55,11 +57,12 @@ QUILVANE_EXPORT(ImprimeSAT_Cancelamento,
         kExportName, Gate::Port,
         [&] {
             if (refusedInput(xmlPath)) return 0;
+            if (libraryState().confirmReceipts && !readyForConfirmedReceipt()) return 0;
             TXML2DanfeSAT receipt;
             receipt.testMark = testDocument && std::strcmp(testDocument, "N") == 0;
             JobOutcome outcome = receipt.printCancellation(xmlPath);
             if (nothingSent(outcome, receipt)) return 0;
-            return closeReceipt(outcome == JobOutcome::Sent, CutFeed::Kept);
+            return confirmedReceipt(closeReceipt(outcome == JobOutcome::Sent, CutFeed::Kept));
         },
         "%s, %s, %s", xmlPath, note, testDocument);
 }

@@ -55,6 +55,27 @@ TEST(CliWindowsTest, PrintsTheSaleExample) {
     EXPECT_EQ(printed.substr(printed.size() - 3), std::string("\x1D\x56\x00", 3));
 }
 
+// The Windows build has no drawing of the virtual printer: --png is refused
+// before anything is done, with the reason, while --paper still reaches the
+// printing.
+TEST(CliWindowsTest, RefusesToDrawButPrintsOnTheChosenPaper) {
+    CliRun drawn = runProgram(QUILVANE_CLI, {"nfce", QUILVANE_EXAMPLES "/nfce/sale.xml", "--png",
+                                             "quilvane-refused.png"});
+    EXPECT_EQ(drawn.status, 1);
+    EXPECT_NE(drawn.err.find("--png draws the receipt with the virtual printer"), std::string::npos)
+        << drawn.err;
+    EXPECT_EQ(::GetFileAttributesA("quilvane-refused.png"), INVALID_FILE_ATTRIBUTES);
+
+    CliPrinter printer("127.0.21.10");
+    ASSERT_TRUE(printer.listening());
+    CliRun run = runProgram(QUILVANE_CLI, {"--port", printer.port(), "nfce",
+                                           QUILVANE_EXAMPLES "/nfce/sale.xml", "--paper", "58"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string printed = printer.printed();
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(printed.substr(printed.size() - 3), std::string("\x1D\x56\x00", 3));
+}
+
 // The whole chain is checked first: a refused barcode leaves nothing on the
 // paper, and the next run's bytes are all the printer ever got.
 TEST(CliWindowsTest, AChainWithARefusedBarcodeSendsNothing) {

@@ -4,7 +4,6 @@
 // the NFC-e sales' paper read back as their documents' QR content.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <tinyxml2.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document_qr.h"
 #include "receipt_output.h"
 #include "run_cli_linux.h"
 #include "test_printer.h"
@@ -24,23 +24,6 @@ namespace {
 
 using vprinter::testing::haveZbarimg;
 using vprinter::testing::readSymbols;
-
-// What the sale's QR code must hold: the 44-digit key, the date and time of
-// issue, the total as written, the buyer's document and the signature.
-std::string expectedQrContent(const std::string& xmlPath) {
-    tinyxml2::XMLDocument document;
-    if (document.LoadFile(xmlPath.c_str()) != tinyxml2::XML_SUCCESS) return "";
-    const tinyxml2::XMLElement* cfe = document.RootElement()->FirstChildElement("infCFe");
-    auto text = [&](const char* parent, const char* child) {
-        const tinyxml2::XMLElement* p = cfe->FirstChildElement(parent);
-        const tinyxml2::XMLElement* c = p ? p->FirstChildElement(child) : nullptr;
-        return std::string(c && c->GetText() ? c->GetText() : "");
-    };
-    std::string buyer = text("dest", "CNPJ").empty() ? text("dest", "CPF") : text("dest", "CNPJ");
-    return std::string(cfe->Attribute("Id")).substr(3) + "|" + text("ide", "dEmi") +
-           text("ide", "hEmi") + "|" + text("total", "vCFe") + "|" + buyer + "|" +
-           text("ide", "assinaturaQRCODE").substr(0, 344);
-}
 
 class ExamplesLinuxTest : public ::testing::Test {
   protected:
@@ -115,7 +98,7 @@ TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {
     if (!haveZbarimg()) GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
     std::vector<std::string> qr = readSymbols(png.string(), "qrcode");
     ASSERT_EQ(qr.size(), 1u);
-    EXPECT_EQ(qr[0], expectedQrContent(examples + "/cfe/sale.xml"));
+    EXPECT_EQ(qr[0], cfeQrContent(examples + "/cfe/sale.xml"));
     EXPECT_EQ(readSymbols(png.string(), "code128").size(), 2u);
 
     // The NFC-e sale's QR code reads back as the document's qrCode text.
@@ -124,14 +107,8 @@ TEST_F(ExamplesLinuxTest, EveryExamplePrintsAndTheSalesQrCodeReadsBack) {
     std::ofstream(nfcePng, std::ios::binary)
         .write(reinterpret_cast<const char*>(nfceEncoded.data()),
                static_cast<std::streamsize>(nfceEncoded.size()));
-    tinyxml2::XMLDocument nfce;
-    ASSERT_EQ(nfce.LoadFile((examples + "/nfce/sale.xml").c_str()), tinyxml2::XML_SUCCESS);
-    const char* qrCode = nfce.RootElement()
-                             ->FirstChildElement("NFe")
-                             ->FirstChildElement("infNFeSupl")
-                             ->FirstChildElement("qrCode")
-                             ->GetText();
-    ASSERT_NE(qrCode, nullptr);
+    const std::string qrCode = nfceQrContent(examples + "/nfce/sale.xml");
+    ASSERT_FALSE(qrCode.empty());
     std::vector<std::string> nfceQr = readSymbols(nfcePng.string(), "qrcode");
     ASSERT_EQ(nfceQr.size(), 1u);
     EXPECT_EQ(nfceQr[0], qrCode);

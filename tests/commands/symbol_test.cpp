@@ -54,6 +54,32 @@ TEST_F(SymbolTest, QrCodeSequence) {
     }
 }
 
+// Once the host chose a paper, a module size that would make the QR code
+// wider than it is lowered to the largest that keeps the symbol and its
+// quiet zone of four modules on it; one that fits is sent as the host gave
+// it. Without a chosen paper the host's size is sent unchanged. 800 bytes
+// at level L are a version 20 symbol, 97 modules across.
+TEST_F(SymbolTest, AQrCodeIsNeverWiderThanThePaper) {
+    struct Case {
+        const char* paper;
+        int asked, sent;
+    };
+    const Case cases[] = {{nullptr, 6, 6}, {"80", 6, 5},  {"80", 5, 5}, {"80", 3, 3},  {"58", 4, 3},
+                          {"58", 3, 3},    {"58", 16, 3}, {"58", 0, 0}, {"58", 17, 17}};
+    RecordingDevice& device = openRecordingDevice();
+    std::string data(800, 'x');
+    for (const Case& c : cases) {
+        if (c.paper) {
+            ASSERT_EQ(VEK_DefineOpcao("LarguraPapel", c.paper), 1);
+        }
+        device.writes.clear();
+        EXPECT_EQ(VEK_ImprimeCodigoBarrasQRCODE(0, c.asked, 0, 0, 0, data.c_str()), 1);
+        ASSERT_EQ(device.writes.size(), 8u);
+        EXPECT_EQ(device.writes[1], bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, c.sent}))
+            << (c.paper ? c.paper : "no chosen") << " mm, module " << c.asked;
+    }
+}
+
 TEST_F(SymbolTest, Pdf417Sequence) {
     RecordingDevice& device = openRecordingDevice();
     EXPECT_EQ(VEK_ImprimeCodigoBarrasPDF417(""), 1);

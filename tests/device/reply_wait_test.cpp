@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device/automatic_status.h"
 #include "library_fixture.h"
 #include "quilvane.h"
 
@@ -132,6 +133,145 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ReplyFormTest, ::testing::ValuesIn(formParams())
                              return std::string(info.param.shortWaits ? "ShortWaits"
                                                                       : "FixedWaits") +
                                     kFormCases[info.param.index].name;
+                         });
+
+// The printer's automatic status packets (StatusAutomatico=sim) among the
+// replies: never stored as a reply, the last whole one kept, a paper-out or
+// cover-open one marked. Packets: 14 00 00 00 ready, 1C 00 0C 00 paper out,
+// 3C 00 00 00 cover open.
+struct PacketCase {
+    const char* name;
+    bool option;  // StatusAutomatico
+    ReplyForm form;
+    int count;
+    std::vector<std::string> pieces;
+    std::string shortStored;
+    std::string fixedStored;
+    std::string lastPacket;           // empty: none taken
+    const char* fault;                // what takeAutomaticStatusFault gives, null for none
+    bool fixedTakesThePacket = true;  // whether the fixed waits' one read holds it whole
+};
+
+const PacketCase kPacketCases[] = {
+    {"BeforeAStatus",
+     true,
+     ReplyForm::StatusByte,
+     1,
+     {std::string("\x14\0\0\0\x12", 5)},
+     "\x12",
+     "\x12",
+     std::string("\x14\0\0\0", 4),
+     nullptr},
+    {"PaperOutWithXoffInside",
+     true,
+     ReplyForm::StatusByte,
+     1,
+     {std::string("\x1C\x13\0\x0C\0\x16", 6)},
+     "\x16",
+     "\x16",
+     std::string("\x1C\0\x0C\0", 4),
+     "paper out"},
+    {"CoverOpenThenClosed",
+     true,
+     ReplyForm::StatusByte,
+     1,
+     {std::string("\x3C\0\0\0\x14\0\0\0\x12", 9)},
+     "\x12",
+     "\x12",
+     std::string("\x14\0\0\0", 4),
+     "cover open"},
+    // Text letters with a packet's first bits ('T', 'P') inside a reply are
+    // the reply's.
+    {"BeforeAnIdentification",
+     true,
+     ReplyForm::Identification,
+     50,
+     {std::string("\x14\0\0\0_TPT-80\0", 12)},
+     std::string("_TPT-80\0", 8),
+     std::string("_TPT-80\0", 8),
+     std::string("\x14\0\0\0", 4),
+     nullptr},
+    // The fixed waits make one read: the packet's rest and the reply come
+    // too late for it.
+    {"SplitAcrossReads",
+     true,
+     ReplyForm::Identification,
+     50,
+     {std::string("\x14\0", 2), std::string("\0\0_TPT-80\0", 10)},
+     std::string("_TPT-80\0", 8),
+     "",
+     std::string("\x14\0\0\0", 4),
+     nullptr,
+     false},
+    // A first byte that a status byte follows was no packet.
+    {"NotAPacketAfterAll",
+     true,
+     ReplyForm::StatusByte,
+     1,
+     {"\x10\x12"},
+     "\x12",
+     "\x12",
+     "",
+     nullptr},
+    // Without the option the input is read as it always was.
+    {"OptionOff",
+     false,
+     ReplyForm::StatusByte,
+     3,
+     {std::string("\x14\0\0\0\x12", 5)},
+     "\x12",
+     std::string("\x14\0\0", 3),
+     "",
+     nullptr},
+};
+
+struct PacketParam {
+    int index;
+    bool shortWaits;
+};
+void PrintTo(const PacketParam& param, std::ostream* out) {
+    *out << kPacketCases[param.index].name << (param.shortWaits ? ", curta" : ", fixa");
+}
+
+class AutomaticStatusReplyTest : public LibraryTest,
+                                 public ::testing::WithParamInterface<PacketParam> {};
+
+TEST_P(AutomaticStatusReplyTest, PacketsAreNeverTheReply) {
+    const PacketCase& c = kPacketCases[GetParam().index];
+    ASSERT_EQ(VEK_DefineOpcao("EsperaResposta", GetParam().shortWaits ? "curta" : "fixa"), 1);
+    ASSERT_EQ(VEK_DefineOpcao("StatusAutomatico", c.option ? "sim" : "nao"), 1);
+    ArrivedInput device(c.pieces);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(c.count) + 1, 0xEE);
+    int stored =
+        awaitReply(device, buffer.data(), c.count, GetParam().shortWaits ? 5000 : 0, c.form);
+    const std::string& expected = GetParam().shortWaits ? c.shortStored : c.fixedStored;
+    ASSERT_EQ(stored, static_cast<int>(expected.size()));
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + stored), expected);
+    for (std::size_t i = expected.size(); i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xEE) << i;
+    const AutomaticStatusState& packets = libraryState().automaticStatusPackets;
+    bool taken = !c.lastPacket.empty() && (GetParam().shortWaits || c.fixedTakesThePacket);
+    EXPECT_EQ(packets.seen, taken);
+    if (taken) {
+        EXPECT_EQ(std::string(packets.last, packets.last + 4), c.lastPacket);
+    }
+    const char* fault = takeAutomaticStatusFault(libraryState());
+    EXPECT_STREQ(fault ? fault : "", c.fault ? c.fault : "");
+    EXPECT_EQ(takeAutomaticStatusFault(libraryState()), nullptr);  // taken once
+}
+
+std::vector<PacketParam> packetParams() {
+    std::vector<PacketParam> params;
+    for (bool shortWaits : {false, true})
+        for (int i = 0; i < static_cast<int>(std::size(kPacketCases)); ++i)
+            params.push_back({i, shortWaits});
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Packets, AutomaticStatusReplyTest, ::testing::ValuesIn(packetParams()),
+                         [](const ::testing::TestParamInfo<PacketParam>& info) {
+                             return std::string(info.param.shortWaits ? "ShortWaits"
+                                                                      : "FixedWaits") +
+                                    kPacketCases[info.param.index].name;
                          });
 
 }  // namespace

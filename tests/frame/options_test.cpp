@@ -50,6 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
                       DefineCase{"NullName", nullptr, "5", 0, 1234}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// LarguraPapel takes 80 or 58, by VEK_DefineOpcao or config.ini; anything
+// else leaves the paper as it was, and not chosen.
+TEST_F(LibraryTest, LarguraPapelTakes80Or58) {
+    struct Case {
+        const char* value;
+        int result, dots;
+    };
+    for (const Case& c : {Case{"58", 1, 384}, Case{" 80 ", 1, 576}, Case{"57", 0, 576},
+                          Case{"58mm", 0, 576}, Case{"", 0, 576}, Case{"080", 0, 576}}) {
+        libraryState().paperDots = 576;
+        libraryState().paperWidthSet = false;
+        EXPECT_EQ(VEK_DefineOpcao("LarguraPapel", c.value), c.result) << c.value;
+        EXPECT_EQ(libraryState().paperDots, c.dots) << c.value;
+        EXPECT_EQ(libraryState().paperWidthSet, c.result == 1) << c.value;
+    }
+    reload("LarguraPapel = 58\r\n");
+    EXPECT_EQ(libraryState().paperDots, 384);
+    EXPECT_TRUE(libraryState().paperWidthSet);
+    reload("LarguraPapel=60\n");
+    EXPECT_EQ(libraryState().paperDots, 576);
+    EXPECT_FALSE(libraryState().paperWidthSet);
+}
+
 TEST_F(LibraryTest, DefineOpcaoNeedsNoOpenPortAndLogsLikeTheOthers) {
     VEK_HabilitarLog(1);
     EXPECT_EQ(ZAL_DefineOpcao("TempoConexao", "900"), 1);
@@ -130,7 +153,7 @@ TEST(OptionsPageTest, ListsEveryOptionOfTheTable) {
 // What the options set, to compare two settings by.
 auto optionFields(const LibrarySettings& s) {
     return std::make_tuple(s.connectTimeoutMs, s.hostTextEncoding, s.codePage, s.shortReplyWaits,
-                           s.diagnostics);
+                           s.diagnostics, s.paperDots, s.confirmReceipts, s.automaticStatus);
 }
 
 // The table's default texts (those the docs show) are the settings the

@@ -351,6 +351,40 @@ TEST_F(RasterImageTest, WideImageIsScaledTo576DotsKeepingItsShape) {
     }
 }
 
+// On 58 mm paper (LarguraPapel 58) an image wider than its 384 dots is
+// scaled down to them; one that fits keeps its bytes, as on 80 mm.
+TEST_F(RasterImageTest, OnNarrowPaperAWideImageIsScaledTo384Dots) {
+    RecordingDevice& device = openRecordingDevice();
+    ASSERT_EQ(VEK_DefineOpcao("LarguraPapel", "58"), 1);
+    // 500 x 250, the left half dark: 384 x 192 dots, dark up to dot 192.
+    ASSERT_EQ(print(pgmFile(500, 250,
+                            greyImage(500, 250,
+                                      [](int x, int) {
+                                          return static_cast<unsigned char>(x < 250 ? 0 : 255);
+                                      }))),
+              1);
+    std::vector<Band> bands = bandsOf(device.writes);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].size, size(48, 192));
+    std::string row = std::string(24, '\xFF') + std::string(24, '\0');
+    std::string all;
+    for (int r = 0; r < 192; ++r) all += row;
+    EXPECT_EQ(bands[0].data, all);
+
+    // 384 dots wide fits: the same bytes on either paper.
+    std::vector<unsigned char> grey =
+        greyImage(384, 40, [](int x, int y) { return static_cast<unsigned char>((x ^ y) & 0xFF); });
+    device.writes.clear();
+    ASSERT_EQ(print(pgmFile(384, 40, grey), "fits.pgm"), 1);
+    std::vector<std::string> narrow = device.writes;
+    ASSERT_EQ(VEK_DefineOpcao("LarguraPapel", "80"), 1);
+    device.writes.clear();
+    ASSERT_EQ(print(pgmFile(384, 40, grey), "fits.pgm"), 1);
+    EXPECT_EQ(device.writes, narrow);
+    ASSERT_EQ(bandsOf(narrow).size(), 1u);
+    EXPECT_EQ(bandsOf(narrow)[0].size, size(48, 64));
+}
+
 TEST_F(RasterImageTest, WideImageIsAveragedBeforeTheThreshold) {
     RecordingDevice& device = openRecordingDevice();
     // 1152 x 2 halves to 576 x 1: each new dot is the mean of a 2 x 2 block,

@@ -54,11 +54,8 @@ struct LaterFunction {
 };
 
 inline constexpr LaterFunction kLaterFunctions[] = {
-    {"DefineOpcao", 75},
-    {"ImprimeNFCe", 77},
-    {"CriaImpressora", 79},
-    {"SelecionaImpressora", 81},
-    {"LiberaImpressora", 83},
+    {"DefineOpcao", 75},         {"ImprimeNFCe", 77},      {"CriaImpressora", 79},
+    {"SelecionaImpressora", 81}, {"LiberaImpressora", 83}, {"ConfirmaImpressao", 85},
     {"ListaPortas", 87},
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_text.h"
@@ -97,6 +98,50 @@ TEST_F(SharedLibraryLinuxTest, WithoutConfigurationNothingIsLoggedAndTheGateIsSh
               function<int (*)(int)>("VEK_HabilitarLog"));
     unload();
     EXPECT_EQ(log(), "");
+}
+
+// Threads of a host that make printers and end without freeing them: the
+// unload closes each printer's port as the host would, its records naming
+// the printer, and leaves nothing behind (the sanitizer build checks).
+TEST_F(SharedLibraryLinuxTest, TheUnloadClosesThePrintersOfThreadsThatEnded) {
+    std::ofstream(directory_ + "/config.ini") << "GeraArqLog = 1\r\n";
+    quilvane::testing::TestPrinter printers[2];
+    quilvane::testing::PtyTransport first(printers[0], directory_ + "/ttyFIRST");
+    quilvane::testing::PtyTransport second(printers[1], directory_ + "/ttySECOND");
+    const std::string ports[2] = {first.portName(), second.portName()};
+    load();
+    auto create = function<VoidFunction>("VEK_CriaImpressora");
+    auto select = function<int (*)(int)>("VEK_SelecionaImpressora");
+    auto open = function<TextFunction>("VEK_IniciaPorta");
+    auto print = function<TextFunction>("VEK_ImprimeTexto");
+    int numbers[2] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            numbers[i] = create();
+            EXPECT_EQ(select(numbers[i]), 1);
+            EXPECT_EQ(open(ports[i].c_str()), 1);
+            EXPECT_EQ(print(i == 0 ? "primeira\n" : "segunda\n"), 1);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_TRUE(printers[0].waitForText("primeira\n", 10000));
+    EXPECT_TRUE(printers[1].waitForText("segunda\n", 10000));
+    unload();
+
+    std::string text = log();
+    for (int number : numbers) {
+        std::string record =
+            "[Impressora " + std::to_string(number) + "] Funcao: ZAL_FechaPorta, Retorno: 1\r\n\r";
+        EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
+    }
+    // The default printer's port was never opened: it is not closed, and
+    // each of the two entry records is a printer's.
+    std::size_t entries = 0;
+    for (std::size_t at = text.find("Funcao: ZAL_FechaPorta\r\n\r"); at != std::string::npos;
+         at = text.find("Funcao: ZAL_FechaPorta\r\n\r", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
 }
 
 }  // namespace

@@ -36,17 +36,20 @@ std::string padded(const char* bits, const std::string& label, const std::string
 struct DivisionCase {
     const char* name;
     std::function<void(NfceDocument&)> change;
-    int columns;
+    int columns;                        // the printer's (lineColumns)
     std::vector<std::string> expected;  // one unbroken run of the listing
+    const char* paper = "80";           // LarguraPapel
 };
+
+const std::string kDashes42(42, '-');
 
 const DivisionCase kDivisionCases[] = {
     {"Header",
      [](NfceDocument&) {},
      48,
-     {"0x40|", line("0x10A", "PÃO DOURADO"), line("0x102", "PADARIA PÃO DOURADO LTDA"),
-      line("0x102", "RUA DA CONCEIÇÃO, 1250, CENTRO, CAMPINAS - SP"),
-      line("0x102", "CNPJ 31.857.429/0001-23 IE 244381957113"), "0x03|" + kDashes48}},
+     {"0x40|", line("0x128", "PÃO DOURADO"), line("0x120", "PADARIA PÃO DOURADO LTDA"),
+      line("0x120", "RUA DA CONCEIÇÃO, 1250, CENTRO, CAMPINAS - SP"),
+      line("0x120", "CNPJ 31.857.429/0001-23 IE 244381957113"), "0x21|" + kDashes48}},
     {"HeaderWithoutTradeNameAndWithComplement",
      [](NfceDocument& d) {
          d.emit =
@@ -55,20 +58,20 @@ const DivisionCase kDivisionCases[] = {
              "<UF>SP</UF></enderEmit></emit>";
      },
      48,
-     {"0x40|", line("0x10A", "JOSÉ DA SILVA"), line("0x102", "JOSÉ DA SILVA"),
-      line("0x102", "RUA A, 1, LOJA 2, CAMPINAS - SP"), line("0x102", "CPF 123.456.789-09"),
-      "0x03|" + kDashes48}},
+     {"0x40|", line("0x128", "JOSÉ DA SILVA"), line("0x120", "JOSÉ DA SILVA"),
+      line("0x120", "RUA A, 1, LOJA 2, CAMPINAS - SP"), line("0x120", "CPF 123.456.789-09"),
+      "0x21|" + kDashes48}},
     {"TitleBrokenAtABlank",
      [](NfceDocument&) {},
      48,
-     {line("0x106", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal"),
-      line("0x106", "de Consumidor Eletrônica"), "0x03|" + kDashes48}},
+     {line("0x124", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal"),
+      line("0x124", "de Consumidor Eletrônica"), "0x21|" + kDashes48}},
     {"ItemDetail",
      [](NfceDocument&) {},
      48,
-     {line("0x06", "Código | Descrição"), padded("0x06", "", "Qtde | UN | Vl Unit | Vl Total"),
-      line("0x02", "1001 PÃO FRANCÊS"), padded("0x02", "", "0,75 KG x 18,90  14,18"),
-      "0x03|" + kDashes48}},
+     {line("0x24", "Código | Descrição"), padded("0x24", "", "Qtde | UN | Vl Unit | Vl Total"),
+      line("0x20", "1001 PÃO FRANCÊS"), padded("0x20", "", "0,75 KG x 18,90  14,18"),
+      "0x21|" + kDashes48}},
     {"ItemHeadingOnOneLineOf64",
      [](NfceDocument&) {},
      64,
@@ -86,9 +89,9 @@ const DivisionCase kDivisionCases[] = {
              "<vDesc>0.00</vDesc></prod></det>";
      },
      48,
-     {line("0x02", "7 BOLO"), padded("0x02", "", "2 UN x 16,00  32,00"),
-      padded("0x02", "Desconto", "-2,00"), padded("0x02", "Acréscimo", "+3,50"),
-      line("0x02", "8 CAFÉ"), padded("0x02", "", "1,234 UN x 10,00  12,34"), "0x03|" + kDashes48}},
+     {line("0x20", "7 BOLO"), padded("0x20", "", "2 UN x 16,00  32,00"),
+      padded("0x20", "Desconto", "-2,00"), padded("0x20", "Acréscimo", "+3,50"),
+      line("0x20", "8 CAFÉ"), padded("0x20", "", "1,234 UN x 10,00  12,34"), "0x21|" + kDashes48}},
     {"Totals",
      [](NfceDocument& d) {
          d.total =
@@ -97,14 +100,14 @@ const DivisionCase kDivisionCases[] = {
              "<vNF>148.52</vNF></ICMSTot></total>";
      },
      48,
-     {padded("0x02", "Qtde. total de itens", "1"), padded("0x02", "Valor total R$", "148,39"),
-      padded("0x02", "Desconto R$", "3,37"), padded("0x02", "Acréscimos R$", "3,50"),
-      padded("0x06", "Valor a Pagar R$", "148,52"),
-      padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$")}},
+     {padded("0x20", "Qtde. total de itens", "1"), padded("0x20", "Valor total R$", "148,39"),
+      padded("0x20", "Desconto R$", "3,37"), padded("0x20", "Acréscimos R$", "3,50"),
+      padded("0x24", "Valor a Pagar R$", "148,52"),
+      padded("0x24", "FORMA DE PAGAMENTO", "VALOR PAGO R$")}},
     {"TotalsWithoutDiscountOrCharges",
      [](NfceDocument&) {},
      48,
-     {padded("0x02", "Valor total R$", "14,18"), padded("0x06", "Valor a Pagar R$", "14,18")}},
+     {padded("0x20", "Valor total R$", "14,18"), padded("0x24", "Valor a Pagar R$", "14,18")}},
     {"PaymentsAndChange",
      [](NfceDocument& d) {
          d.payments =
@@ -115,10 +118,10 @@ const DivisionCase kDivisionCases[] = {
              "<vTroco>1.48</vTroco></pag>";
      },
      48,
-     {padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$"), padded("0x02", "Dinheiro", "50,00"),
-      padded("0x02", "Cartão de Crédito", "60,00"),
-      padded("0x02", "Pagamento Instantâneo (PIX)", "40,00"), padded("0x02", "Outros", "1,00"),
-      padded("0x02", "Troco R$", "1,48"), "0x03|" + kDashes48}},
+     {padded("0x24", "FORMA DE PAGAMENTO", "VALOR PAGO R$"), padded("0x20", "Dinheiro", "50,00"),
+      padded("0x20", "Cartão de Crédito", "60,00"),
+      padded("0x20", "Pagamento Instantâneo (PIX)", "40,00"), padded("0x20", "Outros", "1,00"),
+      padded("0x20", "Troco R$", "1,48"), "0x21|" + kDashes48}},
     {"PaymentsOfTheLayoutBeforeDetPag",
      [](NfceDocument& d) {
          d.payments =
@@ -126,60 +129,104 @@ const DivisionCase kDivisionCases[] = {
              "<pag><tPag>99</tPag><vPag>4.18</vPag></pag>";
      },
      48,
-     {padded("0x06", "FORMA DE PAGAMENTO", "VALOR PAGO R$"),
-      padded("0x02", "Cartão de Débito", "10,00"), padded("0x02", "Outros", "4,18"),
-      padded("0x02", "Troco R$", "0,00"), "0x03|" + kDashes48}},
+     {padded("0x24", "FORMA DE PAGAMENTO", "VALOR PAGO R$"),
+      padded("0x20", "Cartão de Débito", "10,00"), padded("0x20", "Outros", "4,18"),
+      padded("0x20", "Troco R$", "0,00"), "0x21|" + kDashes48}},
     {"APaymentLabelWiderThanTheLine",
      [](NfceDocument& d) {
          d.payments = "<pag><detPag><tPag>19</tPag><vPag>14.18</vPag></detPag></pag>";
      },
      48,
-     {line("0x02", "Programa de fidelidade, Cashback, Crédito"), line("0x02", "Virtual"),
-      padded("0x02", "", "14,18"), padded("0x02", "Troco R$", "0,00"), "0x03|" + kDashes48}},
+     {line("0x20", "Programa de fidelidade, Cashback, Crédito"), line("0x20", "Virtual"),
+      padded("0x20", "", "14,18"), padded("0x20", "Troco R$", "0,00"), "0x21|" + kDashes48}},
     {"ConsultationByKeyOn48Columns",
      [](NfceDocument&) {},
      48,
-     {line("0x106", "Consulte pela Chave de Acesso em"),
+     {line("0x124", "Consulte pela Chave de Acesso em"),
       line("0x102", "https://www.nfce.fazenda.sp.gov.br/consulta"),
-      line("0x102", "3526 1231 8574 2900 0123 6500"), line("0x102", "1000 0000 7710 0000 0776"),
-      "0x03|" + kDashes48}},
+      line("0x102", "3526 1231 8574 2900 0123 6500 1000 0000 7710 0000 0776"),
+      "0x21|" + kDashes48}},
     {"ConsultationByKeyOn64Columns",
      [](NfceDocument&) {},
      64,
      {line("0x102", "https://www.nfce.fazenda.sp.gov.br/consulta"),
       line("0x102", "3526 1231 8574 2900 0123 6500 1000 0000 7710 0000 0776"),
       "0x03|" + std::string(64, '-')}},
+    // On 58 mm the URL breaks after a separator and the key between its
+    // groups, six then five.
+    {"ConsultationByKeyOn58mm",
+     [](NfceDocument&) {},
+     48,
+     {line("0x124", "Consulte pela Chave de Acesso em"),
+      line("0x102", "https://www.nfce.fazenda.sp.gov.br/"), line("0x102", "consulta"),
+      line("0x102", "3526 1231 8574 2900 0123 6500"), line("0x102", "1000 0000 7710 0000 0776"),
+      "0x03|" + kDashes42},
+     "58"},
+    {"AUrlBrokenOnlyAtItsSeparators",
+     [](NfceDocument& d) {
+         d.urlChave =
+             "http://www.homologacao.nfce.fazenda.ba.gov.br/servicos/nfce/"
+             "modulos/geral/NFCEC_consulta_chave_acesso.aspx?tpAmb=2&chave=x";
+     },
+     48,
+     {line("0x102", "http://www.homologacao.nfce.fazenda.ba."),
+      line("0x102", "gov.br/servicos/nfce/modulos/geral/"),
+      line("0x102", "NFCEC_consulta_chave_acesso.aspx?tpAmb=2&"), line("0x102", "chave=x")},
+     "58"},
+    {"ItemsAndTotalsOn58mm",
+     [](NfceDocument&) {},
+     48,
+     {line("0x06", "Código | Descrição"), padded("0x06", "", "Qtde | UN | Vl Unit | Vl Total", 42),
+      line("0x02", "1001 PÃO FRANCÊS"), padded("0x02", "", "0,75 KG x 18,90  14,18", 42),
+      "0x03|" + kDashes42, padded("0x02", "Qtde. total de itens", "1", 42)},
+     "58"},
+    {"HeaderOn58mm",
+     [](NfceDocument&) {},
+     48,
+     {"0x40|", line("0x128", "PÃO DOURADO"), line("0x120", "PADARIA PÃO DOURADO LTDA"),
+      line("0x120", "RUA DA CONCEIÇÃO, 1250, CENTRO,"), line("0x120", "CAMPINAS - SP"),
+      line("0x120", "CNPJ 31.857.429/0001-23 IE"), line("0x120", "244381957113"),
+      "0x03|" + kDashes42, line("0x124", "DANFE NFC-e - Documento Auxiliar"),
+      line("0x124", "da Nota Fiscal de Consumidor"), line("0x124", "Eletrônica")},
+     "58"},
+    // A printer of 64 columns keeps them only on the 80 mm paper.
+    {"APrinterOf64ColumnsOn58mm",
+     [](NfceDocument&) {},
+     64,
+     {line("0x02", "1001 PÃO FRANCÊS"), padded("0x02", "", "0,75 KG x 18,90  14,18", 42),
+      "0x03|" + kDashes42},
+     "58"},
     {"ConsumerNotIdentified",
      [](NfceDocument&) {},
      48,
-     {line("0x106", "CONSUMIDOR NÃO IDENTIFICADO"), "0x03|" + kDashes48}},
+     {line("0x124", "CONSUMIDOR NÃO IDENTIFICADO"), "0x21|" + kDashes48}},
     {"ConsumerByCpf",
      [](NfceDocument& d) {
          d.dest = "<dest><CPF>41258736900</CPF><xNome>MARIA DA CONCEIÇÃO</xNome></dest>";
      },
      48,
-     {line("0x106", "CONSUMIDOR CPF: 412.587.369-00"), line("0x102", "MARIA DA CONCEIÇÃO"),
-      "0x03|" + kDashes48}},
+     {line("0x124", "CONSUMIDOR CPF: 412.587.369-00"), line("0x120", "MARIA DA CONCEIÇÃO"),
+      "0x21|" + kDashes48}},
     {"ConsumerByCnpj",
      [](NfceDocument& d) { d.dest = "<dest><CNPJ>19765432000111</CNPJ></dest>"; },
      48,
-     {line("0x106", "CONSUMIDOR CNPJ: 19.765.432/0001-11"), "0x03|" + kDashes48}},
+     {line("0x124", "CONSUMIDOR CNPJ: 19.765.432/0001-11"), "0x21|" + kDashes48}},
     {"ForeignConsumer",
      [](NfceDocument& d) {
          d.dest = "<dest><idEstrangeiro>X1234567</idEstrangeiro><xNome>JOHN</xNome></dest>";
      },
      48,
-     {line("0x106", "CONSUMIDOR Id. Estrangeiro: X1234567"), line("0x102", "JOHN")}},
+     {line("0x124", "CONSUMIDOR Id. Estrangeiro: X1234567"), line("0x120", "JOHN")}},
     {"ConsumerByNameOnly",
      [](NfceDocument& d) { d.dest = "<dest><xNome>ANA</xNome></dest>"; },
      48,
-     {line("0x106", "CONSUMIDOR"), line("0x102", "ANA"), "0x03|" + kDashes48}},
+     {line("0x124", "CONSUMIDOR"), line("0x120", "ANA"), "0x21|" + kDashes48}},
     {"IdentificationAndAuthorisation",
      [](NfceDocument&) {},
      48,
-     {line("0x106", "NFC-e nº 77 Série 1 15/12/2026 10:42:17"),
-      line("0x102", "Protocolo de Autorização: 135260000000077"),
-      line("0x102", "Data de Autorização: 15/12/2026 10:42:59"), "0x100|", "attributes|0x100"}},
+     {line("0x124", "NFC-e nº 77 Série 1 15/12/2026 10:42:17"),
+      line("0x120", "Protocolo de Autorização: 135260000000077"),
+      line("0x120", "Data de Autorização: 15/12/2026 10:42:59"), "0x100|", "attributes|0x100"}},
     {"QrCodeAfterTheIdentification",
      [](NfceDocument&) {},
      48,
@@ -194,10 +241,10 @@ const DivisionCase kDivisionCases[] = {
              "Trocas em até 7 dias.</infCpl></infAdic>";
      },
      48,
-     {"attributes|0x40", "0x01|", line("0x02", "Tributos Totais Incidentes (Lei Federal"),
-      line("0x02", "12.741/2012): R$"), padded("0x02", "", "2,59"),
-      line("0x02", "Obrigado pela preferência! Volte sempre."),
-      line("0x02", "Trocas em até 7 dias.")}},
+     {"attributes|0x40", "0x01|",
+      padded("0x02", "Tributos Totais Incidentes (Lei Federal 12.741/2012): R$", "2,59", 64),
+      line("0x20", "Obrigado pela preferência! Volte sempre."),
+      line("0x20", "Trocas em até 7 dias.")}},
     {"TaxesOnOneLineOf64",
      [](NfceDocument& d) {
          d.total = "<total><ICMSTot><vNF>1.00</vNF><vTotTrib>0.18</vTotTrib></ICMSTot></total>";
@@ -245,9 +292,9 @@ const DivisionCase kDivisionCases[] = {
              "<detPag><tPag>22</tPag><vPag>5.18</vPag></detPag></pag>";
      },
      48,
-     {padded("0x02", "Outros - Vale Cultura", "4,00"), padded("0x02", "PIX Estático", "5,00"),
-      padded("0x02", "Pagamento Eletrônico não Informado", "5,18"),
-      padded("0x02", "Troco R$", "0,00"), "0x03|" + kDashes48}},
+     {padded("0x20", "Outros - Vale Cultura", "4,00"), padded("0x20", "PIX Estático", "5,00"),
+      padded("0x20", "Pagamento Eletrônico não Informado", "5,18"),
+      padded("0x20", "Troco R$", "0,00"), "0x21|" + kDashes48}},
     // Before version 4.00 there was no change to show.
     {"NoChangeLineBeforeVersion4",
      [](NfceDocument& d) {
@@ -255,7 +302,7 @@ const DivisionCase kDivisionCases[] = {
          d.payments = "<pag><tPag>01</tPag><vPag>14.18</vPag></pag>";
      },
      48,
-     {padded("0x02", "Dinheiro", "14,18"), "0x03|" + kDashes48}},
+     {padded("0x20", "Dinheiro", "14,18"), "0x21|" + kDashes48}},
     {"ConsumerWithDeliveryAddress",
      [](NfceDocument& d) {
          d.dest =
@@ -264,9 +311,9 @@ const DivisionCase kDivisionCases[] = {
              "</xBairro><cMun>3509502</cMun><xMun>CAMPINAS</xMun><UF>SP</UF></enderDest></dest>";
      },
      48,
-     {line("0x106", "CONSUMIDOR CPF: 412.587.369-00"), line("0x102", "MARIA DA CONCEIÇÃO"),
-      line("0x102", "AVENIDA BRASIL, 77, APTO 12, JARDIM, CAMPINAS -"), line("0x102", "SP"),
-      "0x03|" + kDashes48}},
+     {line("0x124", "CONSUMIDOR CPF: 412.587.369-00"), line("0x120", "MARIA DA CONCEIÇÃO"),
+      line("0x120", "AVENIDA BRASIL, 77, APTO 12, JARDIM, CAMPINAS -"), line("0x120", "SP"),
+      "0x21|" + kDashes48}},
     // The tax authority's messages: the issuer's and the authorisation's.
     {"FiscalMessages",
      [](NfceDocument& d) {
@@ -277,10 +324,10 @@ const DivisionCase kDivisionCases[] = {
                            "<cMsg>1</cMsg><xMsg>Cupom sorteio 1234</xMsg>");
      },
      48,
-     {padded("0x02", "Troco R$", "5,82"), "0x03|" + kDashes48,
-      line("0x102", "Documento emitido por ME ou EPP optante pelo"), line("0x102", "Simples"),
-      line("0x102", "Cupom sorteio 1234"), "0x03|" + kDashes48,
-      line("0x106", "Consulte pela Chave de Acesso em")}},
+     {padded("0x20", "Troco R$", "5,82"), "0x21|" + kDashes48,
+      line("0x120", "Documento emitido por ME ou EPP optante pelo"), line("0x120", "Simples"),
+      line("0x120", "Cupom sorteio 1234"), "0x21|" + kDashes48,
+      line("0x124", "Consulte pela Chave de Acesso em")}},
 };
 
 class NfceDivisionTest : public NfceTest, public ::testing::WithParamInterface<DivisionCase> {};
@@ -288,6 +335,7 @@ class NfceDivisionTest : public NfceTest, public ::testing::WithParamInterface<D
 TEST_P(NfceDivisionTest, LinesAndAttributes) {
     const DivisionCase& division = GetParam();
     libraryState().lineColumns = division.columns;
+    ASSERT_EQ(VEK_DefineOpcao("LarguraPapel", division.paper), 1);
     NfceDocument document;
     division.change(document);
     ASSERT_EQ(print(document), 1);
@@ -314,16 +362,16 @@ const MessageCase kMessageCases[] = {
     {"Homologation",
      "2",
      "1",
-     {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x106", "FISCAL"),
-      "0x03|" + kDashes48}},
+     {line("0x124", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x124", "FISCAL"),
+      "0x21|" + kDashes48}},
     // The contingency is not this division's: it is below the issuer and
     // the identification.
     {"Contingency", "1", "9", {}},
     {"HomologationInContingency",
      "2",
      "4",
-     {line("0x106", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x106", "FISCAL"),
-      "0x03|" + kDashes48}},
+     {line("0x124", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR"), line("0x124", "FISCAL"),
+      "0x21|" + kDashes48}},
 };
 
 class NfceMessageTest : public NfceTest, public ::testing::WithParamInterface<MessageCase> {};
@@ -334,9 +382,9 @@ TEST_P(NfceMessageTest, TheFiscalMessageFollowsEnvironmentAndEmission) {
     document.ide = std::string("<mod>65</mod><serie>1</serie><nNF>77</nNF><tpEmis>") +
                    message.tpEmis + "</tpEmis><tpAmb>" + message.tpAmb + "</tpAmb>";
     ASSERT_EQ(print(document), 1);
-    std::vector<std::string> expected = {padded("0x02", "Troco R$", "5,82"), "0x03|" + kDashes48};
+    std::vector<std::string> expected = {padded("0x20", "Troco R$", "5,82"), "0x21|" + kDashes48};
     expected.insert(expected.end(), message.lines.begin(), message.lines.end());
-    expected.push_back(line("0x106", "Consulte pela Chave de Acesso em"));
+    expected.push_back(line("0x124", "Consulte pela Chave de Acesso em"));
     EXPECT_TRUE(containsRun(receiptListing(), expected));
 }
 
@@ -352,12 +400,12 @@ struct EmissionCase {
     std::vector<std::string> identification;  // from the NFC-e number to the QR code
 };
 
-const std::string kNumber = line("0x106", "NFC-e nº 77 Série 1 15/12/2026 10:42:17");
-const std::string kProtocol = line("0x102", "Protocolo de Autorização: 135260000000077");
-const std::string kAuthorised = line("0x102", "Data de Autorização: 15/12/2026 10:42:59");
-const std::string kOffline = line("0x106", "EMITIDA EM CONTINGÊNCIA");
-const std::string kPending = line("0x106", "Pendente de autorização");
-const std::string kEpecLine = line("0x106", "DANFE-NFC-e Impresso em contingência - EPEC");
+const std::string kNumber = line("0x124", "NFC-e nº 77 Série 1 15/12/2026 10:42:17");
+const std::string kProtocol = line("0x120", "Protocolo de Autorização: 135260000000077");
+const std::string kAuthorised = line("0x120", "Data de Autorização: 15/12/2026 10:42:59");
+const std::string kOffline = line("0x124", "EMITIDA EM CONTINGÊNCIA");
+const std::string kPending = line("0x124", "Pendente de autorização");
+const std::string kEpecLine = line("0x124", "DANFE-NFC-e Impresso em contingência - EPEC");
 
 const EmissionCase kEmissionCases[] = {
     {"Normal", "1", "100", {}, {kNumber, kProtocol, kAuthorised, "0x100|"}},
@@ -365,27 +413,27 @@ const EmissionCase kEmissionCases[] = {
     {"OfflinePending",
      "9",
      "",
-     {kOffline, "0x03|" + kDashes48},
+     {kOffline, "0x21|" + kDashes48},
      {kNumber, kOffline, kPending, "0x100|"}},
     // Authorised later: the protocol, not "pending".
     {"OfflineAuthorised",
      "9",
      "100",
-     {kOffline, "0x03|" + kDashes48},
+     {kOffline, "0x21|" + kDashes48},
      {kNumber, kOffline, kProtocol, kAuthorised, "0x100|"}},
     // A protocol that authorises nothing is no protocol to print.
     {"OfflineWithARejection",
      "9",
      "204",
-     {kOffline, "0x03|" + kDashes48},
+     {kOffline, "0x21|" + kDashes48},
      {kNumber, kOffline, kPending, "0x100|"}},
     {"Epec",
      "4",
      "",
-     {kEpecLine, "0x03|" + kDashes48},
-     {kNumber, kEpecLine, line("0x102", "Regularmente recebido pela administração"),
-      line("0x102", "tributária autorizadora"),
-      line("0x102", "Entrada em contingência: 15/12/2026 10:40:05"), "0x100|"}},
+     {kEpecLine, "0x21|" + kDashes48},
+     {kNumber, kEpecLine, line("0x120", "Regularmente recebido pela administração"),
+      line("0x120", "tributária autorizadora"),
+      line("0x120", "Entrada em contingência: 15/12/2026 10:40:05"), "0x100|"}},
 };
 
 class NfceEmissionTest : public NfceTest, public ::testing::WithParamInterface<EmissionCase> {};
@@ -403,10 +451,10 @@ TEST_P(NfceEmissionTest, TheContingencyBelowTheIssuerAndTheIdentification) {
     protocol.replace(protocol.find("<cStat>100"), 10, std::string("<cStat>") + emission.status);
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
-    std::vector<std::string> header = {line("0x102", "CNPJ 31.857.429/0001-23 IE 244381957113"),
-                                       "0x03|" + kDashes48};
+    std::vector<std::string> header = {line("0x120", "CNPJ 31.857.429/0001-23 IE 244381957113"),
+                                       "0x21|" + kDashes48};
     header.insert(header.end(), emission.belowIssuer.begin(), emission.belowIssuer.end());
-    header.push_back(line("0x106", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal"));
+    header.push_back(line("0x124", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal"));
     std::string all;
     for (const std::string& entry : listing) all += entry + "\n";
     EXPECT_TRUE(containsRun(listing, header)) << all;
@@ -432,9 +480,9 @@ TEST_F(NfceTest, AContingencyDocumentWithoutProtocolHasNoAuthorisationLines) {
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
     EXPECT_TRUE(containsRun(
-        listing, {line("0x106", "NFC-e nº 9 Série 2 15/12/2026 11:03:09"),
-                  line("0x106", "EMITIDA EM CONTINGÊNCIA"),
-                  line("0x106", "Pendente de autorização"), "0x100|", "attributes|0x100"}));
+        listing, {line("0x124", "NFC-e nº 9 Série 2 15/12/2026 11:03:09"),
+                  line("0x124", "EMITIDA EM CONTINGÊNCIA"),
+                  line("0x124", "Pendente de autorização"), "0x100|", "attributes|0x100"}));
     for (const std::string& entry : listing) EXPECT_EQ(entry.find("Protocolo"), std::string::npos);
 }
 
@@ -444,9 +492,9 @@ TEST_F(NfceTest, TheSummaryLeavesOutOnlyTheItemDetail) {
         ASSERT_EQ(print(NfceDocument(), type), 1);
         std::vector<std::string> listing = receiptListing();
         bool summary = type == 'S' || type == 's';
-        EXPECT_EQ(containsRun(listing, {line("0x02", "1001 PÃO FRANCÊS")}), !summary) << type;
-        EXPECT_EQ(containsRun(listing, {line("0x06", "Código | Descrição")}), !summary) << type;
-        EXPECT_TRUE(containsRun(listing, {padded("0x02", "Qtde. total de itens", "1")})) << type;
+        EXPECT_EQ(containsRun(listing, {line("0x20", "1001 PÃO FRANCÊS")}), !summary) << type;
+        EXPECT_EQ(containsRun(listing, {line("0x24", "Código | Descrição")}), !summary) << type;
+        EXPECT_TRUE(containsRun(listing, {padded("0x20", "Qtde. total de itens", "1")})) << type;
         EXPECT_TRUE(containsRun(listing, {"raster|28x224"})) << type;
     }
 }
@@ -467,12 +515,12 @@ TEST_F(NfceTest, ControlCharactersInTextsPrintAsBlanks) {
     document.dest = "<dest><CPF>41258736900</CPF><xNome>ANA\nMARIA</xNome></dest>";
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
-    EXPECT_TRUE(containsRun(listing, {line("0x10A", "A @B"), line("0x102", "A @B")}));
-    EXPECT_TRUE(containsRun(listing, {line("0x106", "CONSUMIDOR CPF: 412.587.369-00"),
-                                      line("0x102", "ANA"), line("0x102", "MARIA")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x128", "A @B"), line("0x120", "A @B")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x124", "CONSUMIDOR CPF: 412.587.369-00"),
+                                      line("0x120", "ANA"), line("0x120", "MARIA")}));
     // The description is wrapped: its line end starts a line.
-    EXPECT_TRUE(containsRun(listing, {line("0x02", "1  PÃO d FRANCÊS V"), line("0x02", "X"),
-                                      padded("0x02", "", "1 U N x 1,00  1,00")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x20", "1  PÃO d FRANCÊS V"), line("0x20", "X"),
+                                      padded("0x20", "", "1 U N x 1,00  1,00")}));
     // No byte below a blank but the line ends, and no DEL, between the
     // commands of any line.
     for (const ListingEntry& entry : parseCommandFile(device_->writes[0])) {
@@ -501,14 +549,14 @@ TEST_F(NfceTest, LongValuesWrapAtBlanksAndAreCutOnlyInAWordWiderThanTheLine) {
     document.emit = "<emit><xFant>" + trade + "</xFant><xNome>X</xNome></emit>";
     ASSERT_EQ(print(document), 1);
     std::vector<std::string> listing = receiptListing();
-    EXPECT_TRUE(containsRun(listing, {line("0x02", "1"), line("0x02", std::string(45, 'A') + "ÇÃO"),
-                                      line("0x02", "FINAL DO AMBIENTE DE HOMOLOGAÇÃO"),
-                                      padded("0x02", "", "1 UN x 1,00  1,00")}));
-    EXPECT_TRUE(containsRun(listing, {line("0x02", std::string(47, '7') + "Ç"), line("0x02", "Ç X"),
-                                      padded("0x02", "", "1 UN x 1,00  1,00")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x20", "1"), line("0x20", std::string(45, 'A') + "ÇÃO"),
+                                      line("0x20", "FINAL DO AMBIENTE DE HOMOLOGAÇÃO"),
+                                      padded("0x20", "", "1 UN x 1,00  1,00")}));
+    EXPECT_TRUE(containsRun(listing, {line("0x20", std::string(47, '7') + "Ç"), line("0x20", "Ç X"),
+                                      padded("0x20", "", "1 UN x 1,00  1,00")}));
     // Double width: 24 columns, the word wider than them broken at 24.
     EXPECT_TRUE(
-        containsRun(listing, {line("0x10A", std::string(23, 'B') + "Ã"), line("0x10A", "Ã")}));
+        containsRun(listing, {line("0x128", std::string(23, 'B') + "Ã"), line("0x128", "Ã")}));
 }
 
 TEST_F(NfceTest, TheAccessKeyIsElevenGroupsOfFour) {
@@ -815,6 +863,15 @@ TEST(NfceTextTest, WrappingBreaksAtBlanksAndKeepsLineEnds) {
     EXPECT_EQ(wrapText("ÇÇÇÇÇ", 2), (Lines{"ÇÇ", "ÇÇ", "Ç"}));
     EXPECT_EQ(wrapText("", 5), (Lines{""}));
     EXPECT_EQ(fitText("ÃÃÃ", 2), "ÃÃ");
+    // URLs and keys also break just after a separator, the last the line
+    // holds; a run without one is cut at the width.
+    const LineBreaks url = LineBreaks::Separators;
+    EXPECT_EQ(wrapText("https://a.b/cd?x=1&y=2", 8, url),
+              (Lines{"https://", "a.b/cd?", "x=1&y=2"}));
+    EXPECT_EQ(wrapText("ab/cdef", 4), (Lines{"ab/c", "def"}));
+    EXPECT_EQ(wrapText("ab/cdef", 4, url), (Lines{"ab/", "cdef"}));
+    EXPECT_EQ(wrapText("abc/defghijkl", 4, url), (Lines{"abc/", "defg", "hijk", "l"}));
+    EXPECT_EQ(wrapText("a.b c/d", 5, url), (Lines{"a.b", "c/d"}));
 }
 
 }  // namespace

@@ -230,6 +230,45 @@ TEST_F(PrintersTest, FreeingAPrinterWaitsForTheCallInProgress) {
     EXPECT_EQ(onDefault->bytes(), "then");
 }
 
+TEST_F(PrintersTest, ACallInProgressHoldsOnlyItsOwnPrinter) {
+    // The held call is on the default printer, whose options a new printer
+    // copies.
+    std::shared_ptr<Journal> heldJournal = journalHere();
+    const int held = 0;
+    int free = 0;
+    std::shared_ptr<Journal> freeJournal = newPrinterWithJournal(free);
+    int other = 0;
+    std::shared_ptr<Journal> otherJournal = newPrinterWithJournal(other);
+    heldJournal->holdWrites = true;
+    std::thread waiting([held] {
+        ASSERT_EQ(VEK_SelecionaImpressora(held), 1);
+        EXPECT_EQ(VEK_ImprimeTexto("held"), 1);
+    });
+    {
+        std::unique_lock<std::mutex> lock(heldJournal->mutex);
+        ASSERT_TRUE(heldJournal->changed.wait_for(lock, std::chrono::seconds(60),
+                                                  [&] { return heldJournal->writeWaiting; }));
+    }
+    // The other printers and the printer functions go on.
+    auto others = std::async(std::launch::async, [free, other] {
+        int done = VEK_SelecionaImpressora(free) + VEK_ImprimeTexto("free");
+        done += VEK_SelecionaImpressora(other) + VEK_ImprimeTexto("other");
+        return done + (VEK_CriaImpressora() > 0 ? 1 : 0);
+    });
+    bool ranMeanwhile = others.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(heldJournal->mutex);
+        heldJournal->holdWrites = false;
+        heldJournal->changed.notify_all();
+    }
+    waiting.join();
+    EXPECT_TRUE(ranMeanwhile);
+    EXPECT_EQ(others.get(), 5);
+    EXPECT_EQ(freeJournal->bytes(), "free");
+    EXPECT_EQ(otherJournal->bytes(), "other");
+    EXPECT_EQ(heldJournal->bytes(), "held");
+}
+
 TEST_F(PrintersTest, TheUnloadClosesThePortOfEveryPrinter) {
     std::vector<std::shared_ptr<Journal>> journals;
     for (int i = 0; i < 3; ++i) {

@@ -56,7 +56,7 @@ TEST_P(ReceiptCodePageTest, CfeSaleAndNfcePrintTheNamedPage) {
                 "</xFant></emit>";
     std::string path = writeDocument(nfce.xml(), "nfce.xml");
     ASSERT_EQ(VEK_ImprimeNFCe(path.c_str(), 'F'), 1);
-    EXPECT_TRUE(contains(printedLines(), "0x10A|" + GetParam().printed));
+    EXPECT_TRUE(contains(printedLines(), "0x128|" + GetParam().printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReceiptCodePageTest, ::testing::ValuesIn(kPageCases),

@@ -34,16 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{0x04, "\x1B\x45\x01"},
         AttributeCase{0x08, std::string("\x1B\x45\x00\x1D\x21\x10", 6)},
         AttributeCase{0x10, std::string("\x1B\x45\x00\x1B\x2D\x02", 6)},
-        AttributeCase{0x20, std::string("\x1B\x45\x00", 3)},
+        AttributeCase{0x20, std::string("\x1B\x4D\x00\x1B\x45\x00", 6)},
         AttributeCase{0x40, std::string("\x1B\x45\x00\x1B\x61\x00", 6)},
         AttributeCase{0x80, std::string("\x1B\x45\x00\x1B\x61\x02", 6)},
         AttributeCase{0x100, std::string("\x1B\x45\x00\x1B\x61\x01", 6)},
         AttributeCase{0x106, "\x1B\x4D\x01\x1B\x45\x01\x1B\x61\x01"},
         AttributeCase{0x108, std::string("\x1B\x45\x00\x1D\x21\x10\x1B\x61\x01", 9)},
         // Centred comes before left and right, whatever the bit order.
-        AttributeCase{0x1FF, std::string("\x1D\x21\x00\x1B\x4D\x01\x1B\x45\x01\x1D\x21\x10"
-                                         "\x1B\x2D\x02\x1B\x61\x01\x1B\x61\x00\x1B\x61\x02",
-                                         24)}),
+        AttributeCase{0x1FF, std::string("\x1D\x21\x00\x1B\x4D\x00\x1B\x4D\x01\x1B\x45\x01"
+                                         "\x1D\x21\x10\x1B\x2D\x02\x1B\x61\x01\x1B\x61\x00"
+                                         "\x1B\x61\x02",
+                                         27)}),
     [](const auto& info) { return "Bits" + std::to_string(info.param.attributes); });
 
 class WriteLineTest : public ReceiptTest {};

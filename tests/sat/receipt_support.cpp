@@ -65,6 +65,7 @@ bool parseGroup(const std::string& b, std::size_t& at, unsigned& bits) {
     std::size_t i = at;
     bits = 0;
     if (has(b, i, "\x1D\x21\x00", 3)) bits |= 0x01, i += 3;
+    if (has(b, i, "\x1B\x4D\x00", 3)) bits |= 0x20, i += 3;
     if (has(b, i, "\x1B\x4D\x01", 3)) bits |= 0x02, i += 3;
     if (has(b, i, "\x1B\x45\x01", 3)) {
         bits |= 0x04;
@@ -185,6 +186,7 @@ std::vector<std::string> describe(const std::vector<ListingEntry>& entries) {
 std::string attributeBytes(unsigned a) {
     std::string out;
     if (a & 0x01) out += std::string("\x1D\x21\x00", 3);
+    if (a & 0x20) out += std::string("\x1B\x4D\x00", 3);
     if (a & 0x02) out += "\x1B\x4D\x01";
     out += (a & 0x04) ? std::string("\x1B\x45\x01") : std::string("\x1B\x45\x00", 3);
     if (a & 0x08) out += "\x1D\x21\x10";

@@ -38,6 +38,7 @@ struct LintCase {
     const char* name;
     std::string bytes;
     std::vector<std::string> checks;  // the warnings, in order
+    int paper = kPaper80Dots;         // the roll's printable dots
 };
 
 const LintCase kCases[] = {
@@ -65,6 +66,29 @@ const LintCase kCases[] = {
     {"QrCodeLargerThanThePaper",
      kCentre + qrCode(kUrl + std::string(300, '7'), 16),
      {"larger-than-paper"}},
+    // On 58 mm paper: 32 columns of font A and 42 of font B fit, one more
+    // runs past the paper's edge (a receipt laid out for 80 mm); within a
+    // print area the host narrowed it is the print area's warning.
+    {"FullLinesOn58mmPaper",
+     std::string(32, 'x') + "\n" + b({0x1B, 0x4D, 0x01}) + std::string(42, 'y') + "\n",
+     {},
+     kPaper58Dots},
+    {"TextPastThe58mmPaper", std::string(48, 'x') + "\n", {"text-past-paper"}, kPaper58Dots},
+    {"FontBPastThe58mmPaper",
+     b({0x1B, 0x4D, 0x01}) + std::string(43, 'y') + "\n",
+     {"text-past-paper"},
+     kPaper58Dots},
+    {"TextWiderThanANarrowedPrintAreaOn58mm",
+     b({0x1D, 0x57, 0xC8, 0x00}) + std::string(20, 'x') + "\n",
+     {"text-too-wide"},
+     kPaper58Dots},
+    // A QR code of 14-dot modules, over 400 dots wide: it fits on 80 mm
+    // paper, not on 58 mm.
+    {"QrCodeThatFits80mmOnly", kCentre + kGap + qrCode(kUrl, 14) + kGap, {}},
+    {"QrCodeLargerThanThe58mmPaper",
+     kCentre + kGap + qrCode(kUrl, 14) + kGap,
+     {"larger-than-paper"},
+     kPaper58Dots},
 };
 
 void PrintTo(const LintCase& c, std::ostream* out) {
@@ -75,7 +99,7 @@ class Lint : public ::testing::TestWithParam<LintCase> {};
 
 TEST_P(Lint, WarnsOfWhatARealPrinterPrintsBadly) {
     const LintCase& c = GetParam();
-    VirtualPrinter printer;
+    VirtualPrinter printer(c.paper);
     printer.receive(c.bytes);
     printer.finish();
     auto receipts = printer.receipts();

@@ -292,6 +292,33 @@ TEST(Program, HoldsWhatArrivesUntilThePaperIsBack) {
               std::string::npos);
 }
 
+// With --no-process-id the program answers nothing to GS ( H, as a printer
+// that does not know it: the reply to the request behind it comes first.
+TEST(Program, WithNoProcessIdLeavesTheProcessIdUnanswered) {
+    RunningProgram program({"tcp", "--address", "127.0.24.20:9100", "--no-process-id"});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.readLine(), "ready 127.0.24.20:9100");
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9100);
+    ::inet_pton(AF_INET, "127.0.24.20", &to.sin_addr);
+    ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string job = std::string(
+        "\x1d(H\x06\x00\x30\x30"
+        "0001"
+        "\x10\x04\x01",
+        14);
+    ASSERT_EQ(::send(s, job.data(), job.size(), MSG_NOSIGNAL), static_cast<ssize_t>(job.size()));
+    char reply = 0;
+    pollfd pfd{s, POLLIN, 0};
+    ASSERT_GT(::poll(&pfd, 1, 10000), 0);
+    ASSERT_EQ(::recv(s, &reply, 1, 0), 1);
+    EXPECT_EQ(reply, '\x16');
+    ::close(s);
+    EXPECT_EQ(program.quit(), 0);
+}
+
 // With --web the program serves the live view too, on any free port when
 // given port 0, and names its address; the page sees the changes made on
 // standard input.

@@ -255,8 +255,19 @@ TEST_F(WebViewTest, ShowsTheReceiptNotYetCutAndThePrinter) {
     ASSERT_TRUE(held);
     EXPECT_TRUE(contains(held->body,
                          "\"printer\":{\"address\":\"127.0.3.7:9100\",\"holding\":true,\"held\":5,"
-                         "\"status\":{\"1\":\"1E\",\"2\":\"32\",\"3\":\"12\",\"4\":\"72\"}}"))
+                         "\"status\":{\"1\":\"1E\",\"2\":\"32\",\"3\":\"12\",\"4\":\"72\"},"
+                         "\"asb\":{\"enabled\":\"00\",\"packet\":\"\"}}"))
         << held->body;
+
+    // Automatic status back shows what it sends: the kinds enabled and the
+    // newest packet, here the one of the paper coming back.
+    printer_.receive(std::string("\x1D\x61\x0A", 3));
+    ASSERT_TRUE(printer_.changeStatus("paper-end", "off"));
+    auto automatic = client_->Get("/api/receipts");
+    ASSERT_TRUE(automatic);
+    EXPECT_TRUE(
+        contains(automatic->body, "\"asb\":{\"enabled\":\"0A\",\"packet\":\"14 00 00 00\"}"))
+        << automatic->body;
 }
 
 // A reply holds at most `limit` receipts and about kMaxReplyBytes; "more"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "port_list.h"
+#include "receipt_picture.h"
 #include "symbol_checks.h"
 
 namespace quilvane::cli {
@@ -21,6 +22,10 @@ const char* const kImages = "Images";
 const char* const kReceipts = "CF-e SAT receipts";
 const char* const kNfceReceipts = "NFC-e receipts";
 const char* const kLibrary = "Printer and library";
+
+const char* const kConfirmHelp =
+    "Then wait for the printer's confirmation that it printed the receipt "
+    "(VEK_ConfirmaImpressao); exit status 1 when it does not confirm";
 
 // ---- Values ---------------------------------------------------------------
 
@@ -138,6 +143,26 @@ int done(const Session& session, const std::string& subcommand, const char* func
                                 ": " + hint);
 }
 
+// --confirm of the receipt subcommands: once the receipt went out, the
+// printer's confirmation that it printed it (VEK_ConfirmaImpressao with the
+// library's default limit).
+// A confirmation's result; when it failed, the printer's status now says
+// why (VEK_Le_Status), and --verbose the library's own reason.
+int confirmation(const Session& session, const std::string& subcommand, int timeoutMs,
+                 const std::string& what) {
+    int result = QUILVANE_FUNCTION(session, ConfirmaImpressao)(timeoutMs);
+    if (result == 1) return 0;
+    int status = QUILVANE_FUNCTION(session, Le_Status)();
+    return done(session, subcommand, "ConfirmaImpressao", result,
+                "the printer did not confirm " + what + "; its status now: " + statusWords(status) +
+                    " (" + std::to_string(status) + "); --verbose shows the library's reason");
+}
+
+int confirmed(const Session& session, const std::string& subcommand, bool confirm) {
+    if (!confirm) return 0;
+    return confirmation(session, subcommand, 0, "that it printed the receipt");
+}
+
 // The check of a file that the library is given by name: it must open.
 int readable(const char* subcommand, const std::string& path) {
     std::string why;
@@ -164,9 +189,11 @@ class Registry {
         subcommand->group(group);
         // The whole program's footer is not the subcommand's.
         subcommand->footer("");
-        commands_.push_back({name, needsPort, setting, std::move(check), std::move(run)});
+        commands_.push_back({name, needsPort, setting, std::move(check), std::move(run), nullptr});
         return subcommand;
     }
+    // The part just added draws its receipt when draws says so.
+    void drawsWhen(std::function<bool()> draws) { commands_.back().draws = std::move(draws); }
 
   private:
     CLI::App& app_;
@@ -436,6 +463,25 @@ void addStatus(Registry& registry) {
                  });
 }
 
+void addConfirm(Registry& registry) {
+    auto timeout = std::make_shared<int>(0);
+    CLI::App* confirm =
+        registry.add("confirm", kStatus,
+                     "Confirm that the printer has printed everything sent to it and is ready "
+                     "(VEK_ConfirmaImpressao); exit status 1 when it does not",
+                     true, false, [timeout](Session& session) {
+                         int status = confirmation(session, "confirm", *timeout,
+                                                   "that it printed everything and is ready");
+                         if (status == 0) printResult("printed and ready");
+                         return status;
+                     });
+    confirm
+        ->add_option("--timeout", *timeout,
+                     "How long to wait for the printer, in milliseconds; 0 for the "
+                     "library's default of 10 s")
+        ->check(kWholeNumber);
+}
+
 void addDrawerStatus(Registry& registry) {
     registry.add(
         "drawer-status", kStatus,
@@ -622,32 +668,113 @@ void addQrFile(Registry& registry) {
     file->add_option("TEXT", qrFile->text, "The text to encode")->required();
 }
 
+// ---- Receipts ----------------------------------------------------------------
+
+// Where a receipt goes instead of the printer, and the paper it is laid out
+// for: the options --png and --paper of sat, sat-cancel and nfce.
+struct ReceiptOutput {
+    std::string png;  // empty: printed
+    int paper = 0;    // mm; 0 when not given
+};
+
+void addReceiptOutput(CLI::App* subcommand, ReceiptOutput& output) {
+    subcommand
+        ->add_option("--png", output.png,
+                     "Draw the receipt into this PNG file with the virtual printer's drawing "
+                     "instead of printing it: no printer, no --port (Linux builds)")
+        ->type_name("FILE");
+    subcommand
+        ->add_option("--paper", output.paper,
+                     "The paper roll in mm, 80 or 58: sets the library's LarguraPapel for this "
+                     "and the later parts of the run, and the width of the --png picture "
+                     "(default: 80 mm, and LarguraPapel left as it is)")
+        ->check(CLI::IsMember({58, 80}))
+        ->type_name("58|80");
+}
+
+// Why the PNG file cannot be written where it is asked for, checked before
+// anything is sent; empty when it can be tried.
+std::string pngProblem(const std::string& png) {
+    std::error_code error;
+    std::filesystem::path path(png);
+    if (std::filesystem::is_directory(path, error))
+        return png + " is a folder; give the PNG file to write with --png";
+    std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        return "the folder " + folder.string() + " of " + png +
+               " does not exist; make it first, or give another --png file";
+    return "";
+}
+
+// The check of a receipt part: its file, and the PNG file when it draws.
+int checkReceipt(const char* subcommand, const std::string& xml, const ReceiptOutput& output) {
+    if (int status = readable(subcommand, xml)) return status;
+    if (output.png.empty()) return 0;
+    std::string why = cannotDrawReceipts();
+    if (why.empty()) why = pngProblem(output.png);
+    return why.empty() ? 0 : fail(subcommand, why);
+}
+
+// Runs print, the part's call of the library, after setting the paper the
+// part gave; into the PNG file when it draws. A library without the option
+// LarguraPapel (or without VEK_DefineOpcao) lays the receipt out as it does.
+// --confirm of a receipt subcommand: a printer must be there to confirm, so
+// not with --png.
+void addConfirmFlag(CLI::App* subcommand, bool& confirm) {
+    subcommand->add_flag("--confirm", confirm, kConfirmHelp)->excludes("--png");
+}
+
+int runReceipt(Session& session, const char* subcommand, const ReceiptOutput& output,
+               const std::function<int()>& print) {
+    if (output.paper != 0) {
+        std::string paper = std::to_string(output.paper);
+        try {
+            QUILVANE_FUNCTION(session, DefineOpcao)("LarguraPapel", paper.c_str());
+        } catch (const MissingFunction&) {
+        }
+        session.setPaper(output.paper);
+    }
+    if (output.png.empty()) return print();
+    return drawReceipt(session, subcommand, session.paper() != 0 ? session.paper() : 80, output.png,
+                       print);
+}
+
 void addSat(Registry& registry) {
     struct SaleOptions {
         std::string xml;
         bool summary = false;
+        ReceiptOutput output;
+        bool confirm = false;
     };
     auto sale = std::make_shared<SaleOptions>();
     CLI::App* sat = registry.add(
         "sat", kReceipts,
         "Print the receipt extract of a CF-e SAT sale from its XML file "
-        "(VEK_ImprimeSAT)",
+        "(VEK_ImprimeSAT), or draw it into a PNG file (--png)",
         true, false,
         [sale](Session& session) {
-            int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
-                                                                sale->summary ? 'S' : 'F');
-            return done(session, "sat", "ImprimeSAT", result,
-                        "the XML file could not be loaded (it must be a well-formed CF-e), its "
-                        "QR code image could not be made in TEMP, the printer did not take "
-                        "every byte, or the port is not open");
+            return runReceipt(session, "sat", sale->output, [&session, sale] {
+                int result = QUILVANE_FUNCTION(session, ImprimeSAT)(sale->xml.c_str(),
+                                                                    sale->summary ? 'S' : 'F');
+                if (int status = done(session, "sat", "ImprimeSAT", result,
+                                      "the XML file could not be loaded (it must be a "
+                                      "well-formed CF-e), its QR code image could not be made "
+                                      "in TEMP, the printer did not take every byte, or the "
+                                      "port is not open"))
+                    return status;
+                return confirmed(session, "sat", sale->confirm);
+            });
         },
-        [sale](TextChecks&) { return readable("sat", sale->xml); });
+        [sale](TextChecks&) { return checkReceipt("sat", sale->xml, sale->output); });
+    registry.drawsWhen([sale] { return !sale->output.png.empty(); });
     sat->add_option("XML", sale->xml, "The CF-e XML file, a regular file")
         ->required()
         ->check(CLI::ExistingFile)
         ->check(kRegularFile);
     sat->add_flag("--summary", sale->summary,
                   "Print the summary receipt, without items and payments");
+    addReceiptOutput(sat, sale->output);
+    addConfirmFlag(sat, sale->confirm);
 }
 
 void addSatCancel(Registry& registry) {
@@ -655,55 +782,75 @@ void addSatCancel(Registry& registry) {
         std::string xml;
         std::string note;
         bool test = false;
+        ReceiptOutput output;
+        bool confirm = false;
     };
     auto cancel = std::make_shared<CancelOptions>();
     CLI::App* cancellation = registry.add(
         "sat-cancel", kReceipts,
         "Print the receipt extract of a CF-e SAT cancellation from its XML file "
-        "(VEK_ImprimeSAT_Cancelamento)",
+        "(VEK_ImprimeSAT_Cancelamento), or draw it into a PNG file (--png)",
         true, false,
         [cancel](Session& session) {
-            int result = QUILVANE_FUNCTION(session, ImprimeSAT_Cancelamento)(
-                cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
-            return done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
-                        "the XML file could not be loaded (it must be a well-formed CF-e "
-                        "cancellation), its QR code image could not be made in TEMP, the "
-                        "printer did not take every byte, or the port is not open");
+            return runReceipt(session, "sat-cancel", cancel->output, [&session, cancel] {
+                int result = QUILVANE_FUNCTION(session, ImprimeSAT_Cancelamento)(
+                    cancel->xml.c_str(), cancel->note.c_str(), cancel->test ? "N" : "");
+                if (int status = done(session, "sat-cancel", "ImprimeSAT_Cancelamento", result,
+                                      "the XML file could not be loaded (it must be a "
+                                      "well-formed CF-e cancellation), its QR code image could "
+                                      "not be made in TEMP, the printer did not take every "
+                                      "byte, or the port is not open"))
+                    return status;
+                return confirmed(session, "sat-cancel", cancel->confirm);
+            });
         },
-        [cancel](TextChecks&) { return readable("sat-cancel", cancel->xml); });
+        [cancel](TextChecks&) { return checkReceipt("sat-cancel", cancel->xml, cancel->output); });
+    registry.drawsWhen([cancel] { return !cancel->output.png.empty(); });
     cancellation->add_option("XML", cancel->xml, "The cancellation's CF-e XML file, a regular file")
         ->required()
         ->check(CLI::ExistingFile)
         ->check(kRegularFile);
     cancellation->add_option("--note", cancel->note, "A text for the call log");
     cancellation->add_flag("--test-document", cancel->test, "Mark the receipt as a test document");
+    addReceiptOutput(cancellation, cancel->output);
+    addConfirmFlag(cancellation, cancel->confirm);
 }
 
 void addNfce(Registry& registry) {
     struct NfceOptions {
         std::string xml;
         bool summary = false;
+        ReceiptOutput output;
+        bool confirm = false;
     };
     auto options = std::make_shared<NfceOptions>();
     CLI::App* nfce = registry.add(
         "nfce", kNfceReceipts,
         "Print the DANFE NFC-e from an NFC-e XML file, authorised or in contingency "
-        "(VEK_ImprimeNFCe)",
+        "(VEK_ImprimeNFCe), or draw it into a PNG file (--png)",
         true, false,
         [options](Session& session) {
-            int result = QUILVANE_FUNCTION(session, ImprimeNFCe)(options->xml.c_str(),
-                                                                 options->summary ? 'S' : 'F');
-            return done(session, "nfce", "ImprimeNFCe", result,
-                        "the XML file could not be printed (it must be a well-formed NFC-e, "
-                        "model 65, with one nfeProc or NFe root) or the port is not open");
+            return runReceipt(session, "nfce", options->output, [&session, options] {
+                int result = QUILVANE_FUNCTION(session, ImprimeNFCe)(options->xml.c_str(),
+                                                                     options->summary ? 'S' : 'F');
+                if (int status = done(session, "nfce", "ImprimeNFCe", result,
+                                      "the XML file could not be printed (it must be a "
+                                      "well-formed NFC-e, model 65, with one nfeProc or NFe "
+                                      "root) or the port is not open"))
+                    return status;
+                return confirmed(session, "nfce", options->confirm);
+            });
         },
-        [options](TextChecks&) { return readable("nfce", options->xml); });
+        [options](TextChecks&) { return checkReceipt("nfce", options->xml, options->output); });
+    registry.drawsWhen([options] { return !options->output.png.empty(); });
     nfce->add_option("FILE", options->xml, "The NFC-e XML file (nfeProc or NFe), a regular file")
         ->required()
         ->check(CLI::ExistingFile)
         ->check(kRegularFile);
     nfce->add_flag("--summary", options->summary,
                    "Print the summary DANFE, without the item detail");
+    addReceiptOutput(nfce, options->output);
+    addConfirmFlag(nfce, options->confirm);
 }
 
 // The identification reads fill a buffer of at least 51 bytes.
@@ -799,6 +946,7 @@ const Subcommand kSubcommands[] = {
     {"drawer-mode", addDrawerMode},
     {"raw", addRaw},
     {"status", addStatus},
+    {"confirm", addConfirm},
     {"drawer-status", addDrawerStatus},
     {"barcode", addBarcode},
     {"barcode-config", addBarcodeConfig},

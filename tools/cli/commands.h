@@ -28,6 +28,11 @@ struct Command {
     // Calls the library; returns the exit status, 0 when the function did its
     // work, 1 (with a message on standard error) when it did not.
     std::function<int(Session&)> run;
+    // Whether the part draws its receipt to a PNG file (--png) instead of
+    // printing it: then it needs no port, and opens one of its own. May be
+    // empty: the part never draws.
+    std::function<bool()> draws;
+    bool talksToPrinter() const { return needsPort && !(draws && draws()); }
 };
 
 // Adds the subcommand named only to app, or every subcommand when only is

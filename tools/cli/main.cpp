@@ -224,14 +224,24 @@ int main(int argc, char** argv) {
     int parsed = parseChain(std::vector<std::string>(argv + 1, argv + argc), globals, run);
     if (parsed >= 0) return parsed;
 
+    // A part that draws its receipt opens the library's port on a file of
+    // its own, which would close the printer of the parts that print.
+    const Command* drawing = nullptr;
     for (const Command& command : run)
-        if (command.needsPort && globals.port.empty())
+        if (command.draws && command.draws()) drawing = &command;
+    for (const Command& command : run)
+        if (drawing && command.talksToPrinter())
+            return usageError(drawing->name + " --png draws its receipt without a printer, and " +
+                              command.name +
+                              " talks to the printer: give them in runs of their own");
+    for (const Command& command : run)
+        if (command.talksToPrinter() && globals.port.empty())
             return usageError(command.name +
                               " talks to the printer: give its port with --port (COM1, "
                               "/dev/ttyUSB0, RAW:<queue>, /dev/usb/lp0, 192.168.0.50, "
                               "printer.local:9100) or set QUILVANE_PORT");
     for (const Command& command : run) {
-        if (!command.needsPort) continue;
+        if (!command.talksToPrinter()) continue;
         std::string why = portNameProblem(globals.port);
         if (!why.empty()) return usageError(why);
         break;
@@ -283,7 +293,7 @@ int main(int argc, char** argv) {
     try {
         for (const Command& command : run) {
             current = &command;
-            if (command.needsPort && !session.openPort(command.name)) return 1;
+            if (command.talksToPrinter() && !session.openPort(command.name)) return 1;
             int status = command.run(session);
             libraryMessages();
             if (status != 0) return status;

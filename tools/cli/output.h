@@ -48,4 +48,12 @@ std::string terminalCharacterSet();
 // read.
 bool readStandardInput(std::string& text, std::size_t most);
 
+#ifndef _WIN32
+// A file without a name in folder, read and written, appended to, which goes
+// with the process; -1 when none can be made there.
+int anonymousFile(const std::string& folder);
+// Such a file in TMPDIR, or /tmp when TMPDIR has none.
+int privateFile();
+#endif
+
 }  // namespace quilvane::cli

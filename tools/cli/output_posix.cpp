@@ -26,8 +26,8 @@ std::string localeCodeset() {
     return codeset;
 }
 
-// A file without a name in folder, which goes with the process; -1 when
-// none can be made there.
+}  // namespace
+
 int anonymousFile(const std::string& folder) {
     int file = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0600);
     if (file >= 0) return file;
@@ -38,7 +38,11 @@ int anonymousFile(const std::string& folder) {
     return file;
 }
 
-}  // namespace
+int privateFile() {
+    const char* folder = ::getenv("TMPDIR");
+    int file = folder && *folder ? anonymousFile(folder) : -1;
+    return file >= 0 ? file : anonymousFile("/tmp");
+}
 
 LibraryOutput::~LibraryOutput() {
     if (kept_ >= 0) ::close(kept_);
@@ -50,9 +54,7 @@ std::FILE* LibraryOutput::start() {
     if (results < 0) return stdout;
     // Appending, the library's writes land at the file's end however far
     // take() has emptied it.
-    const char* folder = ::getenv("TMPDIR");
-    int file = folder && *folder ? anonymousFile(folder) : -1;
-    if (file < 0) file = anonymousFile("/tmp");
+    int file = privateFile();
     int target = file >= 0 ? file : STDERR_FILENO;
     if (::dup2(target, STDOUT_FILENO) < 0) {
         if (file >= 0) ::close(file);

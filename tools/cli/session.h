@@ -58,6 +58,12 @@ class Session {
     void setConnectTimeout(int milliseconds) { connectTimeoutMs_ = milliseconds; }
     int connectTimeout() const { return connectTimeoutMs_; }
 
+    // The paper width a part of the run gave (--paper, 58 or 80 mm) and set
+    // as the library's LarguraPapel, which holds for the rest of the run; 0
+    // while none has.
+    void setPaper(int millimetres) { paper_ = millimetres; }
+    int paper() const { return paper_; }
+
     const std::string& port() const { return port_; }
     const Library& library() const { return library_; }
 
@@ -68,6 +74,7 @@ class Session {
     bool open_ = false;
     int serialRate_ = 19200;
     int connectTimeoutMs_ = 0;
+    int paper_ = 0;
 };
 
 // The function Name of quilvane.h, of the session's family, as its own type:

@@ -39,8 +39,8 @@ void Page::grow(int height) {
 }
 
 int Page::origin(const Layout& layout, int width) const {
-    int left = std::clamp(layout.leftMargin, 0, kPaperWidth);
-    int area = std::clamp(layout.printWidth, 0, kPaperWidth - left);
+    int left = std::clamp(layout.leftMargin, 0, width_);
+    int area = std::clamp(layout.printWidth, 0, width_ - left);
     if (layout.alignment == 1) return left + std::max(0, (area - width) / 2);
     if (layout.alignment == 2) return left + std::max(0, area - width);
     return left;
@@ -124,7 +124,7 @@ std::vector<Page::SymbolArea> Page::symbolsWithoutQuietZone() const {
     for (const SymbolArea& a : symbols_) {
         int left = a.x - a.quietX, right = a.x + a.width, top = a.y - a.quietY;
         int outerWidth = a.width + 2 * a.quietX;
-        bool inked = left < -kPaperEdge || right + a.quietX > kPaperWidth + kPaperEdge ||
+        bool inked = left < -kPaperEdge || right + a.quietX > width_ + kPaperEdge ||
                      paper_.inked(left, a.y, a.quietX, a.height) ||
                      paper_.inked(right, a.y, a.quietX, a.height) ||
                      (a.quietY > 0 && (paper_.inked(left, top, outerWidth, a.quietY) ||
@@ -158,7 +158,7 @@ Receipt Page::take() {
     grow(y_);
     receipt.paper = std::move(paper_);
     receipt.text = std::move(text_);
-    paper_ = Paper(kPaperWidth, 0);
+    paper_ = Paper(width_, 0);
     text_.clear();
     clearLine();
     y_ = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The paper: rows of glyphs, symbols and raster images laid out on the
-// 576 dots of an 80 mm printer, and the same lines as plain text.
+// printable dots of an 80 mm or a 58 mm roll, and the same lines as plain
+// text.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +14,32 @@
 
 namespace quilvane::vprinter {
 
+// The rolls the printer takes, by their printable dots at 203 dpi: 80 mm
+// paper prints 72 mm (576 dots, 48 columns of font A, 64 of font B), the
+// default; 58 mm paper prints 48 mm (384 dots, 32 and 42 columns).
+constexpr int kPaper80Dots = 576;
+constexpr int kPaper58Dots = 384;
+// The printable dots of a roll that many millimetres wide (58 or 80); 0 for
+// a width the printer does not take.
+constexpr int paperDots(int millimetres) {
+    return millimetres == 80 ? kPaper80Dots : millimetres == 58 ? kPaper58Dots : 0;
+}
+// The roll's width in millimetres (58 or 80) of that many printable dots.
+constexpr int paperMillimetres(int dots) {
+    return dots == kPaper58Dots ? 58 : 80;
+}
+
 // Where a line goes across the paper.
 struct Layout {
-    int leftMargin = 0;    // GS L, dots
-    int printWidth = 576;  // GS W, dots
-    int alignment = 0;     // ESC a: 0 left, 1 centre, 2 right
+    int leftMargin = 0;             // GS L, dots
+    int printWidth = kPaper80Dots;  // GS W, dots
+    int alignment = 0;              // ESC a: 0 left, 1 centre, 2 right
 };
 
 // One receipt: the paper up to a cut, its text and its events.
 struct Receipt {
     int number = 0;                 // 1 for the first receipt of a printer
-    Paper paper;                    // kPaperWidth dots wide
+    Paper paper;                    // the roll's printable dots wide
     std::vector<std::string> text;  // one UTF-8 line per printed line
     std::vector<Event> events;
     std::string textRendering() const;  // the lines joined, each ended by LF
@@ -31,8 +47,12 @@ struct Receipt {
 
 class Page {
   public:
-    static constexpr int kPaperWidth = 576;
-    // The white of an 80 mm roll on either side of the printed 72 mm.
+    // A page of paper that many printable dots wide (kPaper80Dots or
+    // kPaper58Dots).
+    explicit Page(int width = kPaper80Dots) : width_(width) {}
+    int width() const { return width_; }
+    // The white on either side of the printed width: 4 mm of an 80 mm roll,
+    // and no more is counted on the narrower one.
     static constexpr int kPaperEdge = 32;
     // The longest receipt: a whole roll, 80 m of paper at 203 dpi, or so
     // many lines (a line feed of 0 dots adds a line and no paper). Beyond
@@ -111,7 +131,8 @@ class Page {
     template <typename Picture>
     int block(const Picture& image, const Layout& layout, const std::string& text);
     int origin(const Layout& layout, int width) const;
-    Paper paper_{kPaperWidth, 0};
+    int width_;
+    Paper paper_{width_, 0};
     int y_ = 0;
     int x_ = 0;
     std::vector<Item> items_;
@@ -120,7 +141,7 @@ class Page {
     // on the bottom row as characters of different heights do on a printer.
     // As wide as the paper (what lies beyond is never printed) and as tall
     // as the tallest item, however many items are drawn over each other.
-    Paper line_{kPaperWidth, 0};
+    Paper line_{width_, 0};
     int lineWidth_ = 0;  // the furthest end of an item
     std::vector<std::string> text_;
     bool overflowed_ = false;

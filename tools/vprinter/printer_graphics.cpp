@@ -245,7 +245,7 @@ void PrinterState::graphicsCommand(const Command& command, const std::string& bo
             return;
         }
         // The print buffer holds what fits across the paper and so many rows.
-        int keptWidth = std::min(width, Page::kPaperWidth / static_cast<int>(bx));
+        int keptWidth = std::min(width, page_.width() / static_cast<int>(bx));
         int keptHeight = std::min(height, kMaxGraphicsHeight / static_cast<int>(by));
         Bitmap image(keptWidth, keptHeight);
         for (int y = 0; y < keptHeight; ++y)

@@ -15,7 +15,8 @@ std::string byteHex(std::uint8_t b) {
 
 }  // namespace
 
-PrinterState::PrinterState(Typeface& typeface) : typeface_(typeface) {
+PrinterState::PrinterState(Typeface& typeface, int paperWidth)
+    : typeface_(typeface), page_(paperWidth) {
     initialize();
 }
 
@@ -30,7 +31,7 @@ void PrinterState::initialize() {
     lineSpacing_ = 30;
     rightSpacing_ = 0;
     leftMargin_ = 0;
-    printWidth_ = Page::kPaperWidth;
+    printWidth_ = page_.width();
     tabs_.clear();
     for (int column = 8; column < 64; column += 8) tabs_.push_back(column);
     hriPosition_ = 0;
@@ -59,7 +60,7 @@ Receipt PrinterState::peek(bool withPaper) const {
         receipt.paper = page_.paperSoFar();
     else
         receipt.paper.height = page_.height();
-    receipt.paper.width = Page::kPaperWidth;
+    receipt.paper.width = page_.width();
     receipt.text = page_.lines();
     // The newest events: enough to show what is going on.
     std::size_t from = events_.size() > kPeekEvents ? events_.size() - kPeekEvents : 0;
@@ -120,8 +121,8 @@ Layout PrinterState::layout() const {
 }
 
 int PrinterState::printArea() const {
-    int left = std::clamp(leftMargin_, 0, Page::kPaperWidth);
-    return std::clamp(printWidth_, 0, Page::kPaperWidth - left);
+    int left = std::clamp(leftMargin_, 0, page_.width());
+    return std::clamp(printWidth_, 0, page_.width() - left);
 }
 
 void PrinterState::ignored(const Command& command, const std::string& why) {
@@ -237,14 +238,31 @@ void PrinterState::printCharacter(char32_t c) {
     if (widthScale_ > 1 || heightScale_ > 1) glyph = glyph.scaled(widthScale_, heightScale_);
     // A character that does not fit ends the line; it starts the next one.
     if (page_.lineX() + glyph.width > printArea() && !page_.lineEmpty()) {
-        if (!lineWrapped_)
-            warn("text-too-wide", {{"reason", "a line wider than the print area of " +
-                                                  number(printArea()) + " dots, wrapped"}});
+        if (!lineWrapped_) wrapWarning();
         lineFeed(lineSpacing_);
         lineWrapped_ = true;  // one warning for the whole line
     }
     if (glyph.width > printArea()) return;
     page_.place(glyph, glyph.width, utf8(c), m.width);
+}
+
+void PrinterState::wrapWarning() {
+    // Hosts lay receipts out for 80 mm paper unless told otherwise: on a
+    // narrower roll, a line that reaches its edge was most likely laid out
+    // for a wider one, which the reason says in columns.
+    int width = page_.width();
+    if (width < kPaper80Dots && std::clamp(leftMargin_, 0, width) + printArea() == width) {
+        warn("text-past-paper",
+             {{"reason", "a line of text past the edge of the paper: " +
+                             number(paperMillimetres(width)) + " mm paper prints " + number(width) +
+                             " dots, " + number(width / metricsOf(Font::A).width) +
+                             " columns in font A or " + number(width / metricsOf(Font::B).width) +
+                             " in font B; the printer wrapped it (was it laid out for 80 mm "
+                             "paper?)"}});
+        return;
+    }
+    warn("text-too-wide", {{"reason", "a line wider than the print area of " + number(printArea()) +
+                                          " dots, wrapped"}});
 }
 
 void PrinterState::lineFeed(int feed) {
@@ -422,8 +440,13 @@ void PrinterState::group(const Command& command) {
                 symbolCommand(command);
             else if (command.arg(0) == 'L')
                 graphicsCommand(command, command.bytes.substr(5));
+            else if (command.arg(0) == 'H')
+                responseRequest(command);
             else
                 ignored(command, "not drawn");
+            break;
+        case 'a':
+            automaticStatusBack(command);
             break;
         case '8':
             graphicsCommand(command, command.bytes.substr(7));
@@ -526,6 +549,97 @@ void PrinterState::statusRequest(const Command& command, int n) {
     auto reply = static_cast<std::uint8_t>(answer);
     replies_ += static_cast<char>(reply);
     event(Event("status", {{"request", "DLE EOT " + number(n)}, {"reply", byteHex(reply)}}));
+}
+
+// GS ( H fn 48, 1D 28 48 06 00 30 30 d1 d2 d3 d4: the process ID response.
+// The printer keeps the four bytes d1 to d4 with the data before them and
+// sends back 37 22 d1 d2 d3 d4 00 once that data is processed (printing
+// data: once it is printed). Here the commands are applied in the order they
+// came, so the reply goes out when the command's turn comes: after
+// everything before it was drawn, and on a printer that holds its input
+// while stopped only once it prints again. The printers' references take
+// pL pH 6 and m 48 only, and each of d1 to d4 from 20h to 7Eh (digits are
+// within that); other values are refused without a reply. The other
+// functions (fn 49, the offline response) are taken by their length and not
+// answered.
+void PrinterState::responseRequest(const Command& command) {
+    std::size_t size = command.arg(1) | (std::size_t(command.arg(2)) << 8);
+    if (command.arg(3) != 48) {
+        ignored(command, "no reply from this function");
+        return;
+    }
+    if (!answersProcessId) {
+        ignored(command, "process ID response switched off");
+        return;
+    }
+    std::string id = command.bytes.size() >= 11 ? command.bytes.substr(7, 4) : std::string();
+    bool valid = size == 6 && command.arg(4) == 48 && id.size() == 4;
+    for (unsigned char c : id) valid = valid && c >= 0x20 && c <= 0x7E;
+    if (!valid) {
+        ignored(command, "process ID parameters out of range");
+        return;
+    }
+    if (scripted(command, "GS ( H 48")) return;
+    std::string reply = "\x37\x22" + id + std::string(1, '\0');
+    replies_ += reply;
+    event(Event("process-id", {{"id", id}, {"reply", hexBytes(reply)}}));
+}
+
+// GS a n: automatic status back. n selects the kinds of status whose change
+// sends a packet: bit 0 the drawer sensor, bit 1 online or offline (the
+// cover among them), bit 2 errors, bit 3 the paper sensors; 0 turns it off.
+// Turning it on sends the packet once; each packet carries the whole state.
+void PrinterState::automaticStatusBack(const Command& command) {
+    asbMask_ = command.arg(0) & 0x0F;
+    if (asbMask_ == 0) {
+        event(Event("asb", {{"enabled", "off"}}));
+        return;
+    }
+    sendAutomaticStatus("enabled", false);
+}
+
+void PrinterState::sendAutomaticStatus(const std::string& reason, bool asNote) {
+    asbLast_ = automaticStatus(status);
+    replies_ += asbLast_;
+    Event e("asb", {{"reason", reason}, {"packet", hexBytes(asbLast_)}});
+    if (asNote)
+        note(std::move(e));
+    else
+        event(std::move(e));
+}
+
+void PrinterState::statusChanged(const PaperStatus& before) {
+    if (asbMask_ == 0) return;
+    auto stopped = [](const PaperStatus& s) { return s.offline || s.coverOpen || s.paperEnd; };
+    bool drawer = before.drawerHigh != status.drawerHigh;
+    bool online = stopped(before) != stopped(status) || before.offline != status.offline ||
+                  before.coverOpen != status.coverOpen;
+    bool paper = before.paperNearEnd != status.paperNearEnd || before.paperEnd != status.paperEnd;
+    if (!((drawer && (asbMask_ & 0x01)) || (online && (asbMask_ & 0x02)) ||
+          (paper && (asbMask_ & 0x08))))
+        return;
+    // The switches that changed, by the names the program and the live view use.
+    std::string reason;
+    auto add = [&](bool changed, const char* name) {
+        if (!changed) return;
+        if (!reason.empty()) reason += ',';
+        reason += name;
+    };
+    add(before.offline != status.offline, "offline");
+    add(before.coverOpen != status.coverOpen, "cover-open");
+    add(before.paperNearEnd != status.paperNearEnd, "paper-near-end");
+    add(before.paperEnd != status.paperEnd, "paper-end");
+    add(drawer, "drawer");
+    sendAutomaticStatus(reason, true);
+}
+
+std::string automaticStatus(const PaperStatus& status) {
+    bool offline = status.offline || status.coverOpen || status.paperEnd;
+    std::string packet(4, '\0');
+    packet[0] = static_cast<char>(0x10 | (status.drawerHigh ? 0x04 : 0) | (offline ? 0x08 : 0) |
+                                  (status.coverOpen ? 0x20 : 0));
+    packet[2] = static_cast<char>((status.paperNearEnd ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0));
+    return packet;
 }
 
 void PrinterState::identification(const Command& command) {

@@ -49,9 +49,19 @@ struct Identity {
 // another n.
 int statusReply(const PaperStatus& status, int n);
 
+// The four bytes of an automatic status packet (GS a) for that state: the
+// printer byte (bit 4 always set, bits 0, 1 and 7 never, which tells it from
+// the one-byte replies), the error byte, the paper sensor byte and a
+// reserved one.
+std::string automaticStatus(const PaperStatus& status);
+
 class PrinterState {
   public:
-    explicit PrinterState(Typeface& typeface = sharedTypeface());
+    // A printer with a roll of paperWidth printable dots (kPaper80Dots or
+    // kPaper58Dots): the print area, centring and what is cut at the edge
+    // follow it.
+    explicit PrinterState(Typeface& typeface = sharedTypeface(), int paperWidth = kPaper80Dots);
+    int paperWidth() const { return page_.width(); }
 
     void apply(const Command& command);
 
@@ -99,8 +109,22 @@ class PrinterState {
     // Events kept for one receipt; more are counted in one "dropped" event.
     static constexpr std::size_t kMaxEvents = 100000;
 
+    // Whether the printer answers GS ( H fn 48 with its process ID
+    // response; off, it takes the command and stays silent, as printers
+    // that do not know it do.
+    bool answersProcessId = true;
+
     // ESC @: print modes and settings back to their power-on values.
     void initialize();
+
+    // After a change of the sensors and switches from `before`: the
+    // automatic status packet, when GS a asked for the kind of status that
+    // changed (recorded as an "asb" event that starts no receipt).
+    void statusChanged(const PaperStatus& before);
+    // The status kinds GS a enabled (its n, bits 0 to 3), 0 when off.
+    int automaticStatusMask() const { return asbMask_; }
+    // The newest automatic status packet sent, empty before the first.
+    const std::string& lastAutomaticStatus() const { return asbLast_; }
 
   private:
     void event(Event e) {
@@ -118,12 +142,14 @@ class PrinterState {
     void ignored(const Command& command, const std::string& why);
     // A "warning" event of the receipt linter: what a real printer would
     // print badly or not at all. check names the rule ("quiet-zone",
-    // "text-too-wide", "unknown-command", "out-of-range",
+    // "text-too-wide", "text-past-paper", "unknown-command", "out-of-range",
     // "qr-module-too-small", "larger-than-paper"); the receipt ends with a
     // "lint" event that counts them.
     void warn(const std::string& check, std::vector<std::pair<std::string, std::string>> fields);
     void text(const std::string& bytes);
     void printCharacter(char32_t c);
+    // The linter's warning for a line that does not fit and wraps.
+    void wrapWarning();
     void lineFeed(int feed);
     void cut(const std::string& kind);
     Layout layout() const;
@@ -135,6 +161,9 @@ class PrinterState {
     void fieldSep(const Command& command);
     void statusRequest(const Command& command, int n);
     void identification(const Command& command);
+    void responseRequest(const Command& command);
+    void automaticStatusBack(const Command& command);
+    void sendAutomaticStatus(const std::string& reason, bool asNote);
     void barcode(const Command& command);
     void symbolCommand(const Command& command);
     void graphicsCommand(const Command& command, const std::string& body);
@@ -168,6 +197,8 @@ class PrinterState {
     std::vector<Receipt> receipts_;
     std::string replies_;
     int receiptNumber_ = 0;
+    int asbMask_ = 0;      // GS a n: the status kinds sent on their own
+    std::string asbLast_;  // the newest packet sent
 
     // Print modes.
     Font font_ = Font::A;
@@ -180,7 +211,7 @@ class PrinterState {
     int lineSpacing_ = 30;
     int rightSpacing_ = 0;
     int leftMargin_ = 0;
-    int printWidth_ = Page::kPaperWidth;
+    int printWidth_ = kPaper80Dots;
     std::vector<int> tabs_;  // in columns
 
     // GS k settings.

@@ -15,6 +15,10 @@ namespace quilvane::vprinter {
 
 namespace {
 
+// How long the serving loop waits for the terminal before it looks for
+// replies the printer sends on its own.
+constexpr int kWakeMs = 10;
+
 // Writes all bytes to the terminal, waiting for room as long as its host
 // does not read, but no longer than until a stop is asked on stopFd: a host
 // that never reads its replies must not keep the printer from ending.
@@ -99,13 +103,27 @@ PtyTransport::~PtyTransport() {
 
 void PtyTransport::serve() {
     char buffer[4096];
+    // Sends a reply; false once a stop was asked for.
+    auto answer = [&](const std::string& reply) {
+        if (writeAll(master_, reply, stopPipe_[0])) {
+            printer_.noteReplySent();
+            return true;
+        }
+        pollfd stop{stopPipe_[0], POLLIN, 0};
+        return ::poll(&stop, 1, 0) <= 0;
+    };
     for (;;) {
+        // What the printer sends on its own (automatic status, the answers
+        // to requests it held) goes out as it comes: the line's wait below
+        // is short for it.
+        std::string late = printer_.takeLateReplies();
+        if (!late.empty() && !answer(late)) return;
         // A printer whose receive buffer is full reads nothing: the host's
         // writes wait (or time out) as on a real serial line.
         std::size_t room = printer_.receiveRoom();
         pollfd fds[2] = {{master_, static_cast<short>(room > 0 ? POLLIN : 0), 0},
                          {stopPipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, room > 0 ? -1 : 10) < 0) {
+        if (::poll(fds, 2, kWakeMs) < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -114,13 +132,7 @@ void PtyTransport::serve() {
         ssize_t n = ::read(master_, buffer, std::min(sizeof buffer, room));
         if (n <= 0) continue;
         std::string reply = printer_.receive(buffer, static_cast<std::size_t>(n));
-        if (reply.empty()) continue;
-        if (writeAll(master_, reply, stopPipe_[0])) {
-            printer_.noteReplySent();
-            continue;
-        }
-        pollfd stop{stopPipe_[0], POLLIN, 0};
-        if (::poll(&stop, 1, 0) > 0) return;
+        if (!reply.empty() && !answer(reply)) return;
     }
 }
 

@@ -84,8 +84,31 @@ void TcpTransport::serve() {
         connected_ = false;
         changed_.notify_all();
     };
+    auto answer = [&](const std::string& reply) {
+        switch (sendReply(connection, reply)) {
+            case Sent::Whole:
+                printer_.noteReplySent();
+                break;
+            case Sent::TimedOut:
+                disconnect("send-timeout");
+                break;
+            // A failed connection is seen closed at the next read; a stop or
+            // a drop is taken at the top of the loop.
+            case Sent::Failed:
+            case Sent::Interrupted:
+                break;
+        }
+    };
     while (!stop_) {
         if (connection != net::kNoSocket && dropRequested_.exchange(false)) disconnect("dropped");
+        // What the printer sends on its own (automatic status, the answers
+        // to requests it held) goes to the host connected now; with none it
+        // is lost, as on a network printer.
+        std::string late = printer_.takeLateReplies();
+        if (!late.empty() && connection != net::kNoSocket) {
+            answer(late);
+            continue;
+        }
         if (connection == net::kNoSocket) {
             if (!net::readable(listener_, kWakeMs)) continue;
             connection = net::acceptConnection(listener_, sendBuffer_);
@@ -121,20 +144,7 @@ void TcpTransport::serve() {
         bytes += static_cast<std::size_t>(n);
         lastActivity = Clock::now();
         std::string reply = printer_.receive(buffer.data(), static_cast<std::size_t>(n));
-        if (reply.empty()) continue;
-        switch (sendReply(connection, reply)) {
-            case Sent::Whole:
-                printer_.noteReplySent();
-                break;
-            case Sent::TimedOut:
-                disconnect("send-timeout");
-                break;
-            // A failed connection is seen closed at the next read; a stop or
-            // a drop is taken at the top of the loop.
-            case Sent::Failed:
-            case Sent::Interrupted:
-                break;
-        }
+        if (!reply.empty()) answer(reply);
     }
     if (connection != net::kNoSocket) disconnect("stopped");
 }

@@ -6,15 +6,18 @@
 
 namespace quilvane::vprinter {
 
-VirtualPrinter::VirtualPrinter() : parser_([this](const Command& c) { take(c); }) {}
+VirtualPrinter::VirtualPrinter(int paperWidth)
+    : paperWidth_(paperWidth),
+      state_(sharedTypeface(), paperWidth),
+      parser_([this](const Command& c) { take(c); }) {}
 
 namespace {
 
 // What a stopped printer still answers: the real-time commands, and the
-// identification and status requests.
+// identification requests. GS r and GS ( H wait their turn behind the held
+// data, since a host takes their replies as proof that it was processed.
 bool answeredWhileStopped(const Command& c) {
-    return c.kind == CommandKind::RealTime ||
-           (c.kind == CommandKind::Group && (c.code == 'I' || c.code == 'r'));
+    return c.kind == CommandKind::RealTime || (c.kind == CommandKind::Group && c.code == 'I');
 }
 
 std::string stopReason(const PaperStatus& s) {
@@ -33,13 +36,19 @@ void VirtualPrinter::take(const Command& command) {
 }
 
 void VirtualPrinter::stateChanged(const PaperStatus& before) {
-    if (!hold_) return;
-    bool wasStopped = before.offline || before.coverOpen || before.paperEnd;
-    if (stopped()) {
-        if (!wasStopped) state_.note(Event("paper-out", {{"reason", stopReason(state_.status)}}));
-        return;
+    // The automatic status packet first: the printer tells of the change,
+    // then prints what it held.
+    state_.statusChanged(before);
+    if (hold_) {
+        bool wasStopped = before.offline || before.coverOpen || before.paperEnd;
+        if (stopped()) {
+            if (!wasStopped)
+                state_.note(Event("paper-out", {{"reason", stopReason(state_.status)}}));
+        } else if (wasStopped || !held_.empty()) {
+            release();
+        }
     }
-    if (wasStopped || !held_.empty()) release();
+    lateReplies_ += state_.takeReplies();
 }
 
 void VirtualPrinter::release() {
@@ -62,6 +71,7 @@ void VirtualPrinter::setHoldWhenStopped(bool hold) {
             if (!held_.empty()) release();
             hold_ = false;
         }
+        lateReplies_ += state_.takeReplies();
         cut = state_.takeReceipts();
     }
     deliver(std::move(cut));
@@ -92,7 +102,8 @@ std::string VirtualPrinter::receive(const char* bytes, std::size_t count) {
         receivedCount_ += count;
         if (received_.size() > 2 * kKeptBytes) received_.erase(0, received_.size() - kKeptBytes);
         parser_.feed(bytes, count);
-        reply = state_.takeReplies();
+        reply.swap(lateReplies_);
+        reply += state_.takeReplies();
         cut = state_.takeReceipts();
     }
     deliver(std::move(cut));
@@ -254,6 +265,28 @@ void VirtualPrinter::setReply(const std::string& request, const std::string& rep
 void VirtualPrinter::clearReply(const std::string& request) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.scriptedReplies.erase(request);
+}
+
+std::string VirtualPrinter::takeLateReplies() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out;
+    out.swap(lateReplies_);
+    return out;
+}
+
+void VirtualPrinter::setAnswersProcessId(bool answers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.answersProcessId = answers;
+}
+
+int VirtualPrinter::automaticStatusMask() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.automaticStatusMask();
+}
+
+std::string VirtualPrinter::lastAutomaticStatus() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.lastAutomaticStatus();
 }
 
 void VirtualPrinter::setInputSink(InputSink sink) {

@@ -25,7 +25,10 @@ class VirtualPrinter {
     // Receipts kept in memory, the newest; older ones are dropped.
     static constexpr std::size_t kKeptReceipts = 100;
 
-    VirtualPrinter();
+    // A printer with a roll of paperWidth printable dots: kPaper80Dots (the
+    // default) or kPaper58Dots.
+    explicit VirtualPrinter(int paperWidth = kPaper80Dots);
+    int paperWidth() const { return paperWidth_; }
 
     // Takes bytes sent to the printer; returns what the printer answers.
     std::string receive(const char* bytes, std::size_t count);
@@ -52,9 +55,12 @@ class VirtualPrinter {
     // replies say why, and printing goes on where it stopped once the
     // condition clears. On (hold true), the virtual printer does the same:
     // it holds the commands, still answers the real-time requests (DLE EOT,
-    // DLE ENQ, DLE DC4), GS I and GS r in the order they come, takes no more
+    // DLE ENQ, DLE DC4) and GS I in the order they come, takes no more
     // than its receive buffer holds, and prints the held commands when the
-    // condition clears, with "paper-out" and "resumed" events. Once the
+    // condition clears, with "paper-out" and "resumed" events. The requests
+    // a printer answers in sequence with its data (GS r, the GS ( H process
+    // ID) are held with it and answered once the bytes before them are
+    // printed: their replies go out then (takeLateReplies). Once the
     // buffer is full the transports read nothing more, so a request behind
     // the held bytes waits with them, unanswered, as on a network printer.
     // Off (the default), it prints whatever its state, as before.
@@ -91,6 +97,19 @@ class VirtualPrinter {
     void setReply(const std::string& request, const std::string& reply);
     // Back to the printer's own answer.
     void clearReply(const std::string& request);
+
+    // Replies the printer sent on its own since the last call, not in
+    // answer to bytes just received: the automatic status packets of a state
+    // change and the answers to held requests once the printer prints again.
+    // The transports send them as they come; receive() returns any still
+    // waiting ahead of its own, so the order holds.
+    std::string takeLateReplies();
+    // Whether GS ( H fn 48 gets its process ID response (on by default); off
+    // for a printer that does not know the command.
+    void setAnswersProcessId(bool answers);
+    // GS a: the status kinds enabled (0 when off) and the newest packet sent.
+    int automaticStatusMask() const;
+    std::string lastAutomaticStatus() const;
 
     // Called, under the printer's lock and in order, with every piece of
     // input as it arrives: for a record of the raw bytes.
@@ -150,6 +169,7 @@ class VirtualPrinter {
     // name or value it does not know.
     bool changedStatus(const PaperStatus& before, const StatusChanges& changes);
     void deliver(std::vector<Receipt> receipts);
+    const int paperWidth_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     PrinterState state_;
@@ -164,6 +184,7 @@ class VirtualPrinter {
     std::size_t connectionsEnded_ = 0;
     bool hold_ = false;
     std::size_t receiveBuffer_ = kDefaultReceiveBuffer;
+    std::string lateReplies_;  // see takeLateReplies
     std::deque<Command> held_;
     std::size_t heldBytes_ = 0;
     std::mutex sinkMutex_;  // one receipt handed out at a time, in order

@@ -46,11 +46,20 @@ struct PrinterOptions {
     bool offline = false, coverOpen = false, paperNearEnd = false, paperEnd = false;
     std::string drawer = "high";
     bool printWhenStopped = false;
+    bool noProcessId = false;
     std::size_t receiveBuffer = vp::VirtualPrinter::kDefaultReceiveBuffer;
+    int paper = 80;  // the roll's width, mm
     std::string output;
     std::string web;  // the live view's address, none when empty
 
+    int paperWidth() const { return vp::paperDots(paper); }
+
     void add(CLI::App& app) {
+        app.add_option("--paper", paper,
+                       "Width of the paper roll in mm: 80 (576 dots: 48 columns in font A, 64 in "
+                       "font B) or 58 (384 dots: 32 and 42 columns)")
+            ->check(CLI::IsMember({58, 80}))
+            ->capture_default_str();
         app.add_option("--model", model, "Model text of the GS I 'C' reply (without the leading _)")
             ->capture_default_str();
         app.add_option("--firmware", firmware, "Firmware text of the GS I 'A' reply")
@@ -71,6 +80,9 @@ struct PrinterOptions {
                      "replies only report it); without it the printer stops as a real one does, "
                      "holds what arrives up to its receive buffer and prints it when the "
                      "condition clears");
+        app.add_flag("--no-process-id", noProcessId,
+                     "Answer nothing to GS ( H (the process ID response), as printers that do "
+                     "not know it: for testing a host's fallback");
         app.add_option("--receive-buffer", receiveBuffer,
                        "Bytes a holding printer takes before it reads no more: the host's "
                        "writes wait, and requests sent after them (status too) are answered "
@@ -93,6 +105,7 @@ struct PrinterOptions {
         printer.setStatus(status);
         printer.setReceiveBuffer(receiveBuffer);
         printer.setHoldWhenStopped(!printWhenStopped);
+        printer.setAnswersProcessId(!noProcessId);
     }
 };
 
@@ -258,7 +271,7 @@ int serve(vp::VirtualPrinter& printer, const PrinterOptions& options,
 
 // quilvane-vprinter render: prints a command file into the directory.
 int renderFile(const std::string& input, const PrinterOptions& options) {
-    vp::VirtualPrinter printer;
+    vp::VirtualPrinter printer(options.paperWidth());
     options.apply(printer);
     std::string bytes;
     if (input == "-") {
@@ -299,7 +312,7 @@ int serveTcp(const TcpSettings& settings, const std::string& record, const Print
         return kExitFailure;
     }
     std::ofstream recordFile;  // outlives the printer that writes to it
-    vp::VirtualPrinter printer;
+    vp::VirtualPrinter printer(options.paperWidth());
     if (!preparePrinter(printer, options, record, recordFile)) return kExitFailure;
     vp::TcpTransport transport(printer, host, port);
     transport.setIdleTimeout(settings.idleTimeoutSeconds * 1000);
@@ -316,7 +329,7 @@ int serveTcp(const TcpSettings& settings, const std::string& record, const Print
 int servePty(const std::string& link, const std::string& record, const PrinterOptions& options,
              const sigset_t& stop) {
     std::ofstream recordFile;  // outlives the printer that writes to it
-    vp::VirtualPrinter printer;
+    vp::VirtualPrinter printer(options.paperWidth());
     if (!preparePrinter(printer, options, record, recordFile)) return kExitFailure;
     vp::PtyTransport transport(printer, link);
     if (!transport.open()) {

@@ -62,7 +62,8 @@ std::string hexByte(int b) {
 }
 
 // The printer beyond its switches: where programs reach it, what it holds,
-// and the status bytes a program reads.
+// the status bytes a program reads, and the automatic status (GS a): the
+// kinds enabled (0 when off) and the newest packet sent (empty before one).
 std::string printerJson(const VirtualPrinter& printer, const std::string& address) {
     PaperStatus status = printer.status();
     std::string json = "{\"address\":" + jsonString(address) +
@@ -72,7 +73,9 @@ std::string printerJson(const VirtualPrinter& printer, const std::string& addres
         if (n > 1) json += ',';
         json += "\"" + std::to_string(n) + "\":\"" + hexByte(statusReply(status, n)) + "\"";
     }
-    return json + "}}";
+    json += "},\"asb\":{\"enabled\":\"" + hexByte(printer.automaticStatusMask()) +
+            "\",\"packet\":" + jsonString(hexBytes(printer.lastAutomaticStatus())) + "}";
+    return json + "}";
 }
 
 // The receipt not yet cut: its size, its lines and newest events.

@@ -163,7 +163,7 @@ class BindingTest(unittest.TestCase):
     def test_every_exported_function_has_a_method(self):
         with open(HEADER) as header:
             exports = re.findall(r"QUILVANE_CALL ((?:VEK|ZAL)_\w+)\(", header.read())
-        self.assertEqual(len(exports), 86)
+        self.assertEqual(len(exports), 88)
         self.assertEqual(sorted(exports), sorted(quilvane.FUNCTIONS))
         for name in exports:
             # Printer has every Quilvane method and the printer functions' own.
@@ -225,6 +225,21 @@ class BindingTest(unittest.TestCase):
         self.assertTrue(vek.set_drawer_mode(quilvane.DrawerPin.PIN_5))
         self.assertEqual(vek.read_drawer_status(), quilvane.DrawerStatus.LEVEL_2)
         self.assertTrue(vek.set_drawer_mode(quilvane.DrawerPin.PIN_2))
+
+    def test_confirm_printing(self):
+        vek = self.vek
+        self.assertTrue(vek.print_text("confirmado\n"))
+        self.assertTrue(vek.confirm_printing(5000))
+        self.printer.change("paper-end on")
+        self.assertEqual(wait_for(vek.read_status, quilvane.Status.PAPER_END),
+                         quilvane.Status.PAPER_END)
+        self.assertTrue(vek.print_text("sem papel\n"))
+        self.assertFalse(vek.confirm_printing(5000))
+        self.printer.change("paper-end off")
+        self.assertEqual(wait_for(vek.read_status, quilvane.Status.READY), quilvane.Status.READY)
+        self.assertTrue(vek.confirm_printing(5000))
+        vek.close_port()
+        self.assertFalse(vek.confirm_printing(1000))
 
     def test_identification_as_str(self):
         self.assertEqual(self.vek.read_model(), "_VPRINTER-80")
