@@ -128,6 +128,12 @@ TEST_P(CliWindowsPngTest, DrawsTheReceiptWhoseQrCodeReadsBack) {
     const std::string png = std::string(QUILVANE_PNG_FOLDER "/") + c.name + ".png";
     ::DeleteFileA(("Z:" + png).c_str());
     const std::string xml = std::string(QUILVANE_EXAMPLES "/") + c.xml;
+    // The CF-e's job and QR code image go into TEMP under names of their
+    // own: a TEMP of its own, as other tests print CF-e at the same time.
+    const std::string temporary = "Z:" + png + ".tmp";
+    ::CreateDirectoryA(temporary.c_str(), nullptr);
+    ASSERT_TRUE(::SetEnvironmentVariableA("TEMP", temporary.c_str()));
+    ASSERT_TRUE(::SetEnvironmentVariableA("TMP", temporary.c_str()));
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.begin() + 1, xml);
     arguments.insert(arguments.end(), {"--png", "Z:" + png});
