@@ -94,7 +94,9 @@ if(WIN32)
   # The licences of what the DLL and quilvane.exe contain, as Debian's
   # packages state them (with the full texts).
   foreach(entry tinyxml2:libtinyxml2-dev libstb:libstb-dev qrencode:libqrencode-dev
-                cli11:libcli11-dev mingw-w64:mingw-w64-common gcc-mingw-w64:gcc-mingw-w64-base)
+                cli11:libcli11-dev zint:libzint-dev libpng:libpng-dev zlib:zlib1g-dev
+                freetype:libfreetype-dev dejavu-fonts:fonts-dejavu-core
+                mingw-w64:mingw-w64-common gcc-mingw-w64:gcc-mingw-w64-base)
     string(REPLACE ":" ";" entry "${entry}")
     list(GET entry 0 component)
     list(GET entry 1 package)

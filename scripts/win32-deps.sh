@@ -1,9 +1,11 @@
 #!/bin/bash
 # SPDX-License-Identifier: LGPL-2.1-or-later
-# Build mingw-w64 static libraries of tinyxml2 and libqrencode from Debian's
-# SOURCE packages into <repo>/third_party/win32/prefix (32-bit, i686) or
+# Build mingw-w64 static libraries of tinyxml2 and libqrencode (the DLL's) and
+# of zlib, libpng, FreeType and libzint (the virtual printer's drawing, which
+# quilvane.exe uses for --png) from Debian's SOURCE packages into <repo>/third_party/win32/prefix (32-bit, i686) or
 # <repo>/third_party/win64/prefix (64-bit, x86_64), and copy the header-only
-# stb_image and CLI11 there.
+# stb_image and CLI11 there, and the DejaVu Sans Mono faces the drawing
+# embeds (from Debian's fonts-dejavu-core, the files the Linux build opens).
 #
 #   scripts/win32-deps.sh [repo-root] [i686|x86_64]   (default: current directory, i686)
 #
@@ -13,15 +15,19 @@
 # Layout produced:
 #   third_party/win32/.gitignore          ("*": the whole folder is ignored)
 #   (third_party/win64/: the same below, but for src/)
-#   third_party/win32/src/                apt-get source output (tinyxml2, qrencode)
+#   third_party/win32/src/                apt-get source output (tinyxml2, qrencode,
+#                                         zlib, libpng1.6, freetype, zint)
 #   third_party/win32/build/              CMake build trees
 #   third_party/win32/prefix/include/     tinyxml2.h qrencode.h stb/stb_image.h CLI/
-#   third_party/win32/prefix/lib/         libtinyxml2.a libqrencode.a
+#   third_party/win32/prefix/lib/         libtinyxml2.a libqrencode.a libz.a libpng16.a
+#                                         libfreetype.a libzint.a
+#   third_party/win32/prefix/include/     (also) zlib.h png.h freetype2/ zint.h
+#   third_party/win32/prefix/share/fonts/dejavu/  DejaVuSansMono{,-Bold}.ttf
 #   third_party/win32/prefix/lib/cmake/   tinyxml2/ (upstream) qrencode/ (ours)
 #   third_party/win32/prefix/lib/pkgconfig/ tinyxml2.pc libqrencode.pc stb.pc
 # Needs: root only if a deb-src entry has to be added; dpkg-dev, cmake, ninja
 # (or make), g++-mingw-w64-i686-posix (g++-mingw-w64-x86-64-posix for x86_64),
-# libstb-dev (for stb_image.h), libcli11-dev (for CLI/*.hpp).
+# libstb-dev (for stb_image.h), libcli11-dev (for CLI/*.hpp), fonts-dejavu-core.
 set -euo pipefail
 
 ROOT=$(cd "${1:-.}" && pwd -P)
@@ -39,15 +45,24 @@ SRC=$ROOT/third_party/win32/src
 BLD=$W/build
 PREFIX=$W/prefix
 STAMP=$PREFIX/.quilvane-deps-complete
-SRC_PKGS=(tinyxml2 qrencode)          # source package names (binary: libtinyxml2-dev, libqrencode-dev)
+# Source package names (binary: libtinyxml2-dev, libqrencode-dev, zlib1g-dev,
+# libpng-dev, libfreetype-dev, libzint-dev).
+SRC_PKGS=(tinyxml2 qrencode zlib libpng1.6 freetype zint)
 STB_HEADER=/usr/include/stb/stb_image.h
 CLI11_HEADERS=/usr/include/CLI
+FONT_DIR=/usr/share/fonts/truetype/dejavu
+FONTS=(DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf)
 
 REQUIRED_FILES=(
   include/tinyxml2.h lib/libtinyxml2.a lib/cmake/tinyxml2/tinyxml2-config.cmake
   include/qrencode.h lib/libqrencode.a lib/cmake/qrencode/qrencode-config.cmake
   include/stb/stb_image.h include/CLI/CLI.hpp
   lib/pkgconfig/tinyxml2.pc lib/pkgconfig/libqrencode.pc lib/pkgconfig/stb.pc
+  include/zlib.h lib/libz.a
+  include/png.h lib/libpng16.a
+  include/freetype2/ft2build.h lib/libfreetype.a
+  include/zint.h lib/libzint.a
+  share/fonts/dejavu/DejaVuSansMono.ttf share/fonts/dejavu/DejaVuSansMono-Bold.ttf
 )
 
 log() { printf '[win32-deps %s] %s\n' "$ARCH" "$*" >&2; }
@@ -190,7 +205,7 @@ log "qrencode source: $QR_SRC"
 # 3. Cross builds
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
-JOBS=$(nproc 2>/dev/null || echo 4)
+JOBS=${QUILVANE_JOBS:-$(nproc 2>/dev/null || echo 4)}  # QUILVANE_JOBS: fewer on a shared machine
 
 cmake_cross() {  # name srcdir [extra cmake args...]
   local name=$1 src=$2; shift 2
@@ -207,12 +222,81 @@ cmake_cross() {  # name srcdir [extra cmake args...]
   cmake --install "$BLD/$name"
 }
 
-log "building tinyxml2"
-cmake_cross tinyxml2 "$TX_SRC" -Dtinyxml2_BUILD_TESTING=OFF -DBUILD_TESTING=OFF
+# A library is built only when its files are missing: a prefix made before
+# the drawing's libraries were needed gets them without rebuilding the rest.
+have() {
+  local f
+  for f in "$@"; do [ -e "$PREFIX/$f" ] || return 1; done
+}
 
-log "building libqrencode (library only)"
-cmake_cross qrencode "$QR_SRC" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF -DWITHOUT_PNG=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DCMAKE_DISABLE_FIND_PACKAGE_Iconv=ON
+if ! have include/tinyxml2.h lib/libtinyxml2.a; then
+  log "building tinyxml2"
+  cmake_cross tinyxml2 "$TX_SRC" -Dtinyxml2_BUILD_TESTING=OFF -DBUILD_TESTING=OFF
+fi
+
+if ! have include/qrencode.h lib/libqrencode.a; then
+  log "building libqrencode (library only)"
+  cmake_cross qrencode "$QR_SRC" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF -DWITHOUT_PNG=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DCMAKE_DISABLE_FIND_PACKAGE_Iconv=ON
+fi
+
+# The C compiler and archiver of the toolchain, for the two libraries whose
+# own build would make more than the static library (zlib's CMake renames
+# zconf.h in the shared source tree; zint's builds its DLL, its program and
+# looks for Qt): their sources are compiled here, in parallel.
+CC=/usr/bin/$ARCH-w64-mingw32-gcc-posix
+AR=/usr/bin/$ARCH-w64-mingw32-ar
+c_archive() {  # archive srcdir "cflags" file.c...
+  local archive=$1 src=$2 flags=$3; shift 3
+  local out=$BLD/$(basename "$archive" .a)
+  rm -rf "$out"; mkdir -p "$out" "$PREFIX/lib"
+  printf '%s\n' "$@" | xargs -P "$JOBS" -I{} sh -c \
+    "$CC -O2 -DNDEBUG $flags -c \"$src/{}\" -o \"$out/\$(basename {} .c).o\""
+  rm -f "$PREFIX/lib/$archive"
+  "$AR" rcs "$PREFIX/lib/$archive" "$out"/*.o
+}
+
+if ! have include/zlib.h lib/libz.a; then
+  log "building zlib (static library)"
+  ZL_SRC=$(srcdir_of zlib)
+  c_archive libz.a "$ZL_SRC" "-I$ZL_SRC" adler32.c compress.c crc32.c deflate.c gzclose.c \
+    gzlib.c gzread.c gzwrite.c infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
+  mkdir -p "$PREFIX/include"
+  cp -f "$ZL_SRC/zlib.h" "$ZL_SRC/zconf.h" "$PREFIX/include/"
+fi
+
+if ! have include/png.h lib/libpng16.a; then
+  log "building libpng (static library)"
+  cmake_cross libpng "$(srcdir_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON \
+    -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
+fi
+
+if ! have include/freetype2/ft2build.h lib/libfreetype.a; then
+  # With the zlib above, as Debian builds it: its own copy of zlib would
+  # clash with that one in a program that links both.
+  log "building FreeType (static library, with zlib only)"
+  cmake_cross freetype "$(srcdir_of freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
+fi
+
+if ! have include/zint.h lib/libzint.a; then
+  log "building libzint (static library, no PNG output)"
+  ZN_SRC=$(srcdir_of zint)/backend
+  # The sources its CMake lists, in that order.
+  mapfile -t ZN_FILES < <(sed -n 's/^set(zint_[A-Z]*_SRCS \([^$]*\))$/\1/p' "$ZN_SRC/CMakeLists.txt" | tr ' ' '\n')
+  [ "${#ZN_FILES[@]}" -gt 10 ] || { log "cannot read libzint's sources from $ZN_SRC/CMakeLists.txt"; exit 1; }
+  c_archive libzint.a "$ZN_SRC" "-DNO_PNG" "${ZN_FILES[@]}"
+  cp -f "$ZN_SRC/zint.h" "$PREFIX/include/"
+fi
+
+# The faces the Linux build opens from the system, embedded by the Windows one.
+mkdir -p "$PREFIX/share/fonts/dejavu"
+for font in "${FONTS[@]}"; do
+  [ -f "$FONT_DIR/$font" ] || { log "missing $FONT_DIR/$font (apt-get install fonts-dejavu-core)"; exit 1; }
+  cmp -s "$FONT_DIR/$font" "$PREFIX/share/fonts/dejavu/$font" || cp -f "$FONT_DIR/$font" "$PREFIX/share/fonts/dejavu/"
+done
 
 # qrencode's CMake install has no package config: provide a small one.
 QR_VERSION=$(sed -n 's/^ *project *( *QRencode *VERSION *\([0-9.]*\).*/\1/Ip' "$QR_SRC/CMakeLists.txt" | head -n 1)
@@ -294,6 +378,7 @@ done
 {
   echo "tinyxml2=$(basename "$TX_SRC")"
   echo "qrencode=$(basename "$QR_SRC")"
+  for p in zlib libpng1.6 freetype zint; do echo "$p=$(basename "$(srcdir_of $p)")"; done
   echo "toolchain=$TOOLCHAIN"
   date -u +%FT%TZ
 } >"$STAMP"

@@ -93,8 +93,11 @@ endif()
 add_executable(cli_windows_tests cli/cli_windows_test.cpp cli/cli_printer.cpp cli/run_cli_windows.cpp
   support/started_marker_windows.cpp)
 target_include_directories(cli_windows_tests PRIVATE cli support)
-target_link_libraries(cli_windows_tests PRIVATE vprinter GTest::gtest_main)
+find_package(tinyxml2 CONFIG REQUIRED)  # the documents' QR texts
+target_link_libraries(cli_windows_tests PRIVATE vprinter tinyxml2::tinyxml2 GTest::gtest_main)
 target_compile_definitions(cli_windows_tests PRIVATE
+  # The pictures, by their Linux path: zbarimg reads them back.
+  QUILVANE_PNG_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/cli-png"
   QUILVANE_CLI="Z:$<TARGET_FILE:quilvane_cli>"
   QUILVANE_DLL="Z:$<TARGET_FILE:quilvane>"
   QUILVANE_EXAMPLES="Z:${PROJECT_SOURCE_DIR}/examples")

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // quilvane.exe under Wine: the command-line host prints through quilvane.dll
-// to a printer on a loopback TCP address, as on a Windows point of sale.
+// to a printer on a loopback TCP address, as on a Windows point of sale, and
+// draws receipts to PNG files as the Linux build does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "cli_printer.h"
+#include "document_qr.h"
+#include "receipt_output.h"
 #include "run_cli_windows.h"
 
 namespace quilvane::testing {
@@ -55,17 +62,8 @@ TEST(CliWindowsTest, PrintsTheSaleExample) {
     EXPECT_EQ(printed.substr(printed.size() - 3), std::string("\x1D\x56\x00", 3));
 }
 
-// The Windows build has no drawing of the virtual printer: --png is refused
-// before anything is done, with the reason, while --paper still reaches the
-// printing.
-TEST(CliWindowsTest, RefusesToDrawButPrintsOnTheChosenPaper) {
-    CliRun drawn = runProgram(QUILVANE_CLI, {"nfce", QUILVANE_EXAMPLES "/nfce/sale.xml", "--png",
-                                             "quilvane-refused.png"});
-    EXPECT_EQ(drawn.status, 1);
-    EXPECT_NE(drawn.err.find("--png draws the receipt with the virtual printer"), std::string::npos)
-        << drawn.err;
-    EXPECT_EQ(::GetFileAttributesA("quilvane-refused.png"), INVALID_FILE_ATTRIBUTES);
-
+// --paper reaches the printing on a printer too.
+TEST(CliWindowsTest, PrintsOnTheChosenPaper) {
     CliPrinter printer("127.0.21.10");
     ASSERT_TRUE(printer.listening());
     CliRun run = runProgram(QUILVANE_CLI, {"--port", printer.port(), "nfce",
@@ -75,6 +73,98 @@ TEST(CliWindowsTest, RefusesToDrawButPrintsOnTheChosenPaper) {
     ASSERT_GE(printed.size(), 3u);
     EXPECT_EQ(printed.substr(printed.size() - 3), std::string("\x1D\x56\x00", 3));
 }
+
+struct PngCase {
+    const char* name;
+    std::vector<std::string> arguments;  // the subcommand and its options, before FILE
+    const char* xml;                     // below the examples
+    std::vector<std::string> (*qrContents)(const std::string& xml);
+    int dots;  // the picture's paper width
+};
+
+void PrintTo(const PngCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The picture's width, from its header; 0 when it is no PNG file.
+int pngWidth(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+        std::memcmp(header, "\x89PNG\r\n\x1A\n", 8) != 0)
+        return 0;
+    return header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+}
+
+// The QR codes zbarimg reads in the picture at the Linux path png, one a
+// line, run by Wine as the Linux program it is. Wine hands such a program
+// no pipe and does not wait for it, so its output goes through a file that
+// appears whole, by a rename, once it is done.
+std::vector<std::string> readQrCodes(const std::string& png) {
+    const std::string text = "Z:" + png + ".txt";
+    ::DeleteFileA(text.c_str());
+    runProgram("Z:\\bin\\sh", {"-c",
+                               "zbarimg --quiet --raw -Sdisable -Sqrcode.enable \"$1\" "
+                               ">\"$1.part\" 2>/dev/null; mv \"$1.part\" \"$1.txt\"",
+                               "sh", png});
+    // Far more than zbarimg takes on a loaded machine.
+    for (int waited = 0;
+         waited < 120000 && ::GetFileAttributesA(text.c_str()) == INVALID_FILE_ATTRIBUTES;
+         waited += 20)
+        ::Sleep(20);
+    std::ifstream in(text, std::ios::binary);
+    std::vector<std::string> codes;
+    for (std::string line; std::getline(in, line);) codes.push_back(line);
+    return codes;
+}
+
+class CliWindowsPngTest : public ::testing::TestWithParam<PngCase> {};
+
+// Drawn in quilvane.exe's own process, with no printer and no --port: the
+// picture is the receipt, and its QR codes read back as the document's own.
+TEST_P(CliWindowsPngTest, DrawsTheReceiptWhoseQrCodeReadsBack) {
+    const PngCase& c = GetParam();
+    ::CreateDirectoryA("Z:" QUILVANE_PNG_FOLDER, nullptr);
+    const std::string png = std::string(QUILVANE_PNG_FOLDER "/") + c.name + ".png";
+    ::DeleteFileA(("Z:" + png).c_str());
+    const std::string xml = std::string(QUILVANE_EXAMPLES "/") + c.xml;
+    // The CF-e's job and QR code image go into TEMP under names of their
+    // own: a TEMP of its own, as other tests print CF-e at the same time.
+    const std::string temporary = "Z:" + png + ".tmp";
+    ::CreateDirectoryA(temporary.c_str(), nullptr);
+    ASSERT_TRUE(::SetEnvironmentVariableA("TEMP", temporary.c_str()));
+    ASSERT_TRUE(::SetEnvironmentVariableA("TMP", temporary.c_str()));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin() + 1, xml);
+    arguments.insert(arguments.end(), {"--png", "Z:" + png});
+    CliRun run = runProgram(QUILVANE_CLI, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(pngWidth("Z:" + png), c.dots + 2 * vprinter::kPaperSideMargin);
+
+    if (::GetFileAttributesA("Z:\\usr\\bin\\zbarimg") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "zbarimg is not installed (scripts/setup.sh installs it)";
+    std::vector<std::string> qr = readQrCodes(png);
+    std::vector<std::string> expected = c.qrContents(xml);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(expected.front().empty());
+    std::sort(qr.begin(), qr.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(qr, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receipts, CliWindowsPngTest,
+    ::testing::Values(
+        PngCase{"NfceSale", {"nfce"}, "nfce/sale.xml", nfceQrContents, 576},
+        PngCase{"NfceSummaryOn58mm",
+                {"nfce", "--summary", "--paper", "58"},
+                "nfce/sale.xml",
+                nfceQrContents,
+                384},
+        PngCase{"SatSale", {"sat"}, "cfe/sale.xml", cfeQrContents, 576},
+        PngCase{"SatCancellation", {"sat-cancel"}, "cfe/cancellation.xml", cfeQrContents, 576}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The whole chain is checked first: a refused barcode leaves nothing on the
 // paper, and the next run's bytes are all the printer ever got.

@@ -41,6 +41,8 @@ top=(README.txt LICENSE.txt THIRD-PARTY.txt quilvane.h quilvane.def
      bindings/csharp/Quilvane.cs bindings/pascal/quilvane.pas bindings/vb6/quilvane.bas
      bindings/python/quilvane.py docs/README.md examples/cfe/sale.xml examples/host/sale_host.c
      licenses/qrencode.txt licenses/tinyxml2.txt licenses/libstb.txt licenses/cli11.txt
+     licenses/zint.txt licenses/libpng.txt licenses/zlib.txt licenses/freetype.txt
+     licenses/dejavu-fonts.txt
      source/README.txt source/quilvane-1.0.0.tar.gz)
 for file in "${top[@]}" "${binaries[@]/#/x86/}" "${binaries[@]/#/x64/}"; do
   [[ -f $folder/$file ]] || fail "not in the zip: $file"

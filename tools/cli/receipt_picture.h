@@ -10,11 +10,12 @@
 #include <string>
 
 #include "session.h"
+#include "virtual_printer.h"
 
 namespace quilvane::cli {
 
-// Why this build cannot draw receipts (the Windows build has no drawing of
-// the virtual printer); empty when it can.
+// Why this build cannot draw receipts; empty when it can (both builds can
+// today: the check stays for a build without the drawing).
 std::string cannotDrawReceipts();
 
 // Opens the library's port on a private file, runs print (which calls the
@@ -25,5 +26,10 @@ std::string cannotDrawReceipts();
 // cannot be written, 0 when the picture is written.
 int drawReceipt(Session& session, const std::string& subcommand, int paper, const std::string& png,
                 const std::function<int()>& print);
+
+// Writes receipt as a PNG file at png: 0, or 1 with a message when it cannot
+// be encoded or written (a file it began is removed).
+int writePicture(const std::string& subcommand, const vprinter::Receipt& receipt,
+                 const std::string& png);
 
 }  // namespace quilvane::cli

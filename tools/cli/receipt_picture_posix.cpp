@@ -7,14 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "output.h"
-#include "receipt_output.h"
 #include "receipt_picture.h"
-#include "virtual_printer.h"
 
 namespace quilvane::cli {
 namespace {
@@ -76,21 +72,7 @@ int drawReceipt(Session& session, const std::string& subcommand, int paper, cons
                     std::string("cannot read the receipt's bytes back: ") + std::strerror(errno));
     printer.finish();
     if (bytes == 0 || !first) return fail(subcommand, "the library sent no receipt to draw");
-    std::vector<std::uint8_t> image = vprinter::encodePng(first->paper);
-    if (image.empty()) return fail(subcommand, "cannot encode the receipt as a PNG image");
-    errno = 0;
-    std::ofstream out(png, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<long>(image.size()));
-    if (out) out.close();
-    if (out) return 0;
-    int why = errno;
-    // Half a picture is no receipt: a file of its own is not left behind.
-    std::error_code error;
-    if (std::filesystem::is_regular_file(png, error)) std::filesystem::remove(png, error);
-    return fail(subcommand, "cannot write " + png +
-                                (why ? ": " + std::string(std::strerror(why)) : std::string()) +
-                                "; check that its folder exists and may be written");
+    return writePicture(subcommand, *first, png);
 }
 
 }  // namespace quilvane::cli

@@ -6,6 +6,13 @@
 
 #include <cmath>
 
+#ifdef QUILVANE_VPRINTER_EMBEDDED_FONTS
+// Windows has no system copy of the faces: the build carries them.
+#include "DejaVuSansMono-Bold.h"
+#include "DejaVuSansMono.h"
+#define QUILVANE_VPRINTER_FONT_DIR ""
+#endif
+
 #ifndef QUILVANE_VPRINTER_FONT_DIR
 #define QUILVANE_VPRINTER_FONT_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
@@ -38,9 +45,20 @@ Typeface::Typeface(const std::string& fontDirectory) : faces_(new Faces) {
         return;
     }
     const char* names[2] = {"/DejaVuSansMono.ttf", "/DejaVuSansMono-Bold.ttf"};
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+#ifdef QUILVANE_VPRINTER_EMBEDDED_FONTS
+        // No folder: the faces built in.
+        if (fontDirectory.empty()) {
+            const FT_Byte* data[2] = {kDejaVuSansMono, kDejaVuSansMonoBold};
+            const FT_Long sizes[2] = {sizeof kDejaVuSansMono, sizeof kDejaVuSansMonoBold};
+            if (FT_New_Memory_Face(faces_->library, data[i], sizes[i], 0, &faces_->face[i]))
+                faces_->face[i] = nullptr;
+            continue;
+        }
+#endif
         if (FT_New_Face(faces_->library, (fontDirectory + names[i]).c_str(), 0, &faces_->face[i]))
             faces_->face[i] = nullptr;
+    }
 }
 
 Typeface::~Typeface() = default;

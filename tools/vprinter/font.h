@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The printer's two character fonts, drawn from a real typeface by
 // FreeType: font A in cells of 12 x 24 dots (48 columns on 576 dots), font B
-// in cells of 9 x 17 (64 columns). A build without FreeType (Windows, where
-// the virtual printer only serves the tests) draws every character as a box
-// (font_plain.cpp).
+// in cells of 9 x 17 (64 columns). Linux opens DejaVu Sans Mono from the
+// system's fonts; the Windows build carries the same files inside it.
 #pragma once
 
 #include <map>
@@ -43,7 +42,8 @@ inline Bitmap missingCharacter(Font font) {
 
 class Typeface {
   public:
-    // The monospaced regular and bold faces in fontDirectory; without them
+    // The monospaced regular and bold faces in fontDirectory (on Windows an
+    // empty folder, the default, means the faces built in); without them
     // every character is drawn as a box.
     explicit Typeface(const std::string& fontDirectory = defaultDirectory());
     ~Typeface();

@@ -21,6 +21,9 @@ bool isIPv4(const std::string& text);
 constexpr int kBacklog = 512;
 // A listener on address:port, or kNoSocket with error set to why not.
 Socket listenOn(const std::string& address, int port, std::string* error);
+// The port a socket is bound to (the one the system chose for port 0); 0
+// when it cannot tell.
+int localPort(Socket socket);
 // Whether the socket has something to read (a connection to accept, bytes,
 // or the peer's close) within timeoutMs.
 bool readable(Socket socket, int timeoutMs);

@@ -87,6 +87,13 @@ bool writable(Socket socket, int timeoutMs) {
     return ::poll(&pfd, 1, timeoutMs) > 0;
 }
 
+int localPort(Socket socket) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (::getsockname(fd(socket), reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
+    return ntohs(local.sin_port);
+}
+
 void closeSocket(Socket socket) {
     if (socket != kNoSocket) ::close(fd(socket));
 }

@@ -105,6 +105,13 @@ bool writable(Socket socket, int timeoutMs) {
     return ::select(0, nullptr, &writing, &failed, &wait) > 0;
 }
 
+int localPort(Socket socket) {
+    sockaddr_in local{};
+    int size = sizeof local;
+    if (::getsockname(handle(socket), reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
+    return ntohs(local.sin_port);
+}
+
 void closeSocket(Socket socket) {
     if (socket != kNoSocket) ::closesocket(handle(socket));
 }

@@ -2,9 +2,7 @@
 // The symbols a printer draws itself: the linear barcodes of GS k and the
 // PDF417 and QR code symbols of GS ( k. The encoders (libzint, libqrencode)
 // make the module grids; this file only maps the printer's parameters to
-// their options, in one table, and reads their grids back. A build without
-// the encoders (Windows, where the virtual printer only serves the tests)
-// refuses every symbol (symbols_plain.cpp).
+// their options, in one table, and reads their grids back.
 #pragma once
 
 #include <string>

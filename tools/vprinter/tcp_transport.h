@@ -52,6 +52,9 @@ class TcpTransport {
     void setSendBuffer(int bytes) { sendBuffer_ = bytes < 0 ? 0 : bytes; }
 
     bool listening() const { return listener_ != net::kNoSocket; }
+    // The port it listens on: the one asked for, or the one the system
+    // chose for port 0; 0 when it does not listen.
+    int port() const { return listening() ? net::localPort(listener_) : 0; }
     const std::string& error() const { return error_; }
     // Connections taken so far.
     int connections() const;
