@@ -90,7 +90,17 @@ bool replaceableByFile(const char* path) {
 }
 
 bool replaceFile(const char* from, const char* to) {
-    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+    // Windows refuses to replace a file that another process has open or is
+    // replacing at that moment (another host writing the same receipt file,
+    // a virus scanner looking at it): such a refusal is tried again for a
+    // bounded while, 250 ms at most.
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+        DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 25)
+            return false;
+        ::Sleep(10);
+    }
 }
 
 bool isPathSeparator(char c) {
