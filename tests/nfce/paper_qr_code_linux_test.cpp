@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document_qr.h"
 #include "frame/library_state.h"
 #include "nfce_support.h"
 #include "paper_cases.h"
@@ -22,19 +23,6 @@ namespace {
 
 using vprinter::testing::haveZbarimg;
 using vprinter::testing::readSymbols;
-
-// The document's qrCode, trimmed, as a reader of the XML sees it.
-std::string qrCodeOf(const std::string& path) {
-    tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return "";
-    const tinyxml2::XMLElement* root = document.RootElement();
-    const tinyxml2::XMLElement* nfe =
-        std::string(root->Name()) == "nfeProc" ? root->FirstChildElement("NFe") : root;
-    std::string text = nfe->FirstChildElement("infNFeSupl")->FirstChildElement("qrCode")->GetText();
-    std::size_t first = text.find_first_not_of(" \t\r\n");
-    std::size_t last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
 
 class NfcePaperQrCodeLinuxTest : public NfceTest, public ::testing::WithParamInterface<PaperParam> {
   protected:
@@ -63,7 +51,7 @@ TEST_P(NfcePaperQrCodeLinuxTest, TheQrCodeReadsBackToTheDocuments) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::vector<std::string> symbols = readSymbols(file, "qrcode");
     ASSERT_EQ(symbols.size(), 1u);
-    EXPECT_EQ(symbols[0], qrCodeOf(path));
+    EXPECT_EQ(symbols[0], nfceQrContent(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, NfcePaperQrCodeLinuxTest, paperParams(), paperParamName);

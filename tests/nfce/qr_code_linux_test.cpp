@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document_qr.h"
 #include "library_fixture.h"
 #include "nfce_support.h"
 #include "quilvane.h"
@@ -24,21 +25,6 @@ namespace {
 
 using vprinter::testing::haveZbarimg;
 using vprinter::testing::readSymbols;
-
-// The qrCode of a document file, trimmed, as a reader of the XML sees it.
-std::string qrCodeOf(const std::string& path) {
-    tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return "";
-    const tinyxml2::XMLElement* root = document.RootElement();
-    const tinyxml2::XMLElement* nfe =
-        std::string(root->Name()) == "nfeProc" ? root->FirstChildElement("NFe") : root;
-    const tinyxml2::XMLElement* qr =
-        nfe->FirstChildElement("infNFeSupl")->FirstChildElement("qrCode");
-    std::string text = qr->GetText();
-    std::size_t first = text.find_first_not_of(" \t\r\n");
-    std::size_t last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
 
 class NfceQrCodeLinuxTest : public LibraryTest {
   protected:
@@ -106,7 +92,7 @@ TEST_F(NfceQrCodeLinuxTest, EveryExampleReadsBackToItsQrCode) {
         for (int type : {'F', 'S'}) {
             std::vector<std::string> symbols = printAndRead(path, type);
             ASSERT_EQ(symbols.size(), 1u) << name;
-            EXPECT_EQ(symbols[0], qrCodeOf(path)) << name;
+            EXPECT_EQ(symbols[0], nfceQrContent(path)) << name;
         }
     }
 }

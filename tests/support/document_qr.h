@@ -41,8 +41,9 @@ inline std::string cfeQrContent(const std::string& xmlPath) {
     return contents.empty() ? "" : contents.front();
 }
 
-// The NFC-e's infNFeSupl/qrCode text (of an nfeProc or a bare NFe); empty
-// when it has none.
+// The NFC-e's infNFeSupl/qrCode text (of an nfeProc or a bare NFe), without
+// the blanks around it, as a reader of the XML takes it; empty when it has
+// none.
 inline std::string nfceQrContent(const std::string& xmlPath) {
     tinyxml2::XMLDocument document;
     if (document.LoadFile(xmlPath.c_str()) != tinyxml2::XML_SUCCESS) return "";
@@ -50,7 +51,10 @@ inline std::string nfceQrContent(const std::string& xmlPath) {
     if (nfe && std::string(nfe->Name()) != "NFe") nfe = nfe->FirstChildElement("NFe");
     const tinyxml2::XMLElement* supplement = nfe ? nfe->FirstChildElement("infNFeSupl") : nullptr;
     const tinyxml2::XMLElement* qr = supplement ? supplement->FirstChildElement("qrCode") : nullptr;
-    return qr && qr->GetText() ? qr->GetText() : "";
+    std::string text = qr && qr->GetText() ? qr->GetText() : "";
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    std::size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
 // The NFC-e's one QR content, as a list.
