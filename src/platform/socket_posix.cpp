@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -26,8 +27,21 @@ bool socketLibraryStart() {
 }
 void socketLibraryRelease() {}
 
+namespace {
+// A receipt is many small writes, some right after a reply was read: with
+// Nagle's algorithm each waited for the printer's delayed acknowledgement
+// (40 ms on Linux). The bytes and their order are the same either way.
+int sendAtOnce(int fd) {
+    if (fd >= 0) {
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    return fd;
+}
+}  // namespace
+
 SocketHandle socketOpenTcp() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    int fd = sendAtOnce(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
     return fd < 0 ? kNoSocket : fd;
 }
 
@@ -246,7 +260,7 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
 }
 
 SocketHandle socketOpenStream(int family) {
-    int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    int fd = sendAtOnce(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
     return fd < 0 ? kNoSocket : fd;
 }
 

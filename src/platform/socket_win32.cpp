@@ -14,6 +14,16 @@ namespace {
 SOCKET toSocket(SocketHandle socket) {
     return static_cast<SOCKET>(socket);
 }
+// A receipt is many small writes, some right after a reply was read: with
+// Nagle's algorithm each waited for the printer's delayed acknowledgement.
+// The bytes and their order are the same either way.
+SOCKET sendAtOnce(SOCKET s) {
+    if (s != INVALID_SOCKET) {
+        BOOL one = TRUE;
+        ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+    }
+    return s;
+}
 }  // namespace
 
 bool socketLibraryStart() {
@@ -26,7 +36,7 @@ void socketLibraryRelease() {
 }
 
 SocketHandle socketOpenTcp() {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET s = sendAtOnce(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     return s == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(s);
 }
 
@@ -244,7 +254,7 @@ ResolveStatus resolveHost(const char* host, std::uint16_t port, int timeoutMilli
 }
 
 SocketHandle socketOpenStream(int family) {
-    SOCKET s = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET s = sendAtOnce(::socket(family, SOCK_STREAM, IPPROTO_TCP));
     return s == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(s);
 }
 
