@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "frame/call_log.h"
 #include "frame/configuration.h"
 #include "fuzz_library.h"
 
@@ -15,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     quilvane::readConfiguration();
     // Logging stays off, so runs write no log files.
-    quilvane::libraryState().logEnabled = 0;
+    quilvane::setLogEnabled(false);
     return 0;
 }
