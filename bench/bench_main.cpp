@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
     ::dup2(devnull, 1);
     ::close(devnull);
 
-    std::fprintf(stderr, "measuring (about half a minute)...\n");
+    std::fprintf(stderr, "measuring (about a minute)...\n");
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     if (::isatty(2)) std::fprintf(stderr, "\r\033[K");

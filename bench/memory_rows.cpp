@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "memory_rows.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -10,11 +12,17 @@
 namespace quilvane::bench {
 namespace {
 
+// A host that has not ended by then is stopped (coreutils timeout), and its
+// row fails instead of holding the table.
+constexpr int kHostSeconds = 120;
+constexpr int kTimedOut = 124;  // timeout's exit status when it stopped the host
+
 // Runs the host with its arguments and reads its "key=value ..." line.
 std::map<std::string, long> runHost(const std::string& host, const std::string& arguments,
                                     std::string& problem) {
     std::map<std::string, long> values;
-    std::string command = "'" + host + "' " + arguments;
+    std::string command =
+        "timeout --kill-after=5 " + std::to_string(kHostSeconds) + " '" + host + "' " + arguments;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
         problem = "host not started";
@@ -31,7 +39,10 @@ std::map<std::string, long> runHost(const std::string& host, const std::string& 
         if (equals != std::string::npos)
             values[word.substr(0, equals)] = std::stol(word.substr(equals + 1));
     }
-    if (status != 0 && problem.empty())
+    if (status != 0 && problem.empty() && WIFEXITED(status) && WEXITSTATUS(status) == kTimedOut)
+        problem =
+            "host " + arguments + " did not end within " + std::to_string(kHostSeconds) + " s";
+    else if (status != 0 && problem.empty())
         problem = "host " + arguments + " failed" + (output.empty() ? "" : ": " + output);
     return values;
 }

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,24 +27,28 @@ namespace quilvane::bench {
 namespace {
 
 constexpr int kRoundTripTimeoutMs = 5000;
+// The fixed waits of one call; with the short waits, a call that takes
+// them all got no reply (the wait is bounded by them, and the virtual
+// printer answers at once).
+constexpr int kStatusFixedMs = 750;
+constexpr int kOpenFixedMs = 900;
 
-vprinter::VirtualPrinter& replyPrinter() {
-    static vprinter::VirtualPrinter printer;
-    return printer;
-}
-
-// The virtual printer on the first free loopback address of 127.13.0.x.
+// The virtual printer on the first free loopback address of 127.13.0.x. It
+// is a printer of its own, not the terminal's: one printer behind two
+// transports would send what it owes one host (an answer it held, a
+// status packet) to whichever transport asks first.
 struct TcpPrinter {
     TcpPrinter() {
         for (int host = 1; host < 250 && !transport; ++host) {
             std::string candidate = "127.13.0." + std::to_string(host);
-            auto attempt = std::make_unique<vprinter::TcpTransport>(replyPrinter(), candidate);
+            auto attempt = std::make_unique<vprinter::TcpTransport>(printer, candidate);
             if (attempt->listening()) {
                 transport = std::move(attempt);
                 address = candidate;
             }
         }
     }
+    vprinter::VirtualPrinter printer;
     std::unique_ptr<vprinter::TcpTransport> transport;
     std::string address;
 };
@@ -53,10 +58,15 @@ TcpPrinter& tcpPrinter() {
     return printer;
 }
 
-vprinter::PtyTransport& ptyPrinter() {
+struct PtyPrinter {
+    vprinter::VirtualPrinter printer;
     // A name holding "TTY" is a serial port to the library.
-    static vprinter::PtyTransport printer(replyPrinter(), workDirectory() + "/ttyBENCH");
-    return printer;
+    vprinter::PtyTransport transport{printer, workDirectory() + "/ttyBENCH"};
+};
+
+vprinter::PtyTransport& ptyPrinter() {
+    static PtyPrinter printer;
+    return printer.transport;
 }
 
 // The port name of a transport, empty when it could not be set up.
@@ -72,16 +82,35 @@ void setWaits(bool shortWaits) {
     VEK_DefineOpcao("Diagnosticos", "nenhum");
 }
 
+// Whether the open port is the transport's: a TCP client, or a serial
+// port on the terminal.
+bool onTransport(bool tcp) {
+    return libraryState().currentDevice->kind() == (tcp ? kTcpDevice : kSerialDevice);
+}
+
+// Whether a call that started at start was answered: with the short waits,
+// one that took all of its fixed waits was not.
+bool answeredInTime(std::chrono::steady_clock::time_point start, bool shortWaits, int fixedMs) {
+    return !shortWaits ||
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(fixedMs);
+}
+
 void BM_Status(benchmark::State& state, bool tcp, bool shortWaits) {
     setWaits(shortWaits);
     std::string port = portName(tcp);
-    if (port.empty() || VEK_IniciaPorta(port.c_str()) != 1) {
+    if (port.empty() || VEK_IniciaPorta(port.c_str()) != 1 || !onTransport(tcp)) {
         state.SkipWithError("the virtual printer could not be opened");
+        VEK_FechaPorta();
         return;
     }
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         if (VEK_Le_Status() != 24) {
             state.SkipWithError("the status is not ready (24)");
+            break;
+        }
+        if (!answeredInTime(start, shortWaits, kStatusFixedMs)) {
+            state.SkipWithError("the status reply did not end the wait");
             break;
         }
     }
@@ -95,9 +124,18 @@ void BM_Open(benchmark::State& state, bool tcp, bool shortWaits) {
         state.SkipWithError("the virtual printer could not be set up");
         return;
     }
+    LibraryState& library = libraryState();
     for (auto _ : state) {
-        if (VEK_IniciaPorta(port.c_str()) != 1 || libraryState().lineColumns != 48) {
+        // Filled again only by the printer's answer to this open.
+        library.firmwareVersion[0] = '\0';
+        auto start = std::chrono::steady_clock::now();
+        if (VEK_IniciaPorta(port.c_str()) != 1 || !onTransport(tcp) ||
+            library.firmwareVersion[0] == '\0' || library.lineColumns != 48) {
             state.SkipWithError("the open or the identification failed");
+            break;
+        }
+        if (!answeredInTime(start, shortWaits, kOpenFixedMs)) {
+            state.SkipWithError("the identification replies did not end the waits");
             break;
         }
     }

@@ -13,6 +13,9 @@
 
 namespace quilvane::bench {
 
+// The kind of a device no port name makes (see AppendDevice::kind).
+inline constexpr int kNoPortKind = -1;
+
 // A device whose writes cost no more than appending to memory: write appends
 // the block, writeByte one byte. Benchmarks clear it between iterations; the
 // buffer keeps its capacity.
@@ -20,6 +23,11 @@ class AppendDevice : public DeviceInterfaceCOM {
   public:
     int open(const char*) override { return 0; }
     int close() override { return 0; }
+    // No kind of the library's own. The default kind is a serial port, and
+    // the library keeps a serial device across opens of serial port names:
+    // a later VEK_IniciaPorta of a pseudo-terminal would "open" this device,
+    // which never answers, instead of the terminal.
+    int kind() override { return kNoPortKind; }
     int read(unsigned char*, int) override { return 0; }
     int writeByte(int b) override {
         bytes.push_back(static_cast<char>(b));

@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t kTcpBytes = 16u << 20;
 constexpr std::size_t kSerialBytes = 64u << 10;
 constexpr int kDeliveryTimeoutMs = 30000;
+// How long a line must stay silent before a run starts counting.
+constexpr int kQuietMs = 50;
 
 const std::vector<char>& tcpBytes() {
     static const std::vector<char> bytes = patternBytes(kTcpBytes);
@@ -51,6 +53,8 @@ bool deliversEveryByte(ByteCounter& received, const std::vector<char>& bytes,
 // Times send() with the wait until the far end has every byte.
 void timeTransfers(benchmark::State& state, ByteCounter& received, const std::vector<char>& bytes,
                    const std::function<bool()>& send) {
+    if (!received.waitQuiet(kQuietMs, kDeliveryTimeoutMs))
+        return state.SkipWithError("bytes of an earlier run still arrive");
     for (auto _ : state) {
         const std::uint64_t expected = received.count() + bytes.size();
         if (!send() || !received.waitFor(expected, kDeliveryTimeoutMs)) {
@@ -111,6 +115,8 @@ void BM_TcpPair(benchmark::State& state) {
         return VEK_ComandoTX(bytes.data(), static_cast<int>(bytes.size())) == 1;
     };
     const std::function<bool()> plain = [&] { return plainSend(fd, bytes.data(), bytes.size()); };
+    if (!received.waitQuiet(kQuietMs, kDeliveryTimeoutMs))
+        return state.SkipWithError("bytes of an earlier run still arrive");
 
     std::vector<double> libraryTimes, plainTimes;
     bool libraryFirst = true;
@@ -173,15 +179,22 @@ void BM_SerialBulk(benchmark::State& state) {
     }
     const int fd = static_cast<int>(handle);
     const std::vector<char>& bytes = serialBytes();
+    // The port is non-blocking (serialOpen leaves it so): a write takes what
+    // the terminal's queue has room for, and the rest waits for room.
     timeTransfers(state, pty.received(), bytes, [&] {
         const char* next = bytes.data();
         std::size_t left = bytes.size();
         while (left > 0) {
             ssize_t n = ::write(fd, next, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            next += n;
-            left -= static_cast<std::size_t>(n);
+            if (n > 0) {
+                next += n;
+                left -= static_cast<std::size_t>(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd pfd{fd, POLLOUT, 0};
+                if (::poll(&pfd, 1, kDeliveryTimeoutMs) <= 0) return false;
+            } else if (!(n < 0 && errno == EINTR)) {
+                return false;
+            }
         }
         return true;
     });

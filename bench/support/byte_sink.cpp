@@ -61,6 +61,13 @@ bool ByteCounter::waitFor(std::uint64_t total, int timeoutMs) {
     return reached;
 }
 
+bool ByteCounter::waitQuiet(int quietMs, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (waitFor(count() + 1, quietMs))
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    return true;
+}
+
 void ByteCounter::keep(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
     keeping_.store(on);

@@ -19,6 +19,10 @@ class ByteCounter {
     std::uint64_t count() const { return count_.load(); }
     // Waits until count() reaches total; false after timeoutMs.
     bool waitFor(std::uint64_t total, int timeoutMs);
+    // Waits until no byte has come for quietMs: what an earlier transfer
+    // left on the way (one that failed half done) must not count towards
+    // the next. False when bytes still come after timeoutMs.
+    bool waitQuiet(int quietMs, int timeoutMs);
     // While keeping, every byte is also appended to kept().
     void keep(bool on);
     std::string takeKept();
