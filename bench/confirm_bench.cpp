@@ -12,8 +12,7 @@
 #include "inputs.h"
 #include "quilvane.h"
 #include "session.h"
-#include "tcp_transport.h"
-#include "virtual_printer.h"
+#include "virtual_tcp_printer.h"
 
 namespace quilvane::bench {
 namespace {
@@ -21,24 +20,8 @@ namespace {
 constexpr int kDrawTimeoutMs = 30000;
 constexpr int kItems = 20;
 
-struct ConfirmPrinter {
-    ConfirmPrinter() {
-        for (int host = 1; host < 250 && !transport; ++host) {
-            std::string candidate = "127.13.2." + std::to_string(host);
-            auto attempt = std::make_unique<vprinter::TcpTransport>(printer, candidate);
-            if (attempt->listening()) {
-                transport = std::move(attempt);
-                address = candidate;
-            }
-        }
-    }
-    vprinter::VirtualPrinter printer;
-    std::unique_ptr<vprinter::TcpTransport> transport;
-    std::string address;
-};
-
-ConfirmPrinter& confirmPrinter() {
-    static ConfirmPrinter printer;
+VirtualTcpPrinter& confirmPrinter() {
+    static VirtualTcpPrinter printer("127.13.2.");
     return printer;
 }
 
@@ -54,7 +37,7 @@ void BM_Receipt(benchmark::State& state, bool confirmed) {
     loadLibrary();
     VEK_DefineOpcao("Diagnosticos", "nenhum");
     VEK_DefineOpcao("EsperaResposta", "curta");
-    ConfirmPrinter& target = confirmPrinter();
+    VirtualTcpPrinter& target = confirmPrinter();
     const std::string& xml = confirmSaleFile();
     if (!target.transport || xml.empty() || VEK_IniciaPorta(target.address.c_str()) != 1)
         return state.SkipWithError("the virtual printer could not be opened");

@@ -20,8 +20,8 @@
 #include "pty_transport.h"
 #include "quilvane.h"
 #include "session.h"
-#include "tcp_transport.h"
 #include "virtual_printer.h"
+#include "virtual_tcp_printer.h"
 
 namespace quilvane::bench {
 namespace {
@@ -37,24 +37,8 @@ constexpr int kOpenFixedMs = 900;
 // is a printer of its own, not the terminal's: one printer behind two
 // transports would send what it owes one host (an answer it held, a
 // status packet) to whichever transport asks first.
-struct TcpPrinter {
-    TcpPrinter() {
-        for (int host = 1; host < 250 && !transport; ++host) {
-            std::string candidate = "127.13.0." + std::to_string(host);
-            auto attempt = std::make_unique<vprinter::TcpTransport>(printer, candidate);
-            if (attempt->listening()) {
-                transport = std::move(attempt);
-                address = candidate;
-            }
-        }
-    }
-    vprinter::VirtualPrinter printer;
-    std::unique_ptr<vprinter::TcpTransport> transport;
-    std::string address;
-};
-
-TcpPrinter& tcpPrinter() {
-    static TcpPrinter printer;
+VirtualTcpPrinter& tcpPrinter() {
+    static VirtualTcpPrinter printer("127.13.0.");
     return printer;
 }
 
