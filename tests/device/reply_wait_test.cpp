@@ -120,20 +120,27 @@ TEST_P(ReplyFormTest, StoresOnlyTheReply) {
     }
 }
 
-std::vector<FormParam> formParams() {
-    std::vector<FormParam> params;
+// Every row of a case table, with the fixed waits and with the short ones.
+template <typename Param, typename Case, std::size_t N>
+std::vector<Param> withBothWaits(const Case (&)[N]) {
+    std::vector<Param> params;
     for (bool shortWaits : {false, true})
-        for (int i = 0; i < static_cast<int>(std::size(kFormCases)); ++i)
-            params.push_back({i, shortWaits});
+        for (int i = 0; i < static_cast<int>(N); ++i) params.push_back({i, shortWaits});
     return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, ReplyFormTest, ::testing::ValuesIn(formParams()),
-                         [](const ::testing::TestParamInfo<FormParam>& info) {
-                             return std::string(info.param.shortWaits ? "ShortWaits"
-                                                                      : "FixedWaits") +
-                                    kFormCases[info.param.index].name;
-                         });
+// The test's name: the waits, then the row's name.
+template <typename Param, typename Case, std::size_t N>
+auto nameWithWaits(const Case (&cases)[N]) {
+    return [&cases](const ::testing::TestParamInfo<Param>& info) {
+        return std::string(info.param.shortWaits ? "ShortWaits" : "FixedWaits") +
+               cases[info.param.index].name;
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ReplyFormTest,
+                         ::testing::ValuesIn(withBothWaits<FormParam>(kFormCases)),
+                         nameWithWaits<FormParam>(kFormCases));
 
 // The printer's automatic status packets (StatusAutomatico=sim) among the
 // replies: never stored as a reply, the last whole one kept, a paper-out or
@@ -259,20 +266,9 @@ TEST_P(AutomaticStatusReplyTest, PacketsAreNeverTheReply) {
     EXPECT_EQ(takeAutomaticStatusFault(libraryState()), nullptr);  // taken once
 }
 
-std::vector<PacketParam> packetParams() {
-    std::vector<PacketParam> params;
-    for (bool shortWaits : {false, true})
-        for (int i = 0; i < static_cast<int>(std::size(kPacketCases)); ++i)
-            params.push_back({i, shortWaits});
-    return params;
-}
-
-INSTANTIATE_TEST_SUITE_P(Packets, AutomaticStatusReplyTest, ::testing::ValuesIn(packetParams()),
-                         [](const ::testing::TestParamInfo<PacketParam>& info) {
-                             return std::string(info.param.shortWaits ? "ShortWaits"
-                                                                      : "FixedWaits") +
-                                    kPacketCases[info.param.index].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Packets, AutomaticStatusReplyTest,
+                         ::testing::ValuesIn(withBothWaits<PacketParam>(kPacketCases)),
+                         nameWithWaits<PacketParam>(kPacketCases));
 
 }  // namespace
 }  // namespace quilvane::testing
