@@ -3,40 +3,24 @@
 // virtual printer on a loopback listener (127.0.26.200 and up), which holds
 // its input while out of paper and answers the process ID request once it
 // has printed everything before it.
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "dll_host.h"
+#include "dll_temp_folder.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
 
-class DllConfirmWindowsTest : public ::testing::Test {
+class DllConfirmWindowsTest : public DllTempFolderTest {
   protected:
+    DllConfirmWindowsTest() : DllTempFolderTest("quilvane-dll-confirm-") {}
     void SetUp() override {
-        std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quilvane-dll-confirm-" + std::to_string(random()));
-        std::filesystem::create_directories(folder_);
-        if (const char* temp = std::getenv("TEMP")) previousTemp_ = temp;
-        setTemp(folder_.string());
+        DllTempFolderTest::SetUp();
         printer_.setHoldWhenStopped(true);
         printer_.setReceiveBuffer(1 << 20);
     }
-    void TearDown() override {
-        setTemp(previousTemp_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    static void setTemp(const std::string& value) {
-        std::string assignment = "TEMP=" + value;
-        ::_putenv(assignment.c_str());
-    }
-    std::filesystem::path folder_;
-    std::string previousTemp_;
     TestPrinter printer_;
 };
 

@@ -2,42 +2,22 @@
 // A Windows host prints a CF-e SAT sale and its cancellation through
 // quilvane.dll to the virtual printer on a loopback listener, with TEMP in
 // the test's folder.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "dll_host.h"
+#include "dll_temp_folder.h"
 #include "file_text.h"
 #include "test_printer.h"
 
 namespace quilvane::testing {
 namespace {
 
-class DllSatWindowsTest : public ::testing::Test {
+class DllSatWindowsTest : public DllTempFolderTest {
   protected:
-    void SetUp() override {
-        std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quilvane-dll-sat-" + std::to_string(random()));
-        std::filesystem::create_directories(folder_);
-        if (const char* temp = std::getenv("TEMP")) previousTemp_ = temp;
-        setTemp(folder_.string());
-    }
-    void TearDown() override {
-        setTemp(previousTemp_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    // The run time's environment, which the DLL shares with this program.
-    static void setTemp(const std::string& value) {
-        std::string assignment = "TEMP=" + value;
-        ::_putenv(assignment.c_str());
-    }
-    std::filesystem::path folder_;
-    std::string previousTemp_;
+    DllSatWindowsTest() : DllTempFolderTest("quilvane-dll-sat-") {}
 };
 
 TEST_F(DllSatWindowsTest, PrintsASaleAndItsCancellation) {
