@@ -681,7 +681,7 @@ void addReceiptOutput(CLI::App* subcommand, ReceiptOutput& output) {
     subcommand
         ->add_option("--png", output.png,
                      "Draw the receipt into this PNG file with the virtual printer's drawing "
-                     "instead of printing it: no printer, no --port (Linux builds)")
+                     "instead of printing it: no printer, no --port")
         ->type_name("FILE");
     subcommand
         ->add_option("--paper", output.paper,
